@@ -1,0 +1,76 @@
+// Test-control interface of the stand-in platform. Used only by tests and
+// tools, never by driver code.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "windows.h"
+
+#define WINPLAT_TESTAPI extern "C++" DECLSPEC_EXPORT
+
+namespace winplat {
+
+// The folder that stands for the machine's drives (drive C: is its
+// sub-folder "c"). Defaults to $WINPLAT_ROOT. Setting it resets the state
+// kept per root (registry, printers, open handles are left alone).
+WINPLAT_TESTAPI void SetRoot(const std::string& hostPath);
+WINPLAT_TESTAPI std::string Root();
+// Host path of a Windows path ("C:\\WINDOWS\\system32"), resolved without
+// regard to case; components that do not exist keep the given spelling.
+WINPLAT_TESTAPI std::string HostPath(const std::u16string& windowsPath);
+// Creates the standard folders of a fresh root.
+WINPLAT_TESTAPI bool MakeRootFolders();
+
+// Heap faults: the nth allocation from now fails (1 = the next one), or
+// allocations fail once the live bytes would pass a budget. 0 turns off.
+WINPLAT_TESTAPI void FailHeapAt(unsigned long nth);
+WINPLAT_TESTAPI void SetHeapBudget(size_t liveBytes);
+WINPLAT_TESTAPI size_t LiveHeapBlocks();
+WINPLAT_TESTAPI size_t LiveHeapBytes();
+
+// File faults for one kind of operation.
+enum class FileOp { Open, Read, Write, Seek, Delete };
+WINPLAT_TESTAPI void FailFileOpAt(FileOp op, unsigned long nth);
+// Writes fail once this many more bytes have been written to files; 0 turns off.
+WINPLAT_TESTAPI void SetFileWriteBudget(size_t bytes);
+WINPLAT_TESTAPI size_t OpenFileHandles();
+
+// DbgPrint and OutputDebugString output, as UTF-8 text.
+WINPLAT_TESTAPI std::vector<std::string> DebugOutput();
+WINPLAT_TESTAPI void ClearDebugOutput();
+
+// WritePrinter: every call's bytes, in order; one call can fail or write short.
+WINPLAT_TESTAPI std::vector<std::vector<BYTE>> PrinterWrites();
+WINPLAT_TESTAPI void ClearPrinterWrites();
+// The nth WritePrinter call from now fails (returns FALSE); 0 turns off.
+WINPLAT_TESTAPI void FailWritePrinterAt(unsigned long nth);
+// The nth WritePrinter call from now writes only 'bytes' bytes and returns TRUE.
+WINPLAT_TESTAPI void ShortWritePrinterAt(unsigned long nth, DWORD bytes);
+
+// System identity.
+WINPLAT_TESTAPI void SetVersion(DWORD major, DWORD minor, DWORD build, WORD suiteMask,
+                                BYTE productType);
+WINPLAT_TESTAPI void SetTerminalServices(bool on);
+WINPLAT_TESTAPI void SetLocale(LCID lcid, int country);
+WINPLAT_TESTAPI void SetCodePage(UINT acp);
+WINPLAT_TESTAPI void SetUserName(const std::u16string& name);
+WINPLAT_TESTAPI void SetComputerName(const std::u16string& name);
+WINPLAT_TESTAPI void SetLocalTime(const SYSTEMTIME& t);
+
+// Printers: seed a printer with its driver, and its printer data.
+struct PrinterSeed {
+    std::u16string name;
+    std::u16string driverName;
+    std::u16string portName = u"LPT1:";
+    // Access rights the current user holds on this printer.
+    DWORD grantedAccess = 0x000F000C;  // PRINTER_ALL_ACCESS
+};
+WINPLAT_TESTAPI bool AddPrinter(const PrinterSeed& seed);
+WINPLAT_TESTAPI bool SetPrinterValue(const std::u16string& printer, const std::u16string& valueName,
+                                     DWORD type, const void* data, DWORD size);
+// Host path of the file that receives a printer's job bytes.
+WINPLAT_TESTAPI std::string PrinterOutputPath(const std::u16string& printer);
+
+}  // namespace winplat

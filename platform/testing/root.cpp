@@ -1,0 +1,22 @@
+#include <filesystem>
+
+#include "kernel32/paths.h"
+#include "winplat_test.h"
+
+namespace winplat {
+
+bool MakeRootFolders() {
+    static const char16_t* const kFolders[] = {
+        u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3",
+        u"C:\\WINDOWS\\temp",
+        u"C:\\_keslc",
+    };
+    std::error_code ec;
+    for (const char16_t* folder : kFolders) {
+        std::filesystem::create_directories(MapPath(folder), ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+}  // namespace winplat
