@@ -59,8 +59,7 @@ TEST_F(RegistryTest, QueryValueStatusesAndSizes) {
         {u"Missing", true, 64, ERROR_FILE_NOT_FOUND, 64, kSentinel, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name))
-                                        << " room " << c.room);
+        SCOPED_TRACE(testing::Message() << "case " << &c - cases);
         BYTE buf[64];
         std::memset(buf, 0xAA, sizeof buf);
         DWORD type = kSentinel, cb = c.room;
