@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "model_build.h"
 #include "winplat_test.h"
 #include "winspool.h"
 
@@ -63,17 +64,22 @@ bool InstallData(const std::string& dataFolder, RootReport* report) {
 }
 
 bool AddModelPrinter(RootReport* report) {
-    winplat::DriverSeed driver{kModelName, u"tqdraw.dll", u"zntg40.dat", u"tqconf.dll", u"",
+    const std::u16string model = ModelName();
+    winplat::DriverSeed driver{model, u"tqdraw.dll", u"zntg40.dat", u"tqconf.dll", u"",
                                {u"tqemit.dll", u"tqrules.dll", u"tqctls.dll"}};
     if (!winplat::AddPrinterDriver(driver)) return Fail(report, "cannot register the printer driver");
-    if (!winplat::AddPrinter({kModelName, kModelName, u"LPT1:", PRINTER_ALL_ACCESS})) {
+    if (!winplat::AddPrinter({model, model, u"LPT1:", PRINTER_ALL_ACCESS})) {
         return Fail(report, "cannot add the printer");
     }
-    report->printer = kModelName;
+    report->printer = model;
     return true;
 }
 
 }  // namespace
+
+std::u16string ModelName() {
+    return kBuildModel.mrModelName;
+}
 
 std::string DefaultDataFolder() {
     return TQ_DATA_DIR;

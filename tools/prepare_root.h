@@ -8,8 +8,9 @@
 
 namespace tqtools {
 
-// The model this build serves: printer and driver name.
-inline constexpr char16_t kModelName[] = u"VORDA oxbrin Color K10";
+// The name of the model this build serves, from its model record: the
+// printer's and the driver's name.
+std::u16string ModelName();
 inline constexpr char16_t kDriverFolder[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3";
 
 struct RootReport {

@@ -15,7 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tqtools::kModelName;
+// This build's model.
+constexpr char16_t kModelName[] = u"VORDA oxbrin Color K10";
 
 constexpr char16_t kDriverKey[] =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3\\"
@@ -55,6 +56,7 @@ protected:
 TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
     tqtools::RootReport report;
     ASSERT_TRUE(Prepare(&report)) << report.error;
+    EXPECT_EQ(report.printer, kModelName);
     EXPECT_EQ(Installed("tqdraw.dll"), "draw v1");
     EXPECT_EQ(Installed("tqemit.dll"), "emit");
     EXPECT_EQ(Installed("zntg40.dat"), "model data");
