@@ -54,6 +54,23 @@ TEST_F(SpoolerTest, OpenPrinterChecksNameAndRights) {
     }
 }
 
+TEST_F(SpoolerTest, SeedingRefusesNamesALocalPrinterCannotHave) {
+    EXPECT_FALSE(winplat::AddPrinter({u"", kDriver}));
+    EXPECT_FALSE(winplat::AddPrinter({u"\\\\server\\share", kDriver}));
+    EXPECT_FALSE(winplat::AddPrinter({u"a,b", kDriver}));
+    EXPECT_FALSE(winplat::AddPrinter({u"No Driver", u""}));
+    EXPECT_FALSE(winplat::AddPrinterDriver({u""}));
+    EXPECT_TRUE(winplat::AddPrinter({u"test printer", kDriver, u"COM1:"})) << "updates the existing printer";
+    HANDLE h = Open();
+    std::vector<BYTE> buf(4096);
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+    EXPECT_EQ(std::u16string(info->pPortName), u"COM1:");
+    EXPECT_EQ(std::u16string(info->pPrinterName), kPrinter) << "keeps its first spelling";
+    ClosePrinter(h);
+}
+
 TEST_F(SpoolerTest, ChangesNeedAdministerRights) {
     DWORD value = 1;
     for (DWORD access : {DWORD{PRINTER_ACCESS_USE}, DWORD{PRINTER_ALL_ACCESS}}) {
