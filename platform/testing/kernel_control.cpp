@@ -20,3 +20,10 @@ size_t OpenFileHandles() { return k32::FileHandlesOpen(); }
 void SetCodePage(UINT acp) { k32::IdentityCodePage(acp); }
 
 }  // namespace winplat
+
+namespace winplat {
+
+std::vector<std::string> DebugOutput() { return k32::DebugLines(); }
+void ClearDebugOutput() { k32::DebugClear(); }
+
+}  // namespace winplat
