@@ -117,7 +117,7 @@ void Number(std::basic_string<C>& out, const Spec& s, va_list* ap) {
                              : static_cast<uint32_t>(v);
     }
     unsigned base = s.type == 'x' || s.type == 'X' || s.type == 'p' ? 16 : 10;
-    const char* digits = s.type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    const char* digits = s.type == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
     std::basic_string<C> num;
     do {
         num.insert(num.begin(), C(digits[magnitude % base]));
