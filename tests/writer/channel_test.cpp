@@ -60,8 +60,8 @@ TEST_F(ChannelTest, RoomRuleFlushesBeforeTheBufferFills) {
     Put(Bytes(16000, 0x20));
     Put(Bytes(383, 0x21));
     EXPECT_TRUE(winplat::PrinterWrites().empty());
-    Put(Bytes(1, 0x22));  // 16,384 would be reached: flush first
-    EXPECT_EQ(WriteSizes(), std::vector<size_t>{16383});
+    Put(Bytes(1, 0x22));  // 16,384 would be reached: flush first, in rounds of 16,382
+    EXPECT_EQ(WriteSizes(), (std::vector<size_t>{16382, 1}));
     EXPECT_EQ(ch_.cbFill, 1u);
     EXPECT_EQ(ChannelPut(&ch_, Bytes(DL_CMDBUFFER + 1).data(), DL_CMDBUFFER + 1), DLERR_PARAM);
     EXPECT_EQ(ch_.cbFill, 1u);
@@ -135,7 +135,7 @@ TEST_F(ChannelTest, PrinterWriteFailureOrShortWriteStopsTheChannel) {
         ASSERT_EQ(ChannelInit(&ch, 1, u"C:\\_keslc\\"), 0);
         ASSERT_EQ(ChannelOpen(&ch, DL_SINK_PRINTER, printer_), 0);
         if (shortWrite)
-            winplat::ShortWritePrinterAt(2, 10);
+            winplat::ShortWritePrinterAt(1, 10);
         else
             winplat::FailWritePrinterAt(2);
         ASSERT_EQ(ChannelPut(&ch, Bytes(DL_CMDBUFFER, 0x20).data(), DL_CMDBUFFER), 0);

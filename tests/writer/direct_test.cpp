@@ -81,11 +81,12 @@ TEST_F(DirectTest, JobHeaderFields) {
         std::string field;
     };
     const std::string forty = "0123456789012345678901234567890123456789";
+    const std::string thirtyTwo = forty.substr(0, 32);
     const Case cases[] = {
         {nullptr, std::string(32, '\0')},
         {"report", "report" + std::string(26, '\0')},
-        {forty.c_str(), forty.substr(0, 32)},
-        {forty.substr(0, 32).c_str(), forty.substr(0, 32)},
+        {forty.c_str(), thirtyTwo},
+        {thirtyTwo.c_str(), thirtyTwo},
     };
     const BYTE data[] = {0x01, 0x04, 0xD0, 0x00};
     for (const Case& c : cases) {

@@ -88,17 +88,18 @@ TEST_F(FailureTest, HeapFailureAtEachAllocation) {
 }
 
 TEST_F(FailureTest, PrinterWriteFailingOrShortAtEachCall) {
-    DLCONTEXT* ctx = Init();
-    ASSERT_NE(ctx, nullptr);
     for (SHORT copies : {1, 3}) {
         winplat::ClearPrinterWrites();
-        ASSERT_EQ(RunJob(ctx, Job(copies, 1), Pages()), 0);
+        DLCONTEXT* probe = Init();
+        ASSERT_NE(probe, nullptr);
+        ASSERT_EQ(RunJob(probe, Job(copies, 1), Pages()), 0);
+        dl_->pfnDlTerminate(probe);
         size_t calls = winplat::PrinterWrites().size();
         ASSERT_GT(calls, 3u);
         for (bool shortWrite : {false, true}) {
             for (size_t n = 1; n <= calls; n++) {
                 SCOPED_TRACE(testing::Message() << copies << (shortWrite ? " short " : " fail ") << n);
-                ctx = Init();
+                DLCONTEXT* ctx = Init();
                 ASSERT_NE(ctx, nullptr);
                 if (shortWrite)
                     winplat::ShortWritePrinterAt(n, 0);
@@ -113,7 +114,6 @@ TEST_F(FailureTest, PrinterWriteFailingOrShortAtEachCall) {
             }
         }
     }
-    dl_->pfnDlTerminate(ctx);
 }
 
 TEST_F(FailureTest, SpoolFileFailures) {
