@@ -34,87 +34,98 @@ void StuffAll(DL_CHANNEL* ch, const std::vector<BYTE>& data) {
     ChannelFlush(ch);
 }
 
-// The same bytes copied into the command buffer and on into a second buffer
-// in rounds of the same size, without stuffing.
-void CopyAll(std::vector<BYTE>* cmd, std::vector<BYTE>* out, const std::vector<BYTE>& data) {
+// The same bytes without stuffing: copied into a command buffer of the same
+// size and passed on in rounds of the same size, to the printer when one is
+// given.
+size_t CopyAll(HANDLE printer, std::vector<BYTE>* cmd, std::vector<BYTE>* out,
+               const std::vector<BYTE>& data) {
+    size_t calls = 0;
+    auto send = [&](DWORD fill) {
+        std::memcpy(out->data(), cmd->data(), fill);
+        benchmark::DoNotOptimize(out->data());
+        DWORD written = 0;
+        if (printer && WritePrinter(printer, out->data(), fill, &written)) calls++;
+    };
     DWORD fill = 0;
     for (size_t at = 0; at < data.size(); at += kCommand) {
         if (fill + kCommand >= DL_CMDBUFFER) {
-            std::memcpy(out->data(), cmd->data(), fill);
-            benchmark::DoNotOptimize(out->data());
+            send(fill);
             fill = 0;
         }
         std::memcpy(cmd->data() + fill, data.data() + at, kCommand);
         fill += kCommand;
     }
-    std::memcpy(out->data(), cmd->data(), fill);
-    benchmark::DoNotOptimize(out->data());
+    send(fill);
+    return calls;
 }
 
-void BM_StuffVersusCopy(benchmark::State& state) {
+// A root with one printer whose document is started, removed afterwards.
+struct BenchPrinter {
+    std::string root = (std::filesystem::temp_directory_path() / "tqbench-output").string();
+    HANDLE h = nullptr;
+    BenchPrinter() {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        winplat::SetRoot(root);
+        winplat::MakeRootFolders();
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"bench"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        if (!winplat::AddPrinter({u"Bench", u"Bench Driver"}) ||
+            !OpenPrinterW(const_cast<LPWSTR>(u"Bench"), &h, nullptr) ||
+            !StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&doc)))
+            h = nullptr;
+    }
+    ~BenchPrinter() {
+        if (h) {
+            EndDocPrinter(h);
+            ClosePrinter(h);
+        }
+        std::filesystem::remove_all(root);
+    }
+};
+
+// Stuffing and flushing 1 MB through the channel, timed beside the plain
+// copy of the same bytes on the same road; sink 0 discards the rounds, sink 1
+// writes them to the stand-in spooler.
+void StuffVersusCopy(benchmark::State& state, WORD sink) {
+    BenchPrinter printer;
+    HANDLE h = sink == DL_SINK_PRINTER ? printer.h : nullptr;
     PoolInit();
     DL_CHANNEL ch{};
-    if (ChannelInit(&ch, 1, u"C:\\") || ChannelOpen(&ch, DL_SINK_NONE, nullptr)) {
-        state.SkipWithError("channel");
+    if ((sink == DL_SINK_PRINTER && !h) || ChannelInit(&ch, 1, u"C:\\") || ChannelOpen(&ch, sink, h)) {
+        state.SkipWithError("no channel");
         return;
     }
     std::vector<BYTE> data = Sample(), cmd(DL_CMDBUFFER), out(DL_CMDBUFFER);
     double stuffSeconds = 0, copySeconds = 0;
+    size_t calls = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         auto t0 = Clock::now();
         StuffAll(&ch, data);
         auto t1 = Clock::now();
-        CopyAll(&cmd, &out, data);
+        CopyAll(h, &cmd, &out, data);
         auto t2 = Clock::now();
         stuffSeconds += std::chrono::duration<double>(t1 - t0).count();
         copySeconds += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (h) {
+            calls += winplat::PrinterWrites().size() / 2;  // the stuffed half of them
+            winplat::ClearPrinterWrites();
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMB));
     state.counters["stuff_to_copy_ratio"] = copySeconds > 0 ? stuffSeconds / copySeconds : 0;
-    ChannelClose(&ch);
-    ChannelRelease(&ch);
-}
-BENCHMARK(BM_StuffVersusCopy)->UseManualTime();
-
-void BM_FlushToSpooler(benchmark::State& state) {
-    std::string root = (std::filesystem::temp_directory_path() / "tqbench-output").string();
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    winplat::SetRoot(root);
-    winplat::MakeRootFolders();
-    HANDLE printer = nullptr;
-    DOC_INFO_1W doc{const_cast<LPWSTR>(u"bench"), nullptr, const_cast<LPWSTR>(u"RAW")};
-    if (!winplat::AddPrinter({u"Bench", u"Bench Driver"}) ||
-        !OpenPrinterW(const_cast<LPWSTR>(u"Bench"), &printer, nullptr) ||
-        !StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc))) {
-        state.SkipWithError("printer");
-        return;
-    }
-    PoolInit();
-    DL_CHANNEL ch{};
-    ChannelInit(&ch, 1, u"C:\\");
-    ChannelOpen(&ch, DL_SINK_PRINTER, printer);
-    std::vector<BYTE> data = Sample();
-    size_t calls = 0;
-    for (auto _ : state) {
-        StuffAll(&ch, data);
-        state.PauseTiming();
-        calls += winplat::PrinterWrites().size();
-        winplat::ClearPrinterWrites();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMB));
-    state.counters["WritePrinter_per_MB"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
+    if (h) state.counters["WritePrinter_per_MB"] = double(calls) / double(state.iterations());
     if (ch.wStatus) state.SkipWithError("write failed");
     ChannelClose(&ch);
     ChannelRelease(&ch);
-    EndDocPrinter(printer);
-    ClosePrinter(printer);
-    std::filesystem::remove_all(root);
 }
-// Each iteration appends 1 MB to the printer's output file.
-BENCHMARK(BM_FlushToSpooler)->Iterations(64);
+
+void BM_StuffInMemory(benchmark::State& state) { StuffVersusCopy(state, DL_SINK_NONE); }
+BENCHMARK(BM_StuffInMemory)->UseManualTime();
+
+// Each iteration appends 2 MB to the printer's output file.
+void BM_StuffToSpooler(benchmark::State& state) { StuffVersusCopy(state, DL_SINK_PRINTER); }
+BENCHMARK(BM_StuffToSpooler)->UseManualTime()->Iterations(64);
 
 }  // namespace

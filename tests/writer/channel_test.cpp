@@ -1,6 +1,7 @@
 // The output channel: stuffing, flush rounds, sinks, the spool file and its
 // replay, and write failures.
 #include <filesystem>
+#include <random>
 
 #include "channel.h"
 #include "writer_fixture.h"
@@ -53,6 +54,40 @@ TEST_F(ChannelTest, FullBufferOfOnesFlushesInThreeRounds) {
     std::string err;
     ASSERT_TRUE(kesl::Unstuff(Printed().data(), Printed().size(), &out, &err)) << err;
     EXPECT_EQ(out, Bytes(DL_CMDBUFFER, 0x01));
+}
+
+TEST_F(ChannelTest, RoundsEndAtTheLimitWhateverTheBytes) {
+    ASSERT_EQ(ChannelOpen(&ch_, DL_SINK_PRINTER, printer_), 0);
+    std::mt19937 rng(3);
+    Bytes all;
+    // From no stuffed bytes to nearly all of them.
+    for (unsigned density : {0u, 1u, 8u, 64u, 200u, 255u}) {
+        Bytes part(40000);
+        for (uint8_t& b : part) {
+            unsigned r = rng();
+            b = (r & 0xFF) < density ? ((r >> 8) & 1 ? 0x01 : 0x04) : static_cast<uint8_t>(0x10 + (r >> 16) % 200);
+        }
+        for (size_t at = 0; at < part.size(); at += 1000) Put(Bytes(part.begin() + long(at), part.begin() + long(at + 1000)));
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    ASSERT_EQ(ChannelFlush(&ch_), 0);
+    Bytes out;
+    std::string err;
+    Bytes printed = Printed();
+    ASSERT_TRUE(kesl::Unstuff(printed.data(), printed.size(), &out, &err)) << err;
+    EXPECT_EQ(out, all);
+    // A round ends once it holds 16,382 bytes, or where a flush of the buffer
+    // ends (every 16,000 bytes of 1,000-byte commands).
+    size_t round = 0, sent = 0;
+    for (const auto& w : winplat::PrinterWrites()) {
+        sent += w.size() - static_cast<size_t>(std::count(w.begin(), w.end(), 0x01));
+        bool flushEnd = sent % 16000 == 0 || sent == all.size();
+        if (!flushEnd) {
+            EXPECT_TRUE(w.size() == 16382 || w.size() == 16383) << round << ": " << w.size();
+        }
+        EXPECT_LE(w.size(), 16383u);
+        round++;
+    }
 }
 
 TEST_F(ChannelTest, RoomRuleFlushesBeforeTheBufferFills) {

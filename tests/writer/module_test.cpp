@@ -2,6 +2,8 @@
 // function table, the answers for a NULL context and the context kinds.
 #include <dlfcn.h>
 
+#include <filesystem>
+
 #include "writer.h"
 #include "writer_fixture.h"
 
@@ -115,6 +117,22 @@ TEST_F(WriterTest, StubsAndRecorderAnswersOnADirectWriter) {
     EXPECT_EQ(dl_->pfnDlBitBlt(ctx, 1), 0);
     EXPECT_EQ(dl_->pfnDlEndBitBlt(ctx), 0);
     EXPECT_EQ(dl_->pfnDlTerminate(ctx), 0);
+}
+
+TEST_F(WriterTest, LoadsFromTheDriverFolder) {
+    std::filesystem::copy_file(TQ_MODULE_DIR "/tqemit.dll",
+                               root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/tqemit.dll"));
+    HMODULE h = LoadLibraryW(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqemit.dll");
+    ASSERT_NE(h, nullptr) << GetLastError();
+    auto enable = reinterpret_cast<PFN_EnableModule>(reinterpret_cast<void*>(GetProcAddress(h, "EnableModule")));
+    ASSERT_NE(enable, nullptr);
+    DWORD count = 0;
+    PVOID table = nullptr;
+    EXPECT_TRUE(enable(EM_VERSION_DRAW, &count, &table));
+    EXPECT_EQ(count, 30u);
+    EXPECT_NE(GetProcAddress(h, "DlEndBitBlt"), nullptr);
+    EXPECT_EQ(GetProcAddress(h, "DirectPageEnd"), nullptr);
+    EXPECT_TRUE(FreeLibrary(h));
 }
 
 }  // namespace
