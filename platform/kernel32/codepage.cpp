@@ -29,15 +29,24 @@ constexpr char16_t k932Invalid = 0x30FB;
 bool Is932Lead(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // One iconv conversion of a short sequence; false when it does not map.
-bool Iconv(const char* to, const char* from, const char* in, size_t inLen, char* out,
-           size_t* outLen) {
-    iconv_t cd = ::iconv_open(to, from);
+// Each thread keeps its two descriptors open.
+bool Iconv(bool toCp932, const char* in, size_t inLen, char* out, size_t* outLen) {
+    struct Descriptors {
+        iconv_t toWide = ::iconv_open("UTF-16LE", "CP932");
+        iconv_t toCp932 = ::iconv_open("CP932", "UTF-16LE");
+        ~Descriptors() {
+            for (iconv_t cd : {toWide, toCp932})
+                if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+        }
+    };
+    thread_local Descriptors d;
+    iconv_t cd = toCp932 ? d.toCp932 : d.toWide;
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     char* src = const_cast<char*>(in);
     char* dst = out;
     size_t left = *outLen;
     bool ok = ::iconv(cd, &src, &inLen, &dst, &left) != static_cast<size_t>(-1) && inLen == 0;
-    ::iconv_close(cd);
     *outLen -= left;
     return ok;
 }
@@ -61,7 +70,7 @@ char16_t Decode932Pair(BYTE lead, BYTE trail) {
     const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     char out[4];
     size_t outLen = sizeof out;
-    if (!Iconv("UTF-16LE", "CP932", in, 2, out, &outLen) || outLen != 2) return k932Invalid;
+    if (!Iconv(false, in, 2, out, &outLen) || outLen != 2) return k932Invalid;
     return static_cast<char16_t>(static_cast<BYTE>(out[0]) | (static_cast<BYTE>(out[1]) << 8));
 }
 
@@ -90,7 +99,7 @@ std::string Encode932(char16_t c) {
     const char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
     char out[4];
     size_t outLen = sizeof out;
-    if (!Iconv("CP932", "UTF-16LE", in, 2, out, &outLen)) return {};
+    if (!Iconv(true, in, 2, out, &outLen)) return {};
     return std::string(out, outLen);
 }
 

@@ -202,6 +202,10 @@ WINBASEAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBy
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
     OpenFile* f = FileOf(hFile);
     if (!f) return FALSE;
+    if (!lpBuffer && nNumberOfBytesToRead) {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
     if (!f->canRead) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -257,6 +261,10 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
     OpenFile* f = FileOf(hFile);
     if (!f) return FALSE;
+    if (!lpBuffer && nNumberOfBytesToWrite) {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
     if (!f->canWrite) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;

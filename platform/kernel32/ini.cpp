@@ -28,9 +28,9 @@ struct IniFile {
 
 std::mutex g_iniLock;
 
-// A bare file name lies in the Windows directory.
+// A bare file name lies in the Windows directory; no name means win.ini.
 std::string IniHostPath(LPCWSTR file) {
-    std::u16string name = WideOrEmpty(file);
+    std::u16string name = file ? file : u"win.ini";
     if (name.find_first_of(u"\\/:") == std::u16string::npos) name = u"C:\\WINDOWS\\" + name;
     return MapPath(name);
 }

@@ -234,7 +234,7 @@ TEST_F(FilesTest, InvalidHandlesFail) {
 
 TEST_F(FilesTest, OpenFilesCannotBeDeletedAndDeleteOnCloseRemoves) {
     Seed("c/_keslc/d.bin", "x");
-    HANDLE h = Open(u"C:\\_keslc\\d.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    HANDLE h = Open(u"C:\\_keslc\\d.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     SetLastError(kSentinel);
     EXPECT_FALSE(DeleteFileW(u"C:\\_keslc\\d.bin"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
