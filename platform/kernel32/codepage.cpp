@@ -149,13 +149,13 @@ WINBASEAPI BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
 WINBASEAPI BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) { return IsDBCSLeadByteEx(CP_ACP, TestChar); }
 
 WINBASEAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
-                                          int cbMultiByte, LPWSTR lpWideCharStr,
-                                          int cchWideChar) {
+                                          int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar) {
     UINT cp = Resolve(CodePage);
     if (!cp || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
         (cchWideChar && !lpWideCharStr))
         return Fail(ERROR_INVALID_PARAMETER);
-    size_t n = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
+    size_t n =
+        cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
     const auto* s = reinterpret_cast<const BYTE*>(lpMultiByteStr);
     std::u16string text = cp == 1252  ? Decode1252(s, n)
                           : cp == 932 ? Decode932(s, n)
@@ -169,13 +169,12 @@ WINBASEAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
                                           LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
     UINT cp = Resolve(CodePage);
     if (!cp || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
-        (cbMultiByte && !lpMultiByteStr) ||
-        (cp == CP_UTF8 && (lpDefaultChar || lpUsedDefaultChar)))
+        (cbMultiByte && !lpMultiByteStr) || (cp == CP_UTF8 && (lpDefaultChar || lpUsedDefaultChar)))
         return Fail(ERROR_INVALID_PARAMETER);
-    std::u16string in = cchWideChar == -1
-                            ? std::u16string(lpWideCharStr, std::char_traits<char16_t>::length(
-                                                                 lpWideCharStr) + 1)
-                            : std::u16string(lpWideCharStr, static_cast<size_t>(cchWideChar));
+    std::u16string in =
+        cchWideChar == -1
+            ? std::u16string(lpWideCharStr, std::char_traits<char16_t>::length(lpWideCharStr) + 1)
+            : std::u16string(lpWideCharStr, static_cast<size_t>(cchWideChar));
     std::string out;
     bool usedDefault = false;
     std::string fallback(1, lpDefaultChar ? *lpDefaultChar : '?');

@@ -173,8 +173,8 @@ WINBASEAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    void* sym = reinterpret_cast<uintptr_t>(lpProcName) >= 0x10000 ? ::dlsym(m->dl, lpProcName)
-                                                                    : nullptr;
+    void* sym =
+        reinterpret_cast<uintptr_t>(lpProcName) >= 0x10000 ? ::dlsym(m->dl, lpProcName) : nullptr;
     if (!sym || !DefinedBy(m->dl, sym)) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
