@@ -103,10 +103,13 @@ std::string Encode932(char16_t c) {
     return std::string(out, outLen);
 }
 
-// CP_ACP and its kin resolved; 0 for a code page this platform lacks.
+// The converter for a code page: 1252, 932 or UTF-8; 0 for one this
+// platform lacks. Another ANSI code page a test sets converts as 1252.
 UINT Resolve(UINT cp) {
-    if (cp == CP_ACP || cp == CP_THREAD_ACP || cp == CP_OEMCP) return g_acp.load();
-    return cp == 1252 || cp == 932 || cp == CP_UTF8 ? cp : 0;
+    UINT acp = g_acp.load();
+    if (cp == CP_ACP || cp == CP_THREAD_ACP || cp == CP_OEMCP) cp = acp;
+    if (cp == 1252 || cp == 932 || cp == CP_UTF8) return cp;
+    return cp == acp ? 1252 : 0;
 }
 
 int Fail(DWORD error) {
@@ -131,7 +134,7 @@ int Deliver(const std::basic_string<T>& text, T* out, int outSize) {
 }  // namespace
 
 namespace k32 {
-void IdentityCodePage(UINT acp) { g_acp = acp == 932 ? 932u : 1252u; }
+void IdentityCodePage(UINT acp) { g_acp = acp ? acp : 1252u; }
 }  // namespace k32
 
 }  // namespace winplat

@@ -2,6 +2,7 @@
 // access rights, attributes, errors, the old _l functions and file faults.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "support/temp_root.h"
@@ -422,6 +423,41 @@ TEST_F(FilesTest, InjectedFaultsAndWriteBudget) {
     EXPECT_EQ(n, 1u) << "what fits is written";
     CloseHandle(h);
     EXPECT_EQ(tqtest::ReadHostFile(Host("c/_keslc/f.bin")), "abefghi");
+}
+
+TEST_F(FilesTest, EachKindOfOperationCanBeMadeToFail) {
+    Seed("c/_keslc/f.bin", "abc");
+    const char16_t* path = u"C:\\_keslc\\f.bin";
+    HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    char buf[4];
+    DWORD n;
+    struct Case {
+        winplat::FileOp op;
+        DWORD error;
+        std::function<bool()> call;
+    } cases[] = {
+        {winplat::FileOp::Read, ERROR_READ_FAULT,
+         [&] { return ReadFile(h, buf, 1, &n, nullptr) != 0; }},
+        {winplat::FileOp::Write, ERROR_WRITE_FAULT,
+         [&] { return WriteFile(h, "x", 1, &n, nullptr) != 0; }},
+        {winplat::FileOp::Seek, ERROR_SEEK,
+         [&] { return SetFilePointer(h, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER; }},
+    };
+    for (const auto& c : cases) {
+        winplat::FailFileOpAt(c.op, 1);
+        SetLastError(kSentinel);
+        EXPECT_FALSE(c.call()) << static_cast<int>(c.op);
+        EXPECT_EQ(GetLastError(), c.error) << static_cast<int>(c.op);
+        EXPECT_TRUE(c.call()) << "only the nth fails";
+    }
+    CloseHandle(h);
+    winplat::FailFileOpAt(winplat::FileOp::Delete, 1);
+    SetLastError(kSentinel);
+    EXPECT_FALSE(DeleteFileW(path));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(Exists("c/_keslc/f.bin"));
+    EXPECT_TRUE(DeleteFileW(path));
 }
 
 }  // namespace
