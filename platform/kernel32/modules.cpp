@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
