@@ -162,6 +162,62 @@ TEST(BlockCodec, VerticalStepIsAnEdgeWithItsDescriptor)
     }
 }
 
+// Grey blocks with one step of size a: vertical, horizontal or diagonal.
+LinePair StepBlock(char kind, int a)
+{
+    auto px = [](int v) { return Solid(1, static_cast<BYTE>(v), static_cast<BYTE>(v), static_cast<BYTE>(v)); };
+    int g = 100, tl = g, tr = g, bl = g, br = g;
+    if (kind == 'v')
+        tl += a, tr += a;
+    else if (kind == 'h')
+        tl += a, bl += a;
+    else
+        tl += a, br += a;
+    Bytes top = px(tl), bottom = px(bl);
+    Bytes topR = px(tr), bottomR = px(br);
+    top.insert(top.end(), topR.begin(), topR.end());
+    bottom.insert(bottom.end(), bottomR.begin(), bottomR.end());
+    return LinePair(top, bottom);
+}
+
+TEST(BlockCodec, EdgeDescriptorsCarrySignsAndClasses)
+{
+    struct DescCase {
+        char kind;
+        int a;
+        int descriptor;  // -1: a smooth block
+    };
+    // For grey steps of even size a, V, H = a and D = 2 a.
+    const DescCase cases[] = {
+        {'v', 8, -1},   {'v', 10, 0x20}, {'v', 12, 0x20}, {'v', 14, 0x40}, {'v', 26, 0x40}, {'v', 28, 0x60},
+        {'v', -10, 0xA0}, {'v', -40, 0xE0}, {'h', 8, -1}, {'h', 10, 0x04}, {'h', 14, 0x08}, {'h', 40, 0x0C},
+        {'h', -40, 0x1C}, {'d', 8, -1},  {'d', 10, 0x01}, {'d', -10, 0x03},
+    };
+    for (const auto& c : cases) {
+        for (BYTE method : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.kind << " " << c.a << " method " << int(method));
+            auto d = RoundTrip(method, StepBlock(c.kind, c.a), false);
+            ASSERT_FALSE(d.trace.empty());
+            EXPECT_EQ(d.trace[0], c.descriptor < 0 ? 0 : 1);
+            if (c.descriptor >= 0) {
+                ASSERT_EQ(d.trace.size(), 5u);
+                EXPECT_EQ(d.trace[4], c.descriptor);
+            }
+        }
+    }
+    // A last line: left minus right W / 2 = a, a 3-bit descriptor.
+    const std::pair<int, int> rowCases[] = {{8, -1}, {10, 1}, {14, 2}, {28, 3}, {-10, 5}, {-40, 7}};
+    for (auto [a, descriptor] : rowCases) {
+        LinePair lp = StepBlock('h', a);
+        auto d = RoundTrip(1, lp, true);
+        ASSERT_FALSE(d.trace.empty());
+        EXPECT_EQ(d.trace[0], descriptor < 0 ? 0 : 1) << a;
+        if (descriptor >= 0) {
+            EXPECT_EQ(d.trace.back(), descriptor) << a;
+        }
+    }
+}
+
 TEST(BlockCodec, FlatDarkAreaInMethodThreeSendsOneCodePerGroup)
 {
     LinePair lp(Solid(8, 40, 50, 60), Solid(8, 40, 50, 60));
@@ -170,6 +226,39 @@ TEST(BlockCodec, FlatDarkAreaInMethodThreeSendsOneCodePerGroup)
     ASSERT_EQ(d.trace.size(), 24u);
     for (size_t i = 6; i < 24; ++i)
         EXPECT_EQ(d.trace[i], 0) << i;
+}
+
+// Method 3 sends a group's details only past its thresholds: luminance
+// above 3, colour above 7 (15 for the diagonal); light blocks (Ya > 180)
+// always carry their luminance details.
+TEST(BlockCodec, MethodThreeDetailThresholds)
+{
+    struct DetailCase {
+        const char* name;
+        int base;
+        char kind;  // 'd': red on the diagonal TL, BR; 'v': red on the top row
+        int a;
+        std::vector<int> trace;
+    };
+    const DetailCase cases[] = {
+        {"red diagonal 16", 100, 'd', 8, {1, 38, 0, 0, 1, 1, 2, 0, 0, 1, 0, 0}},
+        {"red diagonal 14", 100, 'd', 7, {0, 37, 0, 1, 0, 0}},
+        {"light, luminance detail", 200, 'd', 8, {1, 138, 0, 0, 2, 1, 2, 0, 0, 1, 0, 0}},
+        {"light, no luminance detail", 200, 'd', 6, {0, 137, 0, 0, 1, 0, 1, 0, 0}},
+        {"red vertical 8", 100, 'v', 8, {0, 38, 1, 2, 1, 0, 0, 0, 0}},
+        {"red vertical 7", 100, 'v', 7, {0, 37, 0, 1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Bytes top = Solid(2, static_cast<BYTE>(c.base), static_cast<BYTE>(c.base), static_cast<BYTE>(c.base));
+        Bytes bottom = top;
+        top[2] = static_cast<BYTE>(c.base + c.a);
+        if (c.kind == 'd')
+            bottom[5] = static_cast<BYTE>(c.base + c.a);
+        else
+            top[5] = static_cast<BYTE>(c.base + c.a);
+        auto d = RoundTrip(3, LinePair(top, bottom), false);
+        EXPECT_EQ(d.trace, c.trace) << c.name;
+    }
 }
 
 TEST(BlockCodec, FlatAreaInMethodFourCodesTwelveZerosPerBlock)
