@@ -77,52 +77,86 @@ struct Predictors {
 
 int Abs(int v) { return v < 0 ? -v : v; }
 
+template <typename Table>
+void CodeThree(BitSink* ps, const Table& t, int a, int b, int c)
+{
+    ps->Code(t, a);
+    ps->Code(t, b);
+    ps->Code(t, c);
+}
+
 int GradientClass(int m) { return m <= 8 ? 0 : m <= 13 ? 1 : m <= 27 ? 2 : 3; }
 
-// Methods 1 and 2: block average colour, edge blocks with a descriptor.
-void CodeQuantBlock(BYTE method, const Block& b, bool fRow, Predictors* pp, BitSink* ps)
+// Methods 1 and 2: sums, luminance, colour differences and the three
+// gradients of a block.
+struct BlockMeasures {
+    int S[3];
+    int y, cr, cb;
+    int v, h, d;
+};
+
+BlockMeasures MeasureBlock(const Block& b)
 {
-    int S[3], vt[3], hz[3], dg[3];
+    BlockMeasures m;
+    int vt[3], hz[3], dg[3];
     for (int c = 0; c < 3; ++c) {
         int tl = b.X(0, c), tr = b.X(1, c), bl = b.X(2, c), br = b.X(3, c);
-        S[c] = tl + tr + bl + br;
+        m.S[c] = tl + tr + bl + br;
         vt[c] = tl + tr - bl - br;
         hz[c] = tl + bl - tr - br;
         dg[c] = tl + br - tr - bl;
     }
-    int y = (S[B] + 2 * S[G] + S[R]) >> 4;
-    int cr = (S[R] - S[G]) / 4, cb = (S[B] - S[G]) / 4;
-    int v = (vt[B] / 4 + vt[R] / 4 + vt[G] / 2) / 2;
-    int h = (hz[B] / 4 + hz[R] / 4 + hz[G] / 2) / 2;
-    int d = dg[B] / 4 + dg[R] / 4 + dg[G] / 2;
-    if (Abs(v) < 9 && Abs(h) < 9 && Abs(d) < 18) {
-        ps->Put(0, 1);
-        int s1 = method == 1 ? BC_QY[y] : y;
-        int s2 = method == 1 ? BC_QCR[cr + 255] : (S[R] - S[G]) / 8;
-        int s3 = method == 1 ? BC_QCB[cb + 255] : (S[B] - S[G]) / 8;
-        if (method == 1) {
-            ps->Code(BC_VLC256, s1 - pp->py), ps->Code(BC_VLC256, s2 - pp->pcr), ps->Code(BC_VLC256, s3 - pp->pcb);
-        } else {
-            ps->Code(BC_VLC512, s1 - pp->py), ps->Code(BC_VLC512, s2 - pp->pcr), ps->Code(BC_VLC512, s3 - pp->pcb);
-        }
-        pp->py = s1, pp->pcr = s2, pp->pcb = s3;
+    m.y = (m.S[B] + 2 * m.S[G] + m.S[R]) >> 4;
+    m.cr = (m.S[R] - m.S[G]) / 4;
+    m.cb = (m.S[B] - m.S[G]) / 4;
+    m.v = (vt[B] / 4 + vt[R] / 4 + vt[G] / 2) / 2;
+    m.h = (hz[B] / 4 + hz[R] / 4 + hz[G] / 2) / 2;
+    m.d = dg[B] / 4 + dg[R] / 4 + dg[G] / 2;
+    return m;
+}
+
+void CodeSmoothBlock(BYTE method, const BlockMeasures& m, Predictors* pp, BitSink* ps)
+{
+    ps->Put(0, 1);
+    int s1 = method == 1 ? BC_QY[m.y] : m.y;
+    int s2 = method == 1 ? BC_QCR[m.cr + 255] : (m.S[R] - m.S[G]) / 8;
+    int s3 = method == 1 ? BC_QCB[m.cb + 255] : (m.S[B] - m.S[G]) / 8;
+    if (method == 1)
+        CodeThree(ps, BC_VLC256, s1 - pp->py, s2 - pp->pcr, s3 - pp->pcb);
+    else
+        CodeThree(ps, BC_VLC512, s1 - pp->py, s2 - pp->pcr, s3 - pp->pcb);
+    pp->py = s1, pp->pcr = s2, pp->pcb = s3;
+}
+
+// Coarse levels, then the descriptor: 8 bits for a pair (signs and classes
+// of V and H, sign of D and |D| >= 18), 3 for a last line (sign and class
+// of H).
+void CodeEdgeBlock(BYTE method, const BlockMeasures& m, bool fRow, Predictors* pp, BitSink* ps)
+{
+    ps->Put(1, 1);
+    int e1 = BC_QY5[m.y], e2 = BC_QCR5[m.cr + 255], e3 = BC_QCB5[m.cb + 255];
+    if (method == 1)
+        CodeThree(ps, BC_VLC256, e1 - pp->qy, e2 - pp->qcr, e3 - pp->qcb);
+    else
+        CodeThree(ps, BC_VLC128, e1 - pp->qy, e2 - pp->qcr, e3 - pp->qcb);
+    pp->qy = e1, pp->qcr = e2, pp->qcb = e3;
+    DWORD hPart = (m.h < 0) << 2 | GradientClass(Abs(m.h));
+    if (fRow) {
+        ps->Put(hPart, 3);
         return;
     }
-    ps->Put(1, 1);
-    int e1 = BC_QY5[y], e2 = BC_QCR5[cr + 255], e3 = BC_QCB5[cb + 255];
-    if (method == 1) {
-        ps->Code(BC_VLC256, e1 - pp->qy), ps->Code(BC_VLC256, e2 - pp->qcr), ps->Code(BC_VLC256, e3 - pp->qcb);
-    } else {
-        ps->Code(BC_VLC128, e1 - pp->qy), ps->Code(BC_VLC128, e2 - pp->qcr), ps->Code(BC_VLC128, e3 - pp->qcb);
-    }
-    pp->qy = e1, pp->qcr = e2, pp->qcb = e3;
-    if (fRow) {
-        ps->Put((h < 0) << 2 | GradientClass(Abs(h)), 3);
-    } else {
-        ps->Put((v < 0) << 7 | GradientClass(Abs(v)) << 5 | (h < 0) << 4 | GradientClass(Abs(h)) << 2 | (d < 0) << 1 |
-                    (Abs(d) >= 18),
-                8);
-    }
+    DWORD vPart = (m.v < 0) << 2 | GradientClass(Abs(m.v));
+    DWORD dPart = (m.d < 0) << 1 | (Abs(m.d) >= 18);
+    ps->Put(vPart << 5 | hPart << 2 | dPart, 8);
+}
+
+void CodeQuantBlock(BYTE method, const Block& b, bool fRow, Predictors* pp, BitSink* ps)
+{
+    BlockMeasures m = MeasureBlock(b);
+    if (Abs(m.v) < 9 && Abs(m.h) < 9 && Abs(m.d) < 18)
+        CodeSmoothBlock(method, m, pp, ps);
+    else
+        CodeEdgeBlock(method, m, fRow, pp, ps);
 }
 
 // Per-channel terms of the 2 x 2 transform (methods 3 and 4).
