@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "devmode.h"
 #include "support/temp_root.h"
 #include "utils.h"
 #include "winplat_test.h"
@@ -44,13 +45,6 @@ TEST_F(LangTextTest, LoadLangTextSharesOneBufferOf520) {
     EXPECT_EQ(std::u16string(LoadLangText(nullptr, 300)), u"");
 }
 
-// A settings record as far as the message box reads it: the DEVMODEW at its start.
-struct RecordFixture {
-    alignas(8) BYTE bytes[2816] = {};
-    _DRVDEVMODE* record() { return reinterpret_cast<_DRVDEVMODE*>(bytes); }
-    DEVMODEW* pub() { return reinterpret_cast<DEVMODEW*>(bytes); }
-};
-
 TEST_F(LangTextTest, MessageBoxJoinsContinuedTexts) {
     struct Case {
         UINT number;
@@ -69,10 +63,10 @@ TEST_F(LangTextTest, MessageBoxJoinsContinuedTexts) {
         {9999, 0, 0, u"", MB_ICONEXCLAMATION},
         {600, 0, 0, (Repeat(kDigits, 60) + Repeat(kDigits, 60)).substr(0, 1023), MB_ICONEXCLAMATION},
     };
-    RecordFixture rec;
-    WStrCpy(rec.pub()->dmDeviceName, TEXT("VORDA oxbrin Color K10"));
+    DRVDEVMODE rec{};
+    WStrCpy(rec.dm.dmDeviceName, TEXT("VORDA oxbrin Color K10"));
     UICONTEXT context{};
-    context.ucDevMode = rec.record();
+    context.ucDevMode = &rec;
     context.ucLangModule = lang_;
     HWND owner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x77));
     for (const auto& c : cases) {
@@ -90,19 +84,23 @@ TEST_F(LangTextTest, MessageBoxJoinsContinuedTexts) {
     }
 }
 
-TEST_F(LangTextTest, CaptionStopsAtAFullDeviceNameField) {
-    RecordFixture rec;
+TEST_F(LangTextTest, CaptionIsTheDeviceNameWithinItsField) {
+    DRVDEVMODE rec{};
     std::u16string full = Repeat(u"abcdefgh", 4);  // 32 characters, no terminator
-    for (size_t i = 0; i < full.size(); ++i) rec.pub()->dmDeviceName[i] = full[i];
-    rec.pub()->dmSpecVersion = 0x4141;  // what follows the field
+    for (size_t i = 0; i < full.size(); ++i) rec.dm.dmDeviceName[i] = full[i];
+    rec.dm.dmSpecVersion = 0x4141;  // what follows the field
     UICONTEXT context{};
-    context.ucDevMode = rec.record();
+    context.ucDevMode = &rec;
     context.ucLangModule = lang_;
     winplat::ScriptMessageBoxAnswer(IDOK);
     EXPECT_EQ(LangMessageBox(&context, nullptr, 300, 0), IDOK);
+    context.ucDevMode = nullptr;  // no record: no caption
+    winplat::ScriptMessageBoxAnswer(IDOK);
+    EXPECT_EQ(LangMessageBox(&context, nullptr, 300, 0), IDOK);
     auto calls = winplat::MessageBoxCalls();
-    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].caption, full);
+    EXPECT_EQ(calls[1].caption, u"");
 }
 
 }  // namespace
