@@ -32,33 +32,53 @@ protected:
 };
 
 TEST_F(FailureTest, KeptStatusMakesEveryLaterCallReturnIt) {
-    HANDLE printer = printer_;
-    printer_ = nullptr;
-    DLCONTEXT* ctx = Init();
-    printer_ = printer;
-    ASSERT_NE(ctx, nullptr);
-    DL_JOBINFO job = Job();
-    DL_PAGEINFO page = A4();
-    ASSERT_EQ(dl_->pfnDlJobStart(ctx, &job), 0);
-    ASSERT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
-    EXPECT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), DLERR_OPEN);
-    SHORT copies = 2;
-    const struct {
-        const char* name;
-        LONG result;
-    } later[] = {
-        {"DlPageStart", dl_->pfnDlPageStart(ctx, &page)},
-        {"DlPageEnd", dl_->pfnDlPageEnd(ctx, nullptr)},
-        {"DlControl", dl_->pfnDlControl(ctx, DLOP_SETCOPIES, &copies, 0)},
-        {"DlControl setup", dl_->pfnDlControl(ctx, DLOP_PAGESETUP, &page, 0)},
-        {"DlJobStart", dl_->pfnDlJobStart(ctx, &job)},
-        {"DlGetInfo", dl_->pfnDlGetInfo(ctx, DLGI_STATUS, 0)},
-        {"DlJobEnd", dl_->pfnDlJobEnd(ctx, nullptr)},
-        {"DlGetInfo after end", dl_->pfnDlGetInfo(ctx, DLGI_STATUS, 0)},
-        {"DlTerminate", dl_->pfnDlTerminate(ctx)},
+    struct Case {
+        LONG status;
+        bool noPrinter;
+        void (*fault)();
     };
-    for (const auto& c : later) EXPECT_EQ(c.result, DLERR_OPEN) << c.name;
-    EXPECT_TRUE(winplat::PrinterWrites().empty());
+    const Case cases[] = {
+        {DLERR_NOMEMORY, false, [] { winplat::FailHeapAt(1); }},  // the page data's first block
+        {DLERR_OPEN, true, [] {}},
+        {DLERR_WRITE, false, [] { winplat::FailWritePrinterAt(1); }},  // the job escape
+    };
+    size_t blocks = winplat::LiveHeapBlocks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        winplat::ClearPrinterWrites();
+        HANDLE printer = printer_;
+        if (c.noPrinter) printer_ = nullptr;
+        DLCONTEXT* ctx = Init();
+        printer_ = printer;
+        ASSERT_NE(ctx, nullptr);
+        DL_JOBINFO job = Job();
+        DL_PAGEINFO page = Pages()[0];
+        ASSERT_EQ(dl_->pfnDlJobStart(ctx, &job), 0);
+        c.fault();
+        LONG first = dl_->pfnDlPageStart(ctx, &page);
+        if (first == 0) first = dl_->pfnDlPageEnd(ctx, nullptr);
+        EXPECT_EQ(first, c.status);
+        ResetFaults();
+        size_t writes = winplat::PrinterWrites().size();
+        SHORT copies = 2;
+        const struct {
+            const char* name;
+            LONG result;
+        } later[] = {
+            {"DlPageStart", dl_->pfnDlPageStart(ctx, &page)},
+            {"DlPageEnd", dl_->pfnDlPageEnd(ctx, nullptr)},
+            {"DlControl", dl_->pfnDlControl(ctx, DLOP_SETCOPIES, &copies, 0)},
+            {"DlControl setup", dl_->pfnDlControl(ctx, DLOP_PAGESETUP, &page, 0)},
+            {"DlJobStart", dl_->pfnDlJobStart(ctx, &job)},
+            {"DlGetInfo", dl_->pfnDlGetInfo(ctx, DLGI_STATUS, 0)},
+            {"DlJobEnd", dl_->pfnDlJobEnd(ctx, nullptr)},
+            {"DlGetInfo after end", dl_->pfnDlGetInfo(ctx, DLGI_STATUS, 0)},
+            {"DlTerminate", dl_->pfnDlTerminate(ctx)},
+        };
+        for (const auto& l : later) EXPECT_EQ(l.result, c.status) << l.name;
+        EXPECT_EQ(winplat::PrinterWrites().size(), writes) << "nothing more is written";
+        ExpectNothingLeft(blocks);
+    }
 }
 
 TEST_F(FailureTest, HeapFailureAtEachAllocation) {
