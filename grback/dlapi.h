@@ -248,5 +248,18 @@ typedef struct DL_BRUSH {
     const BYTE* pBits;  // rows top to bottom, one-bit rows most significant bit first
 } DL_BRUSH;
 
+// DlClipPath kinds; DLPATH_WINDING selects the non-zero winding rule.
+#define DLPATH_RECT 1
+#define DLPATH_POLYGON 2
+#define DLPATH_BEZIER 3
+#define DLPATH_WINDING 0x100
+
+// Element of a DlScanline array: element 0 holds the line's y in x1, the
+// others are spans [x0, x1) of that line.
+typedef struct DL_SPAN {
+    LONG x0;
+    LONG x1;
+} DL_SPAN;
+
 typedef BOOL (*PFN_EnableModule)(DWORD dwVersion, DWORD* pcEntries, PVOID* ppTable);
 typedef void (*PFN_DisableModule)(void);

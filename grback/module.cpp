@@ -1,5 +1,6 @@
 // The exports of tqemit.dll: the module functions, the table of writer
 // functions and the dispatch of each call by the kind of its context.
+#include "spans.h"
 #include "writer.h"
 
 namespace {
@@ -20,6 +21,9 @@ bool IsRecorder(const DLCONTEXT* ctx) {
 }
 
 DL_WRITER* Writer(DLCONTEXT* ctx) { return ctx->pWriter; }
+
+// Drawing entries serve kind 0 themselves; the recorders are not part of this module yet.
+bool IsDirect(const DLCONTEXT* ctx) { return ctx->wKind == DL_KIND_DIRECT; }
 
 // Entries whose code for a kind is not part of this module yet.
 const LONG kNotServed = DLERR_PARAM;
@@ -58,6 +62,7 @@ DECLSPEC_EXPORT LONG DlJobStart(DLCONTEXT* ctx, DL_JOBINFO* pJob) {
 DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
     if (IsRecorder(ctx)) return kNotServed;
+    SpanRunDrop(Writer(ctx));
     FontCacheRelease(Writer(ctx));
     return DirectJobEnd(Writer(ctx));
 }
@@ -65,18 +70,21 @@ DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
 DECLSPEC_EXPORT LONG DlPageStart(DLCONTEXT* ctx, DL_PAGEINFO* pPage) {
     if (!ctx) return DLERR_PARAM;
     if (IsRecorder(ctx)) return kNotServed;
+    SpanRunDrop(Writer(ctx));
     return DirectPageStart(Writer(ctx), pPage);
 }
 
 DECLSPEC_EXPORT LONG DlPageEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
     if (IsRecorder(ctx)) return kNotServed;
+    SpanRunFinish(Writer(ctx));
     return DirectPageEnd(Writer(ctx));
 }
 
 DECLSPEC_EXPORT LONG DlAbort(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
     if (IsRecorder(ctx)) return kNotServed;
+    SpanRunDrop(Writer(ctx));
     return DirectAbort(Writer(ctx));
 }
 
@@ -89,6 +97,7 @@ DECLSPEC_EXPORT LONG DlGetInfo(DLCONTEXT* ctx, WORD wQuery, LONG_PTR) {
 DECLSPEC_EXPORT LONG DlControl(DLCONTEXT* ctx, DWORD dwCode, PVOID pData, LONG_PTR) {
     if (!ctx) return -1;
     if (IsRecorder(ctx)) return kNotServed;
+    if (dwCode == DLOP_PAGESETUP) SpanRunDrop(Writer(ctx));
     return DirectControl(Writer(ctx), dwCode, pData);
 }
 
@@ -142,18 +151,29 @@ DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, 
     return ctx ? kNotServed : DLERR_PARAM;
 }
 
-DECLSPEC_EXPORT LONG DlBeginNscan(DLCONTEXT* ctx, DL_PEN*, DL_BRUSH*, DL_ATTR*, const RECTL*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlBeginNscan(DLCONTEXT* ctx, DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr,
+                                  const RECTL* pClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (!IsDirect(ctx)) return kNotServed;
+    return DirectBeginNscan(Writer(ctx), pPen, pBrush, pAttr, pClip);
 }
 
-DECLSPEC_EXPORT LONG DlScanline(DLCONTEXT* ctx, LONG, const DL_SPAN*, LONG_PTR) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlScanline(DLCONTEXT* ctx, LONG cSpans, const DL_SPAN* pSpans, LONG_PTR) {
+    if (!ctx) return DLERR_PARAM;
+    if (!IsDirect(ctx)) return kNotServed;
+    return DirectScanline(Writer(ctx), cSpans, pSpans);
 }
 
-DECLSPEC_EXPORT LONG DlEndNscan(DLCONTEXT* ctx) { return ctx ? kNotServed : DLERR_PARAM; }
+DECLSPEC_EXPORT LONG DlEndNscan(DLCONTEXT* ctx) {
+    if (!ctx) return DLERR_PARAM;
+    if (!IsDirect(ctx)) return kNotServed;
+    return DirectEndNscan(Writer(ctx));
+}
 
-DECLSPEC_EXPORT LONG DlPixel(DLCONTEXT* ctx, LONG, LONG, DL_ATTR*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPixel(DLCONTEXT* ctx, LONG x, LONG y, DL_ATTR* pAttr) {
+    if (!ctx) return DLERR_PARAM;
+    if (!IsDirect(ctx)) return kNotServed;
+    return DirectPixel(Writer(ctx), x, y, pAttr);
 }
 
 DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG, LONG, const RECTL*, HDLCLIP, WORD,
