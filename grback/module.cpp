@@ -1,6 +1,7 @@
 // The exports of tqemit.dll: the module functions, the table of writer
 // functions and the dispatch of each call by the kind of its context.
 #include "spans.h"
+#include "text.h"
 #include "writer.h"
 
 namespace {
@@ -105,16 +106,19 @@ DECLSPEC_EXPORT LONG DlFontFlush(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
     // A recorder keeps its context unchanged.
     if (ctx->wKind != DL_KIND_DIRECT) return 0;
-    FontCacheRelease(Writer(ctx));
-    FontCacheSetup(Writer(ctx));
-    return 0;
+    return DirectFontFlush(Writer(ctx));
 }
 
-// Until the font cache answers, no font is cached.
-DECLSPEC_EXPORT LONG DlFontQuery(DLCONTEXT* ctx, DL_GLYPHINFO*) { return ctx ? 0 : DLERR_PARAM; }
+DECLSPEC_EXPORT LONG DlFontQuery(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph) {
+    if (!ctx) return DLERR_PARAM;
+    if (IsRecorder(ctx)) return 0;
+    return DirectFontQuery(Writer(ctx), pGlyph);
+}
 
-DECLSPEC_EXPORT LONG DlFontCache(DLCONTEXT* ctx, DL_GLYPHINFO*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlFontCache(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph) {
+    if (!ctx) return DLERR_PARAM;
+    if (IsRecorder(ctx)) return kNotServed;
+    return DirectFontCache(Writer(ctx), pGlyph);
 }
 
 DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO*, LPCWSTR, LONG, const LONG*,
@@ -176,14 +180,19 @@ DECLSPEC_EXPORT LONG DlPixel(DLCONTEXT* ctx, LONG x, LONG y, DL_ATTR* pAttr) {
     return DirectPixel(Writer(ctx), x, y, pAttr);
 }
 
-DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG, LONG, const RECTL*, HDLCLIP, WORD,
-                               DL_FONTINFO*, DL_ATTR*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
+                               WORD wCode, DL_FONTINFO* pFont, DL_ATTR* pAttr) {
+    if (!ctx) return DLERR_PARAM;
+    if (IsRecorder(ctx)) return kNotServed;
+    return DirectCharOut(Writer(ctx), x, y, pBox, hClip, wCode, pFont, pAttr);
 }
 
-DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG, LONG, const RECTL*, HDLCLIP, const void*,
-                                 LONG, DL_FONTINFO*, DL_ATTR*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
+                                 const void* pCodes, LONG cCodes, DL_FONTINFO* pFont,
+                                 DL_ATTR* pAttr) {
+    if (!ctx) return DLERR_PARAM;
+    if (IsRecorder(ctx)) return kNotServed;
+    return DirectStringOut(Writer(ctx), x, y, pBox, hClip, pCodes, cCodes, pFont, pAttr);
 }
 
 // The image encoder's failures stay in the context's status.
