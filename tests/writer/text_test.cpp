@@ -196,6 +196,30 @@ TEST_F(TextTest, GlyphsTooLargeForTheBudgetBecomeRegions) {
     }
 }
 
+// Region glyphs follow the pen along the writing direction on every page
+// rotation, as downloaded glyphs do.
+TEST_F(TextTest, RegionGlyphsShowInPlaceOnEveryRotation) {
+    for (SHORT angle : {0, 90, 180, 270}) {
+        PageSpec spec;
+        spec.angle = angle;
+        spec.cx = 600;
+        spec.cy = 800;
+        spec.fontBudget = 150;
+        Begin(spec);
+        DL_FONTINFO f = Font(DLFONT_NAMED);
+        ASSERT_EQ(Declare(f, 1, &kA, 12), 0);
+        ASSERT_EQ(Declare(f, 2, &kB, 9), 0);
+        ASSERT_EQ(Text(f, {1, 2, 1}, 100, 200), 0);
+        kesl::TextPage shown = Shown(Finish(), spec);
+        EXPECT_GE(shown.regions, 3u);
+        ExpectShows(shown, Expected(spec, w_->wRotation, {{&kA, {102, 206}}, {&kB, {114, 206}}, {&kA, {123, 206}}}),
+                    spec, w_->wRotation, "angle " + std::to_string(angle));
+        DirectTerminate(w_);
+        w_ = nullptr;
+        winplat::ClearPrinterWrites();
+    }
+}
+
 TEST_F(TextTest, RegionsAreCutToTheClip) {
     PageSpec spec;
     spec.fontBudget = 150;
