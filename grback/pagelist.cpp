@@ -6,6 +6,18 @@
 
 namespace {
 
+// Links are handed out to each band from groups of its own, so that a band's
+// links lie together in memory for the band walk.
+const WORD kLinkGroup = 64;
+
+bool SpareLink(DL_PAGELIST* pl, DL_BANDENTRY* b) {
+    if (b->cSpare) return true;
+    b->pSpare = static_cast<DL_BANDLINK*>(PoolAlloc(ListNodeKey(pl), kLinkGroup * sizeof(DL_BANDLINK)));
+    if (!b->pSpare) return false;
+    b->cSpare = kLinkGroup;
+    return true;
+}
+
 // Whether the new clip's data equal the bytes of a stored chunk list.
 bool SameData(DL_CHANNEL* ch, const DL_CHUNK* list, const BYTE* p, DWORD cb) {
     if (StoreListLength(list) != cb) return false;
@@ -125,36 +137,24 @@ void NodeFree(DL_NODE* node) {
     PoolFree(node);
 }
 
-// All links are allocated before any is attached, so that a failure leaves
-// the list as it was and the caller may free the node.
+// Every band of the node's extent gets a spare link before any link is
+// attached, so that a failure leaves the list as it was and the caller may
+// free the node.
 WORD NodeInsert(DL_PAGELIST* pl, DL_NODE* node, SHORT top, SHORT bottom) {
     LONG first = top < 0 ? 0 : top / pl->cyBand;
     LONG last = bottom / pl->cyBand;
     if (last > pl->cBands - 1) last = pl->cBands - 1;
-    DL_BANDLINK* links = nullptr;
-    if (bottom >= 0) {
-        for (LONG i = first; i <= last; i++) {
-            auto* l = static_cast<DL_BANDLINK*>(PoolAlloc(ListNodeKey(pl), sizeof(DL_BANDLINK)));
-            if (!l) {
-                while (links) {
-                    DL_BANDLINK* next = links->pNext;
-                    PoolFree(links);
-                    links = next;
-                }
-                return DLERR_NOMEMORY;
-            }
-            *l = DL_BANDLINK{node, links};
-            links = l;
-        }
-    }
+    if (bottom < 0) last = first - 1;
+    for (LONG i = first; i <= last; i++)
+        if (!SpareLink(pl, &pl->pBands[i])) return DLERR_NOMEMORY;
     pl->cObjects++;
     node->pNext = pl->pNodes;
     pl->pNodes = node;
-    for (LONG i = last; links; i--) {
-        DL_BANDLINK* l = links;
-        links = links->pNext;
-        l->pNext = nullptr;
+    for (LONG i = first; i <= last; i++) {
         DL_BANDENTRY* b = &pl->pBands[i];
+        DL_BANDLINK* l = b->pSpare++;
+        b->cSpare--;
+        *l = DL_BANDLINK{node, nullptr};
         if (b->pLast) b->pLast->pNext = l;
         else b->pFirst = l;
         b->pLast = l;

@@ -160,6 +160,8 @@ typedef struct DL_BANDENTRY {
     LONG cNodes;
     DL_BANDLINK* pFirst;
     DL_BANDLINK* pLast;
+    DL_BANDLINK* pSpare;  // links allocated for the band and not yet used
+    WORD cSpare;
 } DL_BANDENTRY;
 
 // Attribute caches of the printer's graphics state.
