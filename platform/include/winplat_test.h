@@ -88,4 +88,17 @@ WINPLAT_TESTAPI bool SetPrinterValue(const std::u16string& printer, const std::u
 // another: C:\spool\<printer name>.prn.
 WINPLAT_TESTAPI std::string PrinterOutputPath(const std::u16string& printer);
 
+// Message boxes: each MessageBoxW call is recorded and answered with the next
+// scripted answer, in order; an unscripted call returns 0, which no button
+// gives, so a test can fail on it. Clearing also drops unused answers.
+struct MessageBoxCall {
+    HWND owner;
+    std::u16string text;
+    std::u16string caption;
+    UINT type;
+};
+WINPLAT_TESTAPI void ScriptMessageBoxAnswer(int answer);
+WINPLAT_TESTAPI std::vector<MessageBoxCall> MessageBoxCalls();
+WINPLAT_TESTAPI void ClearMessageBoxCalls();
+
 }  // namespace winplat
