@@ -97,6 +97,14 @@ static_assert(DRVDM_DEFAULTFIELDS == 0x0780AF03);
 #define DRVBOOK_ON 0x01
 #define DRVBOOK_CHECKBOX 0x80
 
+// pdTrayField and pdTrayFeed: three words, one per kind of tray.
+#define DRVTRAY_BASE 0     // bit 0 tray 1
+#define DRVTRAY_OPTION 1   // bits 0 to 3 option trays 1 to 4
+#define DRVTRAY_SPECIAL 2  // bit 0 bypass tray
+#define DRVTRAY_TRAY1 0x0001
+#define DRVTRAY_OPTTRAY(n) (1u << ((n) - 1))
+#define DRVTRAY_BYPASS 0x0001
+
 // pdSourceOption, pdOutputOption.
 #define DRVSRCOPT_DUPLEX 0x0001
 #define DRVOUTOPT_FINISHER1 0x0020
