@@ -58,6 +58,8 @@ WINPLAT_TESTAPI void SetLocale(LCID lcid, int country);
 WINPLAT_TESTAPI void SetCodePage(UINT acp);
 WINPLAT_TESTAPI void SetUserName(const std::u16string& name);
 WINPLAT_TESTAPI void SetComputerName(const std::u16string& name);
+// Fixes the time GetLocalTime and GetSystemTime give; a wYear of 0 returns
+// them to the clock.
 WINPLAT_TESTAPI void SetLocalTime(const SYSTEMTIME& t);
 
 // Printers: seed a printer with its driver, and its printer data.

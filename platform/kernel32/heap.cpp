@@ -9,8 +9,6 @@
 #include "kernel32/control.h"
 #include "windows.h"
 
-#define ERROR_NOT_LOCKED 158L
-
 namespace {
 
 struct Block {
@@ -126,6 +124,20 @@ HGLOBAL Resize(Heap& h, Block* b, SIZE_T bytes, UINT flags) {
     return const_cast<void*>(HandleOf(b));
 }
 
+// Runs f on the block of a handle under the heap's lock; an unknown handle
+// gives 'failed' and ERROR_INVALID_HANDLE.
+template <typename R, typename F>
+R OnBlock(HGLOBAL mem, R failed, F f) {
+    Heap& h = TheHeap();
+    std::lock_guard<std::mutex> guard(h.lock);
+    Block* b = Find(h, mem);
+    if (!b) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return failed;
+    }
+    return f(h, b);
+}
+
 }  // namespace
 
 WINBASEAPI HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
@@ -137,58 +149,35 @@ WINBASEAPI HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
 }
 
 WINBASEAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
-    Heap& h = TheHeap();
-    std::lock_guard<std::mutex> guard(h.lock);
-    Block* b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (uFlags & GMEM_MODIFY) return Modify(h, b, uFlags);
-    return Resize(h, b, dwBytes, uFlags);
+    return OnBlock(hMem, static_cast<HGLOBAL>(nullptr), [&](Heap& h, Block* b) {
+        return (uFlags & GMEM_MODIFY) ? Modify(h, b, uFlags) : Resize(h, b, dwBytes, uFlags);
+    });
 }
 
 WINBASEAPI LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
-    Heap& h = TheHeap();
-    std::lock_guard<std::mutex> guard(h.lock);
-    Block* b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (b->movable) ++b->locks;
-    return b->data;
+    return OnBlock(hMem, static_cast<LPVOID>(nullptr), [](Heap&, Block* b) -> LPVOID {
+        if (b->movable) ++b->locks;
+        return b->data;
+    });
 }
 
 // Nonzero while the block stays locked; zero with NO_ERROR when the last lock
 // goes. Fixed blocks are always locked.
 WINBASEAPI BOOL WINAPI GlobalUnlock(HGLOBAL hMem) {
-    Heap& h = TheHeap();
-    std::lock_guard<std::mutex> guard(h.lock);
-    Block* b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    return OnBlock(hMem, FALSE, [](Heap&, Block* b) -> BOOL {
+        if (!b->movable) return TRUE;
+        if (b->locks == 0) {
+            SetLastError(ERROR_NOT_LOCKED);
+            return FALSE;
+        }
+        if (--b->locks) return TRUE;
+        SetLastError(NO_ERROR);
         return FALSE;
-    }
-    if (!b->movable) return TRUE;
-    if (b->locks == 0) {
-        SetLastError(ERROR_NOT_LOCKED);
-        return FALSE;
-    }
-    if (--b->locks) return TRUE;
-    SetLastError(NO_ERROR);
-    return FALSE;
+    });
 }
 
 WINBASEAPI SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
-    Heap& h = TheHeap();
-    std::lock_guard<std::mutex> guard(h.lock);
-    Block* b = Find(h, hMem);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    return b->size;
+    return OnBlock(hMem, SIZE_T{0}, [](Heap&, Block* b) { return b->size; });
 }
 
 WINBASEAPI HGLOBAL WINAPI GlobalHandle(LPCVOID pMem) {

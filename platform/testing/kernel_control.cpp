@@ -11,3 +11,31 @@ size_t LiveHeapBlocks() { return k32::HeapLiveBlocks(); }
 size_t LiveHeapBytes() { return k32::HeapLiveBytes(); }
 
 }  // namespace winplat
+
+namespace winplat {
+
+void FailFileOpAt(FileOp op, unsigned long nth) { k32::FileFailAt(static_cast<int>(op), nth); }
+void SetFileWriteBudget(size_t bytes) { k32::FileWriteBudget(bytes); }
+size_t OpenFileHandles() { return k32::FileHandlesOpen(); }
+void SetCodePage(UINT acp) { k32::IdentityCodePage(acp); }
+
+}  // namespace winplat
+
+namespace winplat {
+
+std::vector<std::string> DebugOutput() { return k32::DebugLines(); }
+void ClearDebugOutput() { k32::DebugClear(); }
+
+}  // namespace winplat
+
+namespace winplat {
+
+void SetVersion(DWORD major, DWORD minor, DWORD build, WORD suiteMask, BYTE productType) {
+    k32::IdentityVersion(major, minor, build, suiteMask, productType);
+}
+void SetTerminalServices(bool on) { k32::IdentityTerminalServices(on); }
+void SetLocale(LCID lcid, int country) { k32::IdentityLocale(lcid, country); }
+void SetComputerName(const std::u16string& name) { k32::IdentityComputerName(name); }
+void SetLocalTime(const SYSTEMTIME& t) { k32::IdentityLocalTime(t); }
+
+}  // namespace winplat

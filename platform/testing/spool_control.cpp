@@ -18,7 +18,6 @@ bool Set(const reg::KeyPath& path, const std::vector<reg::Value>& values) {
 bool AddPrinterValues(const PrinterSeed& seed) {
     reg::KeyPath path = spool::PrinterPath(seed.name);
     std::vector<reg::Value> values{
-        reg::StringValue(u"Name", seed.name),
         reg::StringValue(u"Printer Driver", seed.driverName),
         reg::StringValue(u"Port", seed.portName),
         reg::DwordValue(u"Granted Access", seed.grantedAccess),
@@ -26,6 +25,7 @@ bool AddPrinterValues(const PrinterSeed& seed) {
     std::vector<reg::Value> existing;
     if (reg::QueryValues(reg::Hive::LocalMachine, path, &existing) != ERROR_SUCCESS) {
         values.insert(values.end(), {
+            reg::StringValue(u"Name", seed.name),
             reg::DwordValue(u"Attributes", PRINTER_ATTRIBUTE_LOCAL),
             reg::DwordValue(u"Priority", 1),
             reg::StringValue(u"Description", u""),
