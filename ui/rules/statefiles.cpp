@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "defaults.h"
 #include "utils.h"
 
 namespace {
@@ -157,32 +158,6 @@ DRVDEVMODE* DmApplySessionLimits(DRVDEVMODE* record)
     if (record == nullptr || !DmIsTerminalServer()) {
         return nullptr;
     }
-    PRIVDEVMODE& pd = record->pd;
-    pd.pdOverlayOn = 0;
-    pd.pdOverlayMode = DRVOVL_PRINT;
-    pd.pdOverlaySide = DRVOVL_FRONT;
-    pd.pdOverlay319 = 0;
-    pd.pdOverlayPages = DRVPAGES_ALL;
-    pd.pdOverlayOnce = 1;
-    pd.pdOverlayFirst = 0;
-    pd.pdOverlayLast = 0;
-    pd.pdWatermarkOn = 0;
-    pd.pdWatermarkIndex = 0;
-    pd.pdWatermarkReserved = 0;
-    pd.pdWatermarkPages = DRVPAGES_ALL;
-    pd.pdWatermarkFirst = 1;
-    pd.pdWatermarkLast = 999;
-    pd.pdWatermarkAngle = 0;
-    pd.pdWatermarkFont = 4;
-    pd.pdWatermarkStyle = 0;
-    pd.pdWatermarkSize = 100;
-    pd.pdWatermarkRgb = 0;
-    pd.pdWatermarkColor = 0;
-    pd.pdWatermarkDensity = 255;
-    pd.pdWatermarkTile = 0;
-    pd.pdWatermarkFrame = 0;
-    pd.pdWatermarkGapX = 0;
-    pd.pdWatermarkGapY = 0;
-    pd.pdWatermarkPosition = 0;
+    DmSetOverlayWatermarkDefaults(record);
     return record;
 }
