@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "jpeg_tables.h"
 
 namespace {
@@ -46,20 +50,40 @@ void Transpose(const double in[8][8], double out[8][8]) {
         for (int c = 0; c < 8; ++c) out[c][r] = in[r][c];
 }
 
-// x * 1/4 rounded half away from zero; the fraction x - trunc(x) is exact.
-inline LONG RoundQuarter(double x) {
-    double scaled = x * 0.25;
-    auto whole = static_cast<LONG>(scaled);
-    double fraction = scaled - whole;
-    return whole + (fraction >= 0.5) - (fraction <= -0.5);
+// Each output scaled by 1/4 and rounded half away from zero (the fraction
+// x - trunc(x) is exact), then c := (|c| + q/2) / q with the sign of c. The
+// quotient comes from the reciprocal: |c| + q/2 stays below 2^12, so the
+// product lies within 2^-40 of the true quotient, and 2^-20 more lifts exact
+// quotients over any rounding without reaching the next integer.
+#if defined(__SSE2__) || defined(_M_X64)
+void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    const __m128d quarter = _mm_set1_pd(0.25), half = _mm_set1_pd(0.5);
+    const __m128d one = _mm_set1_pd(1.0), lift = _mm_set1_pd(0x1p-20), signBit = _mm_set1_pd(-0.0);
+    for (int i = 0; i < 64; i += 2) {
+        __m128d scaled = _mm_mul_pd(_mm_loadu_pd(in + i), quarter);
+        __m128d sign = _mm_and_pd(scaled, signBit);
+        __m128d absolute = _mm_andnot_pd(signBit, scaled);
+        __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(absolute));
+        __m128d up = _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(absolute, whole), half), one);
+        __m128d magnitude = _mm_add_pd(_mm_add_pd(whole, up), _mm_loadu_pd(quantiser->half + i));
+        __m128d product = _mm_add_pd(_mm_mul_pd(magnitude, _mm_loadu_pd(quantiser->reciprocal + i)), lift);
+        // Truncating the signed product toward zero gives the signed quotient.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_cvttpd_epi32(_mm_or_pd(product, sign)));
+    }
 }
-
-// (|c| + q/2) / q with the sign of c: the quantiser of the encoder.
-inline LONG Quantise(LONG c, DWORD half, ULONGLONG reciprocal) {
-    DWORD magnitude = static_cast<DWORD>(c < 0 ? -c : c) + half;
-    auto q = static_cast<LONG>((magnitude * reciprocal) >> 32);
-    return c < 0 ? -q : q;
+#else
+void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    for (int i = 0; i < 64; ++i) {
+        double scaled = in[i] * 0.25;
+        double whole = static_cast<double>(static_cast<LONG>(scaled));
+        double fraction = scaled - whole;
+        double c = whole + (fraction >= 0.5) - (fraction <= -0.5);
+        double magnitude = std::fabs(c) + quantiser->half[i];
+        double q = static_cast<double>(static_cast<LONG>(magnitude * quantiser->reciprocal[i] + 0x1p-20));
+        out[i] = static_cast<LONG>(std::copysign(q, c));
+    }
 }
+#endif
 
 }  // namespace
 
@@ -68,8 +92,7 @@ void JpegPrepareQuantiser(const WORD table[64], JPEG_QUANTISER* quantiser) {
         DWORD divisor = table[k] ? table[k] : 1;
         int natural = kJpegZigzag[k];
         quantiser->half[natural] = divisor / 2;
-        // ceil(2^32 / q): exact for every dividend below 2^24.
-        quantiser->reciprocal[natural] = ((1ull << 32) + divisor - 1) / divisor;
+        quantiser->reciprocal[natural] = 1.0 / divisor;
     }
 }
 
@@ -79,8 +102,6 @@ void JpegForwardDct(double samples[8][8], const JPEG_QUANTISER* quantiser, LONG 
     Transpose(samples, columns);
     TransformLanes(columns);  // columns: columns[v][u]
     LONG natural[64];
-    const double* flat = &columns[0][0];
-    for (int i = 0; i < 64; ++i)
-        natural[i] = Quantise(RoundQuarter(flat[i]), quantiser->half[i], quantiser->reciprocal[i]);
+    RoundAndQuantise(&columns[0][0], quantiser, natural);
     for (int k = 0; k < 64; ++k) coefficients[k] = natural[kJpegZigzag[k]];
 }

@@ -3,11 +3,12 @@
 
 #include <windows.h>
 
-// Quantiser of one table, in natural order: the divisor, half of it, and a
-// reciprocal that divides exactly far beyond the DCT's range.
+// Quantiser of one table, in natural order: half the divisor (truncated)
+// and its reciprocal, both as doubles so that the whole block is quantised
+// in vector registers.
 struct JPEG_QUANTISER {
-    DWORD half[64];
-    ULONGLONG reciprocal[64];
+    double half[64];
+    double reciprocal[64];
 };
 
 // 'table' is in zig-zag order, as in the DQT segment.

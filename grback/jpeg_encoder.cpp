@@ -113,13 +113,15 @@ void LoadSamples(const BYTE* plane, DWORD stride, double samples[8][8]) {
 
 BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
     static const int kTables[3][3] = {{0, JPEG_DC0, JPEG_AC0}, {1, JPEG_DC1, JPEG_AC1}, {1, JPEG_DC1, JPEG_AC1}};
-    JpegLoadBlockRow(context, blockRow);
     DWORD stride = g_jpeg.planeStride;
+    DWORD firstRow = blockRow * 8;
+    if (firstRow % kJpegGroupRows == 0) JpegLoadRows(context, firstRow);
+    const BYTE* rows = g_jpeg.planes + (firstRow % kJpegGroupRows) * stride;
     LONG coefficients[64];
     for (DWORD x = 0; x < stride; x += 8) {
         if (!JpegOutputReserve(&g_jpeg.output, kMcuWorstBytes)) return FALSE;
         for (int c = 0; c < 3; ++c) {
-            LoadSamples(g_jpeg.planes + c * 8 * stride + x, stride, g_jpeg.samples);
+            LoadSamples(rows + c * kJpegGroupRows * stride + x, stride, g_jpeg.samples);
             JpegForwardDct(g_jpeg.samples, &g_jpeg.quantisers[kTables[c][0]], coefficients);
             if (!JpegEncodeBlock(coefficients, &g_jpeg.predictors[c], &g_jpeg.huffCodes[kTables[c][1]],
                                  &g_jpeg.huffCodes[kTables[c][2]], &g_jpeg.bits, &g_jpeg.output))
@@ -132,7 +134,7 @@ BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
 BOOL EncodeScan(const JPEG_CONTEXT* context) {
     g_jpeg.planeStride = (context->width + 7) & ~7u;
     JpegHeapFree(g_jpeg.planes);
-    g_jpeg.planes = static_cast<BYTE*>(JpegHeapAlloc(SIZE_T{3} * 8 * g_jpeg.planeStride));
+    g_jpeg.planes = static_cast<BYTE*>(JpegHeapAlloc(SIZE_T{3} * kJpegGroupRows * g_jpeg.planeStride));
     if (!g_jpeg.planes) return FALSE;
     g_jpeg.bits = JPEG_BITWRITER{};
     for (LONG& p : g_jpeg.predictors) p = 0;

@@ -40,7 +40,7 @@ struct JPEG_STATE {
     JPEG_HUFFCODES* huffCodes;   // JPEG_HUFFTABLES
     JPEG_BITWRITER bits;
     LONG predictors[3];
-    BYTE* planes;  // Y, Cb, Cr of one block row, each 8 rows of planeStride
+    BYTE* planes;  // Y, Cb, Cr of kJpegGroupRows turned rows, each row planeStride
     DWORD planeStride;
     double (*samples)[8];  // DCT work area, 8 x 8
 };
@@ -50,5 +50,9 @@ extern JPEG_STATE g_jpeg;
 // Segments SOI to SOS; builds the Huffman codes. FALSE on a refused list.
 BOOL JpegWriteHeaders(void);
 void JpegWriteEoi(void);
-// Converts block row 'blockRow' of the turned region into the planes.
-void JpegLoadBlockRow(const JPEG_CONTEXT* context, DWORD blockRow);
+// Turned rows converted at a time: eight block rows, so that a sideways
+// source is read 64 adjacent pixels at a time.
+constexpr DWORD kJpegGroupRows = 64;
+
+// Converts the turned rows from 'firstRow' on into the planes.
+void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow);

@@ -37,25 +37,33 @@ inline void ConvertPixel(const BYTE* bgr, BYTE* y, BYTE* cb, BYTE* cr) {
 
 }  // namespace
 
-void JpegLoadBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
+// The group's rows are read side by side, so that at 90 and 270 degrees
+// each source row is visited once for 64 adjacent pixels.
+void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
     const JPEG_IMAGESTATE* image = context->image;
     DWORD stride = g_jpeg.planeStride;
-    for (DWORD j = 0; j < 8; ++j) {
+    RowWalk walks[kJpegGroupRows];
+    for (DWORD j = 0; j < kJpegGroupRows; ++j) {
         // Rows below the region repeat its last row.
-        DWORD row = blockRow * 8 + j;
+        DWORD row = firstRow + j;
         if (row >= context->height) row = context->height - 1;
-        RowWalk walk = WalkTurnedRow(image, image->regionX, static_cast<ptrdiff_t>(image->regionY) + row);
-        BYTE* y = g_jpeg.planes + j * stride;
-        BYTE* cb = y + 8 * stride;
-        BYTE* cr = cb + 8 * stride;
-        ptrdiff_t offset = walk.start;
-        for (DWORD x = 0; x < context->width; ++x, offset += walk.step)
-            ConvertPixel(image->buffer + offset, &y[x], &cb[x], &cr[x]);
-        // Columns right of the region repeat its last column.
-        for (DWORD x = context->width; x < stride; ++x) {
-            y[x] = y[x - 1];
-            cb[x] = cb[x - 1];
-            cr[x] = cr[x - 1];
-        }
+        walks[j] = WalkTurnedRow(image, image->regionX, static_cast<ptrdiff_t>(image->regionY) + row);
     }
+    BYTE* y = g_jpeg.planes;
+    BYTE* cb = y + kJpegGroupRows * stride;
+    BYTE* cr = cb + kJpegGroupRows * stride;
+    ptrdiff_t step = walks[0].step;
+    for (DWORD x = 0; x < context->width; ++x)
+        for (DWORD j = 0; j < kJpegGroupRows; ++j) {
+            DWORD at = j * stride + x;
+            ConvertPixel(image->buffer + walks[j].start + static_cast<ptrdiff_t>(x) * step, &y[at], &cb[at], &cr[at]);
+        }
+    // Columns right of the region repeat its last column.
+    for (DWORD j = 0; j < kJpegGroupRows; ++j)
+        for (DWORD x = context->width; x < stride; ++x) {
+            DWORD at = j * stride + x;
+            y[at] = y[at - 1];
+            cb[at] = cb[at - 1];
+            cr[at] = cr[at - 1];
+        }
 }
