@@ -24,7 +24,7 @@ const double kS3 = std::sin(3 * M_PI / 16);
 
 // Transforms along the first index, eight independent lanes at a time, so
 // that the compiler can keep each step in vector registers.
-void TransformLanes(double v[8][8]) {
+inline void TransformLanes(double v[8][8]) {
     for (int lane = 0; lane < 8; ++lane) {
         double s0 = v[0][lane] + v[7][lane], d0 = v[0][lane] - v[7][lane];
         double s1 = v[1][lane] + v[6][lane], d1 = v[1][lane] - v[6][lane];
@@ -96,6 +96,11 @@ void JpegPrepareQuantiser(const WORD table[64], JPEG_QUANTISER* quantiser) {
     }
 }
 
+// Built for AVX2 beside the baseline and chosen when the processor has it;
+// the arithmetic is the same (no fused multiply-add).
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void JpegForwardDct(double samples[8][8], const JPEG_QUANTISER* quantiser, LONG coefficients[64]) {
     double columns[8][8];
     TransformLanes(samples);  // rows: samples[u][row]

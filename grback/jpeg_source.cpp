@@ -2,7 +2,21 @@
 // is a straight walk through the buffer with a fixed step per pixel.
 #include "jpeg_internal.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 namespace {
+
+constexpr DWORD kPrefetchRows = 8;
+
+inline void Prefetch(const BYTE* address) {
+#if defined(__SSE2__) || defined(_M_X64)
+    _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0);
+#else
+    (void)address;
+#endif
+}
 
 struct RowWalk {
     ptrdiff_t start;  // offset of the row's first pixel
@@ -27,12 +41,29 @@ RowWalk WalkTurnedRow(const JPEG_IMAGESTATE* image, ptrdiff_t ox, ptrdiff_t oy) 
     }
 }
 
-// JFIF conversion in floating point, truncated; every result lies in 0..255.
+// Products of each byte with the JFIF coefficients. Summing them in the
+// order of the equations gives exactly the floating-point result of
+// evaluating the equations themselves.
+struct ProductTables {
+    double yR[256], yG[256], yB[256], half[256], cbR[256], cbG[256], crG[256], crB[256];
+    ProductTables() {
+        for (int v = 0; v < 256; ++v) {
+            yR[v] = 0.299 * v, yG[v] = 0.587 * v, yB[v] = 0.114 * v, half[v] = 0.5 * v;
+            cbR[v] = 0.1687 * v, cbG[v] = 0.3313 * v, crG[v] = 0.4187 * v, crB[v] = 0.0813 * v;
+        }
+    }
+};
+const ProductTables kProducts;
+
+// JFIF conversion, truncated; every result lies in 0..255:
+// Y = 0.299 R + 0.587 G + 0.114 B, Cb = 0.5 B - (0.1687 R + 0.3313 G) + 128,
+// Cr = 0.5 R - 0.4187 G - 0.0813 B + 128.
 inline void ConvertPixel(const BYTE* bgr, BYTE* y, BYTE* cb, BYTE* cr) {
-    double b = bgr[0], g = bgr[1], r = bgr[2];
-    *y = static_cast<BYTE>(0.299 * r + 0.587 * g + 0.114 * b);
-    *cb = static_cast<BYTE>(0.5 * b - (0.1687 * r + 0.3313 * g) + 128);
-    *cr = static_cast<BYTE>(0.5 * r - 0.4187 * g - 0.0813 * b + 128);
+    const ProductTables& t = kProducts;
+    BYTE b = bgr[0], g = bgr[1], r = bgr[2];
+    *y = static_cast<BYTE>(static_cast<int>(t.yR[r] + t.yG[g] + t.yB[b]));
+    *cb = static_cast<BYTE>(static_cast<int>(t.half[b] - (t.cbR[r] + t.cbG[g]) + 128));
+    *cr = static_cast<BYTE>(static_cast<int>(t.half[r] - t.crG[g] - t.crB[b] + 128));
 }
 
 }  // namespace
@@ -53,11 +84,29 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
     BYTE* cb = y + kJpegGroupRows * stride;
     BYTE* cr = cb + kJpegGroupRows * stride;
     ptrdiff_t step = walks[0].step;
-    for (DWORD x = 0; x < context->width; ++x)
+    bool alongRows = step == static_cast<ptrdiff_t>(image->bytesPerPixel) || -step == static_cast<ptrdiff_t>(image->bytesPerPixel);
+    if (alongRows) {
         for (DWORD j = 0; j < kJpegGroupRows; ++j) {
-            DWORD at = j * stride + x;
-            ConvertPixel(image->buffer + walks[j].start + static_cast<ptrdiff_t>(x) * step, &y[at], &cb[at], &cr[at]);
+            const BYTE* pixel = image->buffer + walks[j].start;
+            for (DWORD x = 0, at = j * stride; x < context->width; ++x, ++at, pixel += step)
+                ConvertPixel(pixel, &y[at], &cb[at], &cr[at]);
         }
+    } else {
+        // Each step goes to another source row, too far for the processor to
+        // guess: ask for the rows a little ahead.
+        ptrdiff_t first = walks[0].start < walks[kJpegGroupRows - 1].start ? walks[0].start
+                                                                           : walks[kJpegGroupRows - 1].start;
+        ptrdiff_t span = kJpegGroupRows * static_cast<ptrdiff_t>(image->bytesPerPixel);
+        for (DWORD x = 0; x < context->width; ++x) {
+            if (x + kPrefetchRows < context->width)
+                for (ptrdiff_t at = 0; at < span + 63; at += 64)
+                    Prefetch(image->buffer + first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step + at);
+            for (DWORD j = 0; j < kJpegGroupRows; ++j) {
+                DWORD at = j * stride + x;
+                ConvertPixel(image->buffer + walks[j].start + static_cast<ptrdiff_t>(x) * step, &y[at], &cb[at], &cr[at]);
+            }
+        }
+    }
     // Columns right of the region repeat its last column.
     for (DWORD j = 0; j < kJpegGroupRows; ++j)
         for (DWORD x = context->width; x < stride; ++x) {
