@@ -12,6 +12,13 @@
 
 #include "jpeg_tables.h"
 
+// The pieces are built into each processor-specific copy of the DCT.
+#if defined(__GNUC__)
+#define JPEG_INLINE inline __attribute__((always_inline))
+#else
+#define JPEG_INLINE inline
+#endif
+
 namespace {
 
 const double kC4 = std::cos(M_PI / 4);
@@ -24,7 +31,7 @@ const double kS3 = std::sin(3 * M_PI / 16);
 
 // Transforms along the first index, eight independent lanes at a time, so
 // that the compiler can keep each step in vector registers.
-inline void TransformLanes(double v[8][8]) {
+JPEG_INLINE void TransformLanes(double v[8][8]) {
     for (int lane = 0; lane < 8; ++lane) {
         double s0 = v[0][lane] + v[7][lane], d0 = v[0][lane] - v[7][lane];
         double s1 = v[1][lane] + v[6][lane], d1 = v[1][lane] - v[6][lane];
@@ -50,29 +57,42 @@ void Transpose(const double in[8][8], double out[8][8]) {
         for (int c = 0; c < 8; ++c) out[c][r] = in[r][c];
 }
 
-// Each output scaled by 1/4 and rounded half away from zero (the fraction
-// x - trunc(x) is exact), then c := (|c| + q/2) / q with the sign of c. The
-// quotient comes from the reciprocal: |c| + q/2 stays below 2^12, so the
-// product lies within 2^-40 of the true quotient, and 2^-20 more lifts exact
-// quotients over any rounding without reaching the next integer.
+// Each output scaled by 1/4 and rounded half away from zero, then
+// c := (|c| + q/2) / q with the sign of c. The quotient comes from the
+// reciprocal: |c| + q/2 stays below 2^12, so the product lies within 2^-40
+// of the true quotient, and 2^-20 more lifts exact quotients over any
+// rounding without reaching the next integer.
 #if defined(__SSE2__) || defined(_M_X64)
-void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
-    const __m128d quarter = _mm_set1_pd(0.25), half = _mm_set1_pd(0.5);
-    const __m128d one = _mm_set1_pd(1.0), lift = _mm_set1_pd(0x1p-20), signBit = _mm_set1_pd(-0.0);
-    for (int i = 0; i < 64; i += 2) {
-        __m128d scaled = _mm_mul_pd(_mm_loadu_pd(in + i), quarter);
-        __m128d sign = _mm_and_pd(scaled, signBit);
-        __m128d absolute = _mm_andnot_pd(signBit, scaled);
-        __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(absolute));
-        __m128d up = _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(absolute, whole), half), one);
-        __m128d magnitude = _mm_add_pd(_mm_add_pd(whole, up), _mm_loadu_pd(quantiser->half + i));
-        __m128d product = _mm_add_pd(_mm_mul_pd(magnitude, _mm_loadu_pd(quantiser->reciprocal + i)), lift);
-        // Truncating the signed product toward zero gives the signed quotient.
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_cvttpd_epi32(_mm_or_pd(product, sign)));
+// Adding and taking away 2^52 rounds to the nearest integer, ties to even;
+// a tie left below is moved up, which rounds ties away from zero. The
+// floor of the lifted product y is the nearest integer to y - 1/2 (its
+// fraction is never 0), and adding 1.5 * 2^52 leaves that integer, signed,
+// in the low 32 bits.
+JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    const __m128d quarter = _mm_set1_pd(0.25), half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
+    const __m128d round = _mm_set1_pd(0x1p52), toInteger = _mm_set1_pd(0x1.8p52);
+    const __m128d liftLessHalf = _mm_set1_pd(0x1p-20 - 0.5), signBit = _mm_set1_pd(-0.0);
+    for (int i = 0; i < 64; i += 4) {
+        __m128i pair[2];
+        for (int h = 0; h < 2; ++h) {
+            __m128d scaled = _mm_mul_pd(_mm_loadu_pd(in + i + 2 * h), quarter);
+            __m128d sign = _mm_and_pd(scaled, signBit);
+            __m128d absolute = _mm_andnot_pd(signBit, scaled);
+            __m128d nearest = _mm_sub_pd(_mm_add_pd(absolute, round), round);
+            __m128d tie = _mm_cmpeq_pd(_mm_sub_pd(absolute, nearest), half);
+            __m128d magnitude = _mm_add_pd(_mm_add_pd(nearest, _mm_and_pd(tie, one)),
+                                           _mm_loadu_pd(quantiser->half + i + 2 * h));
+            __m128d floorLessHalf =
+                _mm_add_pd(_mm_mul_pd(magnitude, _mm_loadu_pd(quantiser->reciprocal + i + 2 * h)), liftLessHalf);
+            pair[h] = _mm_castpd_si128(_mm_add_pd(_mm_or_pd(floorLessHalf, sign), toInteger));
+        }
+        // Low 32 bits of the four doubles.
+        __m128 packed = _mm_shuffle_ps(_mm_castsi128_ps(pair[0]), _mm_castsi128_ps(pair[1]), _MM_SHUFFLE(2, 0, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_castps_si128(packed));
     }
 }
 #else
-void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
     for (int i = 0; i < 64; ++i) {
         double scaled = in[i] * 0.25;
         double whole = static_cast<double>(static_cast<LONG>(scaled));

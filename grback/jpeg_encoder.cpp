@@ -105,10 +105,18 @@ BOOL SetUpImage(JPEG_CONTEXT* context, const BYTE* source, const JPEG_IMAGEINFO*
            context->width <= kMaxDimension && context->height <= kMaxDimension;
 }
 
+struct LevelShift {
+    double value[256];
+    LevelShift() {
+        for (int v = 0; v < 256; ++v) value[v] = v - 128.0;
+    }
+};
+const LevelShift kLevelShift;
+
 // Transposed 8 x 8 block of one plane, each sample less 128.
 void LoadSamples(const BYTE* plane, DWORD stride, double samples[8][8]) {
     for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) samples[c][r] = plane[r * stride + c] - 128.0;
+        for (int c = 0; c < 8; ++c) samples[c][r] = kLevelShift.value[plane[r * stride + c]];
 }
 
 BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {

@@ -1,5 +1,9 @@
 #include "jpeg_huffman.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr BYTE kEob = 0x00;
@@ -16,6 +20,24 @@ inline DWORD Category(LONG value, DWORD* extra) {
     return category;
 }
 
+// Bit k set when coefficient k is not 0.
+inline ULONGLONG NonzeroMask(const LONG coefficients[64]) {
+    ULONGLONG mask = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < 64; k += 16) {
+        auto* p = reinterpret_cast<const __m128i*>(coefficients + k);
+        __m128i low = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+        __m128i high = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
+        __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+        mask |= static_cast<ULONGLONG>(~_mm_movemask_epi8(zeros) & 0xFFFF) << k;
+    }
+#else
+    for (int k = 0; k < 64; ++k) mask |= static_cast<ULONGLONG>(coefficients[k] != 0) << k;
+#endif
+    return mask;
+}
+
 }  // namespace
 
 BOOL JpegEncodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HUFFCODES* dc,
@@ -27,8 +49,7 @@ BOOL JpegEncodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HU
     JpegPutBits(w, out, (static_cast<DWORD>(dc->code[category]) << category) | extra,
                 dc->length[category] + category);
 
-    ULONGLONG nonzero = 0;
-    for (int k = 1; k < 64; ++k) nonzero |= static_cast<ULONGLONG>(coefficients[k] != 0) << k;
+    ULONGLONG nonzero = NonzeroMask(coefficients) & ~1ull;
     int last = 0;
     while (nonzero) {
         int k = __builtin_ctzll(nonzero);
