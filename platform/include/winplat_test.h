@@ -41,7 +41,8 @@ WINPLAT_TESTAPI size_t OpenFileHandles();
 WINPLAT_TESTAPI std::vector<std::string> DebugOutput();
 WINPLAT_TESTAPI void ClearDebugOutput();
 
-// WritePrinter: every call's bytes, in order; one call can fail or write short.
+// WritePrinter: the bytes each call wrote, in order (a failed call adds
+// nothing, a short one what it wrote); one call can fail or write short.
 WINPLAT_TESTAPI std::vector<std::vector<BYTE>> PrinterWrites();
 WINPLAT_TESTAPI void ClearPrinterWrites();
 // The nth WritePrinter call from now fails (returns FALSE); 0 turns off.
@@ -67,10 +68,24 @@ struct PrinterSeed {
     // Access rights the current user holds on this printer.
     DWORD grantedAccess = 0x000F000C;  // PRINTER_ALL_ACCESS
 };
+// Adds the printer, or updates driver, port and access of an existing one
+// (its settings and printer data stay). False for an invalid name.
 WINPLAT_TESTAPI bool AddPrinter(const PrinterSeed& seed);
+// Registers a driver of the Windows NT x86 environment, version 3. Files are
+// names in the driver directory's folder "3".
+struct DriverSeed {
+    std::u16string name;
+    std::u16string driverPath;
+    std::u16string dataFile;
+    std::u16string configFile;
+    std::u16string helpFile;
+    std::vector<std::u16string> dependentFiles;
+};
+WINPLAT_TESTAPI bool AddPrinterDriver(const DriverSeed& seed);
 WINPLAT_TESTAPI bool SetPrinterValue(const std::u16string& printer, const std::u16string& valueName,
                                      DWORD type, const void* data, DWORD size);
-// Host path of the file that receives a printer's job bytes.
+// Host path of the file that receives a printer's job bytes, one job after
+// another: C:\spool\<printer name>.prn.
 WINPLAT_TESTAPI std::string PrinterOutputPath(const std::u16string& printer);
 
 }  // namespace winplat

@@ -1,0 +1,36 @@
+// State of kernel32 that the test-control interface sets and reads. Hidden;
+// the exported wrappers live in platform/testing.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "windows.h"
+
+namespace winplat::k32 {
+
+// Heap faults.
+void HeapFailAt(unsigned long nth);
+void HeapBudget(size_t liveBytes);
+size_t HeapLiveBlocks();
+size_t HeapLiveBytes();
+
+// File faults: op is the index of winplat::FileOp.
+void FileFailAt(int op, unsigned long nth);
+void FileWriteBudget(size_t bytes);
+size_t FileHandlesOpen();
+
+// System identity.
+void IdentityVersion(DWORD major, DWORD minor, DWORD build, WORD suiteMask, BYTE productType);
+void IdentityTerminalServices(bool on);
+void IdentityLocale(LCID lcid, int country);
+void IdentityCodePage(UINT acp);
+void IdentityComputerName(const std::u16string& name);
+void IdentityLocalTime(const SYSTEMTIME& t);
+
+// Debugging output, as UTF-8 lines.
+std::vector<std::string> DebugLines();
+void DebugClear();
+
+}  // namespace winplat::k32

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "support/temp_root.h"
+#include "windows.h"
+#include "winplat_test.h"
+
+namespace {
+
+constexpr DWORD kSentinel = 0xdeadbeef;
+
+class RegistryTest : public tqtest::RootTest {
+protected:
+    HKEY Create(HKEY parent, const char16_t* sub, REGSAM sam = KEY_ALL_ACCESS) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(parent, sub, 0, nullptr, 0, sam, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        return key;
+    }
+    void SetString(HKEY key, const char16_t* name, const std::u16string& text) {
+        ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                 static_cast<DWORD>((text.size() + 1) * 2)),
+                  ERROR_SUCCESS);
+    }
+    LSTATUS QueryDword(HKEY key, const char16_t* name, DWORD* out) {
+        DWORD cb = 4;
+        return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &cb);
+    }
+};
+
+TEST_F(RegistryTest, QueryValueStatusesAndSizes) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test");
+    SetString(key, u"Text", u"abc");
+    DWORD d = 0x01020304;
+    ASSERT_EQ(RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Empty", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+
+    struct Case {
+        const char16_t* name;
+        bool withData;
+        DWORD room;
+        LSTATUS status;
+        DWORD cb;     // size reported back
+        DWORD type;   // type reported back (kSentinel: untouched)
+        bool filled;  // the buffer received the data
+    } cases[] = {
+        {u"Text", false, 0, ERROR_SUCCESS, 8, REG_SZ, false},
+        {u"Text", true, 8, ERROR_SUCCESS, 8, REG_SZ, true},
+        {u"TEXT", true, 64, ERROR_SUCCESS, 8, REG_SZ, true},
+        {u"Text", true, 7, ERROR_MORE_DATA, 8, REG_SZ, false},
+        {u"Number", true, 4, ERROR_SUCCESS, 4, REG_DWORD, true},
+        {u"Number", true, 3, ERROR_MORE_DATA, 4, REG_DWORD, false},
+        {u"Empty", true, 0, ERROR_SUCCESS, 0, REG_BINARY, false},
+        {u"Missing", true, 64, ERROR_FILE_NOT_FOUND, 64, kSentinel, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << &c - cases);
+        BYTE buf[64];
+        std::memset(buf, 0xAA, sizeof buf);
+        DWORD type = kSentinel, cb = c.room;
+        EXPECT_EQ(RegQueryValueExW(key, c.name, nullptr, &type, c.withData ? buf : nullptr, &cb), c.status);
+        EXPECT_EQ(cb, c.cb);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(buf[0] != 0xAA, c.filled);
+    }
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, StringValuesAlwaysCarryTheirTerminator) {
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Test");
+    const char16_t text[] = u"abc";
+    ASSERT_EQ(RegSetValueExW(key, u"Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 6), ERROR_SUCCESS);
+    char16_t out[8] = {u'x', u'x', u'x', u'x', u'x'};
+    DWORD cb = sizeof out;
+    ASSERT_EQ(RegQueryValueExW(key, u"bare", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(cb, 8u);
+    EXPECT_EQ(std::u16string(out), u"abc");
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, CreateReportsDispositionAndFindsKeysWithoutRegardToCase) {
+    struct Case {
+        const char16_t* sub;
+        DWORD disposition;
+    } cases[] = {
+        {u"SOFTWARE\\Maker\\Product", REG_CREATED_NEW_KEY},
+        {u"software\\MAKER\\product", REG_OPENED_EXISTING_KEY},
+        {u"SOFTWARE\\Maker", REG_OPENED_EXISTING_KEY},
+        {u"SOFTWARE\\Maker\\Other\\", REG_CREATED_NEW_KEY},
+    };
+    for (const auto& c : cases) {
+        HKEY key = nullptr;
+        DWORD disposition = kSentinel;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.sub, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  &disposition),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(disposition, c.disposition);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    }
+    HKEY key = reinterpret_cast<HKEY>(1);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Missing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Maker", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
+        << "the hives are apart";
+    ASSERT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\MAKER\\PRODUCT", &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AccessRightsOfTheOpenAreEnforced) {
+    HKEY setup = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test\\Child");
+    RegCloseKey(setup);
+    setup = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test");
+    SetString(setup, u"Kept", u"x");
+    RegCloseKey(setup);
+
+    struct Case {
+        REGSAM sam;
+        LSTATUS query, set, remove, createNew, openChild;
+    } cases[] = {
+        {KEY_READ, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
+        {KEY_SET_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
+         ERROR_SUCCESS},
+        {KEY_ALL_ACCESS, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_SUCCESS, ERROR_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sam);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test", 0, c.sam, &key), ERROR_SUCCESS);
+        DWORD d = 7, out = 0;
+        EXPECT_EQ(QueryDword(key, u"Kept", &out), c.query);
+        EXPECT_EQ(RegSetValueExW(key, u"New", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4), c.set);
+        EXPECT_EQ(RegDeleteValueW(key, u"Absent"), c.remove);
+        HKEY sub = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(key, u"Fresh", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr), c.createNew);
+        if (sub) RegCloseKey(sub);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test\\Fresh");
+        EXPECT_EQ(RegCreateKeyExW(key, u"child", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr), c.openChild);
+        if (sub) RegCloseKey(sub);
+        RegCloseKey(key);
+    }
+}
+
+TEST_F(RegistryTest, DeleteValueAndKey) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Gone\\Leaf");
+    SetString(key, u"Value", u"v");
+    EXPECT_EQ(RegDeleteValueW(key, u"VALUE"), ERROR_SUCCESS);
+    DWORD cb = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"Value", nullptr, nullptr, nullptr, &cb), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValueW(key, u"Value"), ERROR_FILE_NOT_FOUND);
+
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Gone"), ERROR_ACCESS_DENIED) << "has a sub-key";
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"software\\gone\\leaf"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Gone\\Leaf"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegSetValueExW(key, u"Value", 0, REG_BINARY, nullptr, 0), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(0x1234)), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, LastsInTheRootsFileAndSeesOtherProcesses) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting");
+    SetString(key, u"Name", u"kept");
+    RegCloseKey(key);
+    EXPECT_NE(tqtest::ReadHostFile(root_.host("registry.txt")), "");
+
+    {
+        tqtest::TempRoot other;  // another root has a registry of its own
+        HKEY k = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+    }
+    winplat::SetRoot(root_.path());
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HKEY k = nullptr;
+        DWORD d = 42;
+        bool ok = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting", 0, nullptr, 0, KEY_WRITE, nullptr, &k,
+                                  nullptr) == ERROR_SUCCESS &&
+                  RegSetValueExW(k, u"FromChild", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4) == ERROR_SUCCESS;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD d = 0;
+    EXPECT_EQ(QueryDword(key, u"FromChild", &d), ERROR_SUCCESS);
+    EXPECT_EQ(d, 42u);
+    char16_t text[16];
+    DWORD cb = sizeof text;
+    EXPECT_EQ(RegQueryValueExW(key, u"name", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(text), u"kept");
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, NamesWithSpecialCharactersSurviveTheFile) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\100% sure");
+    SetString(key, u"line\nbreak %41 \\ tail ", u"\u00e9t\u00e9");
+    SetString(key, nullptr, u"default");
+    RegCloseKey(key);
+    tqtest::TempRoot other;  // leaving the root and coming back re-reads the file
+    winplat::SetRoot(root_.path());
+
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\100% SURE", 0, KEY_READ, &key), ERROR_SUCCESS);
+    char16_t text[16];
+    DWORD cb = sizeof text;
+    EXPECT_EQ(RegQueryValueExW(key, u"LINE\nBREAK %41 \\ TAIL ", nullptr, nullptr, reinterpret_cast<BYTE*>(text),
+                               &cb),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(text), u"\u00e9t\u00e9");
+    cb = sizeof text;
+    EXPECT_EQ(RegQueryValueExW(key, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(text), u"default");
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, DamagedFileIsReportedNotReplaced) {
+    tqtest::WriteHostFile(root_.host("registry.txt"), "not a registry\n");
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_BADDB);
+    EXPECT_EQ(tqtest::ReadHostFile(root_.host("registry.txt")), "not a registry\n");
+}
+
+TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing) {
+    std::vector<std::thread> threads;
+    for (DWORD t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            HKEY key = nullptr;
+            RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Threads", &key);
+            for (DWORD i = 0; i < 20; ++i) {
+                DWORD v = t * 100 + i;
+                std::u16string name = u"v" + std::u16string(1, static_cast<char16_t>(u'a' + t)) +
+                                      std::u16string(1, static_cast<char16_t>(u'a' + i));
+                RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4);
+            }
+            RegCloseKey(key);
+        });
+    }
+    for (auto& th : threads) th.join();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Threads", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD v = 0;
+    EXPECT_EQ(QueryDword(key, u"VDT", &v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 319u);
+    EXPECT_EQ(QueryDword(key, u"vaa", &v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 0u);
+    RegCloseKey(key);
+}
+
+TEST(UserNameTest, CountIncludesTheTerminator) {
+    struct Case {
+        const char16_t* user;
+        DWORD room;
+        BOOL ok;
+        DWORD count;
+    } cases[] = {
+        {u"user", 0, FALSE, 5},
+        {u"user", 4, FALSE, 5},
+        {u"user", 5, TRUE, 5},
+        {u"operator", 31, TRUE, 9},
+    };
+    for (const auto& c : cases) {
+        winplat::SetUserName(c.user);
+        char16_t buf[32] = {u'#', 0};
+        DWORD count = c.room;
+        SetLastError(kSentinel);
+        EXPECT_EQ(GetUserNameW(c.room ? buf : nullptr, &count), c.ok);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(GetLastError(), c.ok ? kSentinel : static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+        EXPECT_EQ(std::u16string(buf), c.ok ? std::u16string(c.user) : u"#");
+    }
+    winplat::SetUserName(u"user");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "prepare_root.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "model_build.h"
+#include "winplat_test.h"
+#include "winspool.h"
+
+namespace tqtools {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string WindowsPath(const fs::path& relative) {
+    std::u16string out = kDriverFolder;
+    for (const auto& part : relative) out += u"\\" + part.u16string();
+    return out;
+}
+
+bool Fail(RootReport* report, const std::string& why, const std::error_code& ec = {}) {
+    report->error = ec ? why + ": " + ec.message() : why;
+    return false;
+}
+
+// Copies one file into the driver folder, replacing an older copy.
+bool Install(const fs::path& from, const fs::path& relative, RootReport* report) {
+    std::error_code ec;
+    fs::path to = winplat::HostPath(WindowsPath(relative));
+    fs::create_directories(to.parent_path(), ec);
+    if (!ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) return Fail(report, "cannot copy " + from.string(), ec);
+    report->files.push_back(WindowsPath(relative));
+    return true;
+}
+
+bool InstallModules(const std::string& moduleFolder, RootReport* report) {
+    std::error_code ec;
+    std::vector<fs::path> modules;
+    for (fs::directory_iterator it(moduleFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".dll") modules.push_back(it->path());
+    }
+    if (ec) return Fail(report, "cannot read the module folder " + moduleFolder, ec);
+    std::sort(modules.begin(), modules.end());
+    for (const auto& m : modules) {
+        if (!Install(m, m.filename(), report)) return false;
+    }
+    return true;
+}
+
+bool InstallData(const std::string& dataFolder, RootReport* report) {
+    std::error_code ec;
+    if (!fs::is_directory(dataFolder, ec)) return true;  // no data files yet
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file()) files.push_back(it->path());
+    }
+    if (ec) return Fail(report, "cannot read the data folder " + dataFolder, ec);
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        if (!Install(f, f.lexically_relative(dataFolder), report)) return false;
+    }
+    return true;
+}
+
+bool AddModelPrinter(RootReport* report) {
+    const std::u16string model = ModelName();
+    winplat::DriverSeed driver{model, u"tqdraw.dll", u"zntg40.dat", u"tqconf.dll", u"",
+                               {u"tqemit.dll", u"tqrules.dll", u"tqctls.dll"}};
+    if (!winplat::AddPrinterDriver(driver)) return Fail(report, "cannot register the printer driver");
+    if (!winplat::AddPrinter({model, model, u"LPT1:", PRINTER_ALL_ACCESS})) {
+        return Fail(report, "cannot add the printer");
+    }
+    report->printer = model;
+    return true;
+}
+
+}  // namespace
+
+std::u16string ModelName() {
+    return kBuildModel.mrModelName;
+}
+
+std::string DefaultDataFolder() {
+    return TQ_DATA_DIR;
+}
+
+bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder, RootReport* report,
+                 const std::string& dataFolder) {
+    *report = RootReport{};
+    std::error_code ec;
+    if (!fs::is_directory(moduleFolder, ec)) return Fail(report, "no module folder " + moduleFolder);
+    fs::create_directories(rootFolder, ec);
+    if (ec) return Fail(report, "cannot create the root " + rootFolder, ec);
+    fs::path root = fs::absolute(rootFolder, ec);
+    if (ec) return Fail(report, "cannot find the root " + rootFolder, ec);
+    winplat::SetRoot(root.string());
+    if (!winplat::MakeRootFolders()) return Fail(report, "cannot make the root's folders");
+    return InstallModules(moduleFolder, report) && InstallData(dataFolder, report) && AddModelPrinter(report);
+}
+
+}  // namespace tqtools

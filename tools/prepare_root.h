@@ -1,0 +1,32 @@
+// Prepares a Windows root for the driver: the standard folders, the built
+// modules and the data files in the driver directory, and a printer of this
+// build's model with its driver registered.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tqtools {
+
+// The name of the model this build serves, from its model record: the
+// printer's and the driver's name.
+std::u16string ModelName();
+inline constexpr char16_t kDriverFolder[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3";
+
+struct RootReport {
+    std::vector<std::u16string> files;  // Windows paths of the installed files
+    std::u16string printer;
+    std::string error;  // why preparing failed
+};
+
+// The repository's data/ folder.
+std::string DefaultDataFolder();
+
+// Prepares the root folder (created when missing; an existing root is
+// brought up to date, keeping its printer's settings and data). Copies every
+// *.dll of moduleFolder and everything below dataFolder (when it exists)
+// into the driver folder. Leaves the platform's root set to rootFolder.
+bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder, RootReport* report,
+                 const std::string& dataFolder = DefaultDataFolder());
+
+}  // namespace tqtools

@@ -1,0 +1,104 @@
+// tqdemo <root folder> <module folder>: prepares a Windows root with the
+// built driver and a printer of this build's model, and lists what is there.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "prepare_root.h"
+#include "windows.h"
+#include "winplat_test.h"
+#include "winspool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void ListFolders() {
+    std::printf("Folders:\n");
+    fs::path drive = winplat::HostPath(u"C:\\");
+    std::vector<std::string> folders;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(drive, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_directory()) continue;
+        std::string path = "C:";
+        for (const auto& part : it->path().lexically_relative(drive)) path += "\\" + part.string();
+        folders.push_back(path);
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const auto& f : folders) std::printf("  %s\n", f.c_str());
+}
+
+// Reads one of the spooler's info records into buf, growing it to the size asked for.
+template <class Get>
+bool Query(std::vector<BYTE>* buf, Get get) {
+    DWORD needed = 0;
+    get(nullptr, 0, &needed);
+    buf->assign(needed, 0);
+    return needed && get(buf->data(), needed, &needed);
+}
+
+bool ListPrinter(const std::u16string& name) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr)) {
+        std::printf("cannot open the printer (error %u)\n", GetLastError());
+        return false;
+    }
+    std::vector<BYTE> info, driver;
+    bool ok = Query(&info, [&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); }) &&
+              Query(&driver, [&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
+    if (ok) {
+        const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+        const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(driver.data());
+        std::printf("Printer: %s on port %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pPortName).c_str());
+        std::printf("Driver: %s\n", Utf8(d->pName).c_str());
+        std::printf("  driver path  %s\n", Utf8(d->pDriverPath).c_str());
+        std::printf("  data file    %s\n", Utf8(d->pDataFile).c_str());
+        std::printf("  config file  %s\n", Utf8(d->pConfigFile).c_str());
+    } else {
+        std::printf("cannot read the printer (error %u)\n", GetLastError());
+    }
+    ClosePrinter(h);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tqdemo <root folder> <module folder>\n");
+        return 2;
+    }
+    tqtools::RootReport report;
+    if (!tqtools::PrepareRoot(argv[1], argv[2], &report)) {
+        std::fprintf(stderr, "tqdemo: %s\n", report.error.c_str());
+        return 1;
+    }
+    std::printf("Windows root: %s (drive C: is its folder c)\n", winplat::Root().c_str());
+    ListFolders();
+    std::printf("Installed files:\n");
+    for (const auto& f : report.files) std::printf("  %s\n", Utf8(f).c_str());
+    if (report.files.empty()) std::printf("  (none: no modules built yet)\n");
+    if (!ListPrinter(report.printer)) return 1;
+    std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
+    std::printf("Printer output (WritePrinter): %s\n", winplat::PrinterOutputPath(report.printer).c_str());
+    return 0;
+}
