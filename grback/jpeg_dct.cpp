@@ -107,6 +107,10 @@ JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* qua
 
 }  // namespace
 
+void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    RoundAndQuantise(values, quantiser, out);
+}
+
 void JpegPrepareQuantiser(const WORD table[64], JPEG_QUANTISER* quantiser) {
     for (int k = 0; k < 64; ++k) {
         DWORD divisor = table[k] ? table[k] : 1;

@@ -14,6 +14,10 @@ struct JPEG_QUANTISER {
 // 'table' is in zig-zag order, as in the DQT segment.
 void JpegPrepareQuantiser(const WORD table[64], JPEG_QUANTISER* quantiser);
 
+// Each value scaled by 1/4, rounded half away from zero and quantised, all
+// in natural order.
+void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]);
+
 // 'samples' holds the block transposed, samples[column][row], each sample
 // already less 128; it is used as work area. 'coefficients' receives the
 // quantised values in zig-zag order.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "jpeg_fixture.h"
+#include "winplat_test.h"
 
 namespace {
 
@@ -201,6 +202,29 @@ TEST(JpegEncodeTest, OneEncoderAtATime) {
     other.join();
     EXPECT_TRUE(created);
     EXPECT_EQ(JpegEncode(first, s.bytes.data(), &info), 0u);  // stale handle
+}
+
+TEST(JpegEncodeTest, EveryFailedAllocationIsReportedAndNothingLeaks) {
+    // Noise outgrows the first output buffer (a system block, as is its
+    // growth), so growth fails too.
+    jpegtest::Source s = MakeSource(256, 256, Content::Noise);
+    JPEG_IMAGEINFO info = jpegtest::Describe(s, 90);
+    std::vector<uint8_t> good = jpegtest::Encode(s.bytes.data(), info);
+    ASSERT_FALSE(good.empty());
+    ASSERT_GT(good.size(), 256u * 256u);
+    size_t blocks = winplat::LiveHeapBlocks();
+    bool completed = false;
+    for (unsigned long nth = 1; !completed && nth < 100; ++nth) {
+        winplat::FailHeapAt(nth);
+        std::vector<uint8_t> out = jpegtest::Encode(s.bytes.data(), info);
+        winplat::FailHeapAt(0);
+        completed = !out.empty();
+        if (completed) {
+            EXPECT_EQ(out, good) << nth;
+        }
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks) << nth;
+    }
+    EXPECT_TRUE(completed);
 }
 
 }  // namespace
