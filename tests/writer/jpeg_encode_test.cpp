@@ -135,7 +135,8 @@ TEST(JpegEncodeTest, RefusesWhatItCannotReadSafely) {
 
 TEST(JpegEncodeTest, RegionIsCutFromTheTurnedImage) {
     jpegtest::Source s = MakeSource(40, 24, Content::Photo, 3);
-    for (int rotation : {0, 90}) {
+    for (int rotation : {0, 90, 180, 270}) {
+        bool sideways = rotation == 90 || rotation == 270;
         JPEG_IMAGEINFO info = jpegtest::Describe(s, rotation);
         // Size before turning; when the image turns sideways, so do the
         // origin's x and y.
@@ -144,9 +145,9 @@ TEST(JpegEncodeTest, RegionIsCutFromTheTurnedImage) {
         jpegtest::Decoded d = jpegtest::DecodePixels(jpegtest::Encode(s.bytes.data(), info));
         ASSERT_EQ(d.error, "");
         jpegtest::Image turned = jpegtest::Turn(s, rotation);
-        int ox = rotation ? 8 : 16, oy = rotation ? 16 : 8;
+        int ox = sideways ? 8 : 16, oy = sideways ? 16 : 8;
         jpegtest::Image want;
-        want.width = rotation ? 8 : 16, want.height = rotation ? 16 : 8;
+        want.width = sideways ? 8 : 16, want.height = sideways ? 16 : 8;
         for (int y = 0; y < want.height; ++y)
             for (int x = 0; x < want.width; ++x)
                 for (int k = 0; k < 3; ++k)
