@@ -66,53 +66,58 @@ inline void ConvertPixel(const BYTE* bgr, BYTE* y, BYTE* cb, BYTE* cr) {
     *cr = static_cast<BYTE>(static_cast<int>(t.half[r] - t.crG[g] - t.crB[b] + 128));
 }
 
+// Converts a pixel at 'offset' into the planes at index 'at'.
+inline void ConvertAt(const BYTE* buffer, ptrdiff_t offset, BYTE* planes, DWORD planeBytes, DWORD at) {
+    ConvertPixel(buffer + offset, &planes[at], &planes[planeBytes + at], &planes[2 * planeBytes + at]);
+}
+
+// Prefetches the 'span' bytes from 'offset' on.
+inline void PrefetchSpan(const BYTE* buffer, ptrdiff_t offset, ptrdiff_t span) {
+    for (ptrdiff_t at = 0; at < span; at += 64) Prefetch(buffer + offset + at);
+    Prefetch(buffer + offset + span - 1);
+}
+
 }  // namespace
 
 // The group's rows are read side by side, so that at 90 and 270 degrees
 // each source row is visited once for 64 adjacent pixels.
 void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
     const JPEG_IMAGESTATE* image = context->image;
-    DWORD stride = g_jpeg.planeStride;
-    RowWalk walks[kJpegGroupRows];
-    for (DWORD j = 0; j < kJpegGroupRows; ++j) {
+    DWORD stride = g_jpeg.planeStride, planeBytes = kJpegGroupRows * stride;
+    // Only whole block rows that the region still has are needed.
+    DWORD left = ((context->height - firstRow) + 7) & ~7u;
+    DWORD rows = left < kJpegGroupRows ? left : kJpegGroupRows;
+    RowWalk walks[kJpegGroupRows] = {};
+    for (DWORD j = 0; j < rows; ++j) {
         // Rows below the region repeat its last row.
         DWORD row = firstRow + j;
         if (row >= context->height) row = context->height - 1;
         walks[j] = WalkTurnedRow(image, image->regionX, static_cast<ptrdiff_t>(image->regionY) + row);
     }
-    BYTE* y = g_jpeg.planes;
-    BYTE* cb = y + kJpegGroupRows * stride;
-    BYTE* cr = cb + kJpegGroupRows * stride;
     ptrdiff_t step = walks[0].step;
-    bool alongRows = step == static_cast<ptrdiff_t>(image->bytesPerPixel) || -step == static_cast<ptrdiff_t>(image->bytesPerPixel);
-    if (alongRows) {
-        for (DWORD j = 0; j < kJpegGroupRows; ++j) {
-            const BYTE* pixel = image->buffer + walks[j].start;
-            for (DWORD x = 0, at = j * stride; x < context->width; ++x, ++at, pixel += step)
-                ConvertPixel(pixel, &y[at], &cb[at], &cr[at]);
+    auto bpp = static_cast<ptrdiff_t>(image->bytesPerPixel);
+    if (step == bpp || step == -bpp) {
+        for (DWORD j = 0; j < rows; ++j) {
+            ptrdiff_t offset = walks[j].start;
+            for (DWORD x = 0; x < context->width; ++x, offset += step)
+                ConvertAt(image->buffer, offset, g_jpeg.planes, planeBytes, j * stride + x);
         }
     } else {
         // Each step goes to another source row, too far for the processor to
         // guess: ask for the rows a little ahead.
-        ptrdiff_t first = walks[0].start < walks[kJpegGroupRows - 1].start ? walks[0].start
-                                                                           : walks[kJpegGroupRows - 1].start;
-        ptrdiff_t span = kJpegGroupRows * static_cast<ptrdiff_t>(image->bytesPerPixel);
+        ptrdiff_t first = walks[0].start < walks[rows - 1].start ? walks[0].start : walks[rows - 1].start;
         for (DWORD x = 0; x < context->width; ++x) {
             if (x + kPrefetchRows < context->width)
-                for (ptrdiff_t at = 0; at < span + 63; at += 64)
-                    Prefetch(image->buffer + first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step + at);
-            for (DWORD j = 0; j < kJpegGroupRows; ++j) {
-                DWORD at = j * stride + x;
-                ConvertPixel(image->buffer + walks[j].start + static_cast<ptrdiff_t>(x) * step, &y[at], &cb[at], &cr[at]);
-            }
+                PrefetchSpan(image->buffer, first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step, rows * bpp);
+            for (DWORD j = 0; j < rows; ++j)
+                ConvertAt(image->buffer, walks[j].start + static_cast<ptrdiff_t>(x) * step, g_jpeg.planes,
+                          planeBytes, j * stride + x);
         }
     }
     // Columns right of the region repeat its last column.
-    for (DWORD j = 0; j < kJpegGroupRows; ++j)
-        for (DWORD x = context->width; x < stride; ++x) {
-            DWORD at = j * stride + x;
-            y[at] = y[at - 1];
-            cb[at] = cb[at - 1];
-            cr[at] = cr[at - 1];
+    for (DWORD plane = 0; plane < 3; ++plane)
+        for (DWORD j = 0; j < rows; ++j) {
+            BYTE* row = g_jpeg.planes + plane * planeBytes + j * stride;
+            for (DWORD x = context->width; x < stride; ++x) row[x] = row[x - 1];
         }
 }
