@@ -1,5 +1,7 @@
 // Reading the turned image: the source is bottom-up BGR, so each turned row
 // is a straight walk through the buffer with a fixed step per pixel.
+#include <cstring>
+
 #include "jpeg_internal.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -41,34 +43,30 @@ RowWalk WalkTurnedRow(const JPEG_IMAGESTATE* image, ptrdiff_t ox, ptrdiff_t oy) 
     }
 }
 
-// Products of each byte with the JFIF coefficients. Summing them in the
-// order of the equations gives exactly the floating-point result of
-// evaluating the equations themselves.
-struct ProductTables {
-    double yR[256], yG[256], yB[256], half[256], cbR[256], cbG[256], crG[256], crB[256];
-    ProductTables() {
-        for (int v = 0; v < 256; ++v) {
-            yR[v] = 0.299 * v, yG[v] = 0.587 * v, yB[v] = 0.114 * v, half[v] = 0.5 * v;
-            cbR[v] = 0.1687 * v, cbG[v] = 0.3313 * v, crG[v] = 0.4187 * v, crB[v] = 0.0813 * v;
-        }
-    }
+// Up to 64 pixels converted together: gathered into lanes first, so that the
+// conversion itself runs in vector registers.
+struct PixelRun {
+    LONG r[kJpegGroupRows], g[kJpegGroupRows], b[kJpegGroupRows];
+    BYTE y[kJpegGroupRows], cb[kJpegGroupRows], cr[kJpegGroupRows];
 };
-const ProductTables kProducts;
 
-// JFIF conversion, truncated; every result lies in 0..255:
-// Y = 0.299 R + 0.587 G + 0.114 B, Cb = 0.5 B - (0.1687 R + 0.3313 G) + 128,
-// Cr = 0.5 R - 0.4187 G - 0.0813 B + 128.
-inline void ConvertPixel(const BYTE* bgr, BYTE* y, BYTE* cb, BYTE* cr) {
-    const ProductTables& t = kProducts;
-    BYTE b = bgr[0], g = bgr[1], r = bgr[2];
-    *y = static_cast<BYTE>(static_cast<int>(t.yR[r] + t.yG[g] + t.yB[b]));
-    *cb = static_cast<BYTE>(static_cast<int>(t.half[b] - (t.cbR[r] + t.cbG[g]) + 128));
-    *cr = static_cast<BYTE>(static_cast<int>(t.half[r] - t.crG[g] - t.crB[b] + 128));
+// JFIF conversion in floating point, truncated; every result lies in 0..255.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void ConvertRun(PixelRun* run, DWORD count) {
+    for (DWORD i = 0; i < count; ++i) {
+        double r = run->r[i], g = run->g[i], b = run->b[i];
+        run->y[i] = static_cast<BYTE>(static_cast<LONG>(0.299 * r + 0.587 * g + 0.114 * b));
+        run->cb[i] = static_cast<BYTE>(static_cast<LONG>(0.5 * b - (0.1687 * r + 0.3313 * g) + 128));
+        run->cr[i] = static_cast<BYTE>(static_cast<LONG>(0.5 * r - 0.4187 * g - 0.0813 * b + 128));
+    }
 }
 
-// Converts a pixel at 'offset' into the planes at index 'at'.
-inline void ConvertAt(const BYTE* buffer, ptrdiff_t offset, BYTE* planes, DWORD planeBytes, DWORD at) {
-    ConvertPixel(buffer + offset, &planes[at], &planes[planeBytes + at], &planes[2 * planeBytes + at]);
+inline void GatherPixel(const BYTE* bgr, PixelRun* run, DWORD i) {
+    run->b[i] = bgr[0];
+    run->g[i] = bgr[1];
+    run->r[i] = bgr[2];
 }
 
 // Prefetches the 'span' bytes from 'offset' on.
@@ -96,11 +94,22 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
     }
     ptrdiff_t step = walks[0].step;
     auto bpp = static_cast<ptrdiff_t>(image->bytesPerPixel);
+    BYTE* y = g_jpeg.planes;
+    BYTE* cb = y + planeBytes;
+    BYTE* cr = cb + planeBytes;
+    PixelRun run;
     if (step == bpp || step == -bpp) {
         for (DWORD j = 0; j < rows; ++j) {
             ptrdiff_t offset = walks[j].start;
-            for (DWORD x = 0; x < context->width; ++x, offset += step)
-                ConvertAt(image->buffer, offset, g_jpeg.planes, planeBytes, j * stride + x);
+            for (DWORD x = 0; x < context->width; x += kJpegGroupRows) {
+                DWORD count = context->width - x < kJpegGroupRows ? context->width - x : kJpegGroupRows;
+                for (DWORD i = 0; i < count; ++i, offset += step) GatherPixel(image->buffer + offset, &run, i);
+                ConvertRun(&run, count);
+                DWORD at = j * stride + x;
+                std::memcpy(y + at, run.y, count);
+                std::memcpy(cb + at, run.cb, count);
+                std::memcpy(cr + at, run.cr, count);
+            }
         }
     } else {
         // Each step goes to another source row, too far for the processor to
@@ -109,9 +118,15 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
         for (DWORD x = 0; x < context->width; ++x) {
             if (x + kPrefetchRows < context->width)
                 PrefetchSpan(image->buffer, first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step, rows * bpp);
-            for (DWORD j = 0; j < rows; ++j)
-                ConvertAt(image->buffer, walks[j].start + static_cast<ptrdiff_t>(x) * step, g_jpeg.planes,
-                          planeBytes, j * stride + x);
+            ptrdiff_t along = static_cast<ptrdiff_t>(x) * step;
+            for (DWORD j = 0; j < rows; ++j) GatherPixel(image->buffer + walks[j].start + along, &run, j);
+            ConvertRun(&run, rows);
+            for (DWORD j = 0; j < rows; ++j) {
+                DWORD at = j * stride + x;
+                y[at] = run.y[j];
+                cb[at] = run.cb[j];
+                cr[at] = run.cr[j];
+            }
         }
     }
     // Columns right of the region repeat its last column.
