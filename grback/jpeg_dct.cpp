@@ -7,7 +7,7 @@
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "jpeg_tables.h"
@@ -91,6 +91,33 @@ JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* qua
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_castps_si128(packed));
     }
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define JPEG_AVX2 1
+// The same steps, four values at a time.
+__attribute__((target("avx2"))) JPEG_INLINE void RoundAndQuantiseAvx2(const double in[64],
+                                                                      const JPEG_QUANTISER* quantiser,
+                                                                      LONG out[64]) {
+    const __m256d quarter = _mm256_set1_pd(0.25), half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+    const __m256d round = _mm256_set1_pd(0x1p52), toInteger = _mm256_set1_pd(0x1.8p52);
+    const __m256d liftLessHalf = _mm256_set1_pd(0x1p-20 - 0.5), signBit = _mm256_set1_pd(-0.0);
+    const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    for (int i = 0; i < 64; i += 4) {
+        __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(in + i), quarter);
+        __m256d sign = _mm256_and_pd(scaled, signBit);
+        __m256d absolute = _mm256_andnot_pd(signBit, scaled);
+        __m256d nearest = _mm256_sub_pd(_mm256_add_pd(absolute, round), round);
+        __m256d tie = _mm256_cmp_pd(_mm256_sub_pd(absolute, nearest), half, _CMP_EQ_OQ);
+        __m256d magnitude =
+            _mm256_add_pd(_mm256_add_pd(nearest, _mm256_and_pd(tie, one)), _mm256_loadu_pd(quantiser->half + i));
+        __m256d floorLessHalf =
+            _mm256_add_pd(_mm256_mul_pd(magnitude, _mm256_loadu_pd(quantiser->reciprocal + i)), liftLessHalf);
+        __m256i bits = _mm256_castpd_si256(_mm256_add_pd(_mm256_or_pd(floorLessHalf, sign), toInteger));
+        __m256i packed = _mm256_permutevar8x32_epi32(bits, lowHalves);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+    }
+}
+#endif
 #else
 JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
     for (int i = 0; i < 64; ++i) {
@@ -107,7 +134,22 @@ JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* qua
 
 }  // namespace
 
+#if JPEG_AVX2
+bool HasAvx2(void) {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+__attribute__((target("avx2"))) void CallRoundAndQuantiseAvx2(const double values[64],
+                                                              const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    RoundAndQuantiseAvx2(values, quantiser, out);
+}
+#endif
+
 void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+#if JPEG_AVX2
+    if (HasAvx2()) return CallRoundAndQuantiseAvx2(values, quantiser, out);
+#endif
     RoundAndQuantise(values, quantiser, out);
 }
 
@@ -120,17 +162,44 @@ void JpegPrepareQuantiser(const WORD table[64], JPEG_QUANTISER* quantiser) {
     }
 }
 
-// Built for AVX2 beside the baseline and chosen when the processor has it;
-// the arithmetic is the same (no fused multiply-add).
-#if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void JpegForwardDct(double samples[8][8], const JPEG_QUANTISER* quantiser, LONG coefficients[64]) {
-    double columns[8][8];
+namespace {
+
+JPEG_INLINE void TransformBlock(double samples[8][8], double columns[8][8]) {
     TransformLanes(samples);  // rows: samples[u][row]
     Transpose(samples, columns);
     TransformLanes(columns);  // columns: columns[v][u]
-    LONG natural[64];
-    RoundAndQuantise(&columns[0][0], quantiser, natural);
+}
+
+JPEG_INLINE void Zigzag(const LONG natural[64], LONG coefficients[64]) {
     for (int k = 0; k < 64; ++k) coefficients[k] = natural[kJpegZigzag[k]];
+}
+
+void ForwardDctBaseline(double samples[8][8], const JPEG_QUANTISER* quantiser, LONG coefficients[64]) {
+    double columns[8][8];
+    LONG natural[64];
+    TransformBlock(samples, columns);
+    RoundAndQuantise(&columns[0][0], quantiser, natural);
+    Zigzag(natural, coefficients);
+}
+
+#if JPEG_AVX2
+// The same arithmetic built for AVX2 (no fused multiply-add), chosen when the
+// processor has it.
+__attribute__((target("avx2"))) void ForwardDctAvx2(double samples[8][8], const JPEG_QUANTISER* quantiser,
+                                                    LONG coefficients[64]) {
+    double columns[8][8];
+    LONG natural[64];
+    TransformBlock(samples, columns);
+    RoundAndQuantiseAvx2(&columns[0][0], quantiser, natural);
+    Zigzag(natural, coefficients);
+}
+#endif
+
+}  // namespace
+
+void JpegForwardDct(double samples[8][8], const JPEG_QUANTISER* quantiser, LONG coefficients[64]) {
+#if JPEG_AVX2
+    if (HasAvx2()) return ForwardDctAvx2(samples, quantiser, coefficients);
+#endif
+    ForwardDctBaseline(samples, quantiser, coefficients);
 }
