@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr DWORD kPrefetchRows = 8;
+constexpr DWORD kPrefetchRows = 16;
 
 inline void Prefetch(const BYTE* address) {
 #if defined(__SSE2__) || defined(_M_X64)
