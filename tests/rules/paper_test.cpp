@@ -149,6 +149,8 @@ TEST_F(PaperTest, PapersWithoutGeometryGiveZeros)
     EXPECT_EQ(P(0, 0), DmGetPaperMetrics(nullptr, DMPAPER_A4, DMPM_SIZE, 1, 1, 600));
     DRVGLOBALS empty = {};
     EXPECT_EQ(P(0, 0), DmGetPaperMetrics(&empty, DMPAPER_A4, DMPM_SIZE, 1, 1, 600));
+    EXPECT_EQ(P(0, 0), DmGetPrintablePixels(G(), nullptr, DMPAPER_A4, 1));
+    EXPECT_EQ(P(2100, 2970), DmGetPaperSize(G(), nullptr, DMPAPER_A4, 1)) << "the record is not read";
     // Any other kind answers with the orientation.
     EXPECT_EQ(P(2, 2), DmGetPaperMetrics(G(), DMPAPER_A4, 0, 1, 2, 600));
     EXPECT_EQ(P(1, 1), DmGetPaperMetrics(G(), DMPAPER_A4, 5, 1, 1, 600));
