@@ -30,7 +30,11 @@ WINPLAT_TESTAPI void SetHeapBudget(size_t liveBytes);
 WINPLAT_TESTAPI size_t LiveHeapBlocks();
 WINPLAT_TESTAPI size_t LiveHeapBytes();
 
-// File faults for one kind of operation.
+// File faults for one kind of operation: Open is CreateFileW (and the opens of
+// _lopen and CopyFileW), failing with ERROR_ACCESS_DENIED; Read is ReadFile
+// and _lread (ERROR_READ_FAULT); Write is WriteFile and _lwrite
+// (ERROR_WRITE_FAULT); Seek is SetFilePointer and _llseek (ERROR_SEEK);
+// Delete is DeleteFileW (ERROR_ACCESS_DENIED).
 enum class FileOp { Open, Read, Write, Seek, Delete };
 WINPLAT_TESTAPI void FailFileOpAt(FileOp op, unsigned long nth);
 // Writes fail once this many more bytes have been written to files; 0 turns off.
@@ -55,6 +59,8 @@ WINPLAT_TESTAPI void SetVersion(DWORD major, DWORD minor, DWORD build, WORD suit
                                 BYTE productType);
 WINPLAT_TESTAPI void SetTerminalServices(bool on);
 WINPLAT_TESTAPI void SetLocale(LCID lcid, int country);
+// The ANSI code page (GetACP, CP_ACP). 932 and 1252 convert as themselves;
+// another code page reports its number and converts as 1252.
 WINPLAT_TESTAPI void SetCodePage(UINT acp);
 WINPLAT_TESTAPI void SetUserName(const std::u16string& name);
 WINPLAT_TESTAPI void SetComputerName(const std::u16string& name);

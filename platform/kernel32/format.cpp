@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kernel32/control.h"
@@ -65,12 +66,18 @@ struct Utf8Out {
 template <typename F>
 const F* ParseSpec(const F* f, Spec* s) {
     for (;; ++f) {
-        if (*f == '-') s->left = true;
-        else if (*f == '0') s->zero = true;
-        else if (*f == '#') s->alt = true;
-        else if (*f == '+') s->plus = true;
-        else if (*f == ' ') s->space = true;
-        else break;
+        if (*f == '-')
+            s->left = true;
+        else if (*f == '0')
+            s->zero = true;
+        else if (*f == '#')
+            s->alt = true;
+        else if (*f == '+')
+            s->plus = true;
+        else if (*f == ' ')
+            s->space = true;
+        else
+            break;
     }
     for (; *f >= '0' && *f <= '9'; ++f) s->width = s->width * 10 + (*f - '0');
     if (*f == '.') {
@@ -128,9 +135,12 @@ void Number(std::basic_string<C>& out, const Spec& s, va_list* ap) {
         num.insert(num.begin(), static_cast<size_t>(minDigits) - num.size(), C('0'));
     if (s.precision == 0 && num == std::basic_string<C>(1, C('0'))) num.clear();
     std::basic_string<C> prefix;
-    if (negative) prefix = C('-');
-    else if (isSigned && s.plus) prefix = C('+');
-    else if (isSigned && s.space) prefix = C(' ');
+    if (negative)
+        prefix = C('-');
+    else if (isSigned && s.plus)
+        prefix = C('+');
+    else if (isSigned && s.space)
+        prefix = C(' ');
     if (s.alt && base == 16 && s.type != 'p') prefix += {C('0'), C(s.type)};
     if (s.zero && !s.left && s.precision < 0) {
         size_t used = prefix.size() + num.size();
@@ -169,7 +179,8 @@ void TextArgument(std::basic_string<C>& out, const Spec& s, va_list* ap) {
         const auto* a = va_arg(*ap, const char*);
         body = P::Narrow(a ? a : "(null)");
     }
-    if (s.precision >= 0 && body.size() > static_cast<size_t>(s.precision)) body.resize(s.precision);
+    if (s.precision >= 0 && body.size() > static_cast<size_t>(s.precision))
+        body.resize(s.precision);
     Pad(out, body, s);
 }
 
@@ -186,8 +197,16 @@ std::basic_string<C> Format(const F* f, va_list args) {
         Spec s;
         f = ParseSpec(f + 1, &s);
         switch (s.type) {
-        case 'd': case 'i': case 'u': case 'x': case 'X': case 'p': Number(out, s, &ap); break;
-        case 's': case 'S': case 'c': case 'C': TextArgument<P>(out, s, &ap); break;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'p': Number(out, s, &ap); break;
+        case 's':
+        case 'S':
+        case 'c':
+        case 'C': TextArgument<P>(out, s, &ap); break;
         case 0: break;
         default: out += C(s.type); break;  // "%%" and unknown types print the character
         }

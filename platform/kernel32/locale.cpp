@@ -62,7 +62,9 @@ const LocaleRow* RowOf(LANGID lang) {
     return nullptr;
 }
 
-std::u16string Ascii(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
+std::u16string Ascii(const char* s) {
+    return std::u16string(s, s + std::char_traits<char>::length(s));
+}
 
 // The text of one locale fact; false for a type this platform lacks.
 bool LocaleText(LANGID lang, int country, const LocaleRow& row, LCTYPE type, std::u16string* out) {
@@ -95,11 +97,12 @@ bool InRanges(WCHAR c, const std::pair<WCHAR, WCHAR>* ranges, size_t n) {
 
 // Letters of the scripts the driver's languages use.
 const std::pair<WCHAR, WCHAR> kAlpha[] = {
-    {u'A', u'Z'}, {u'a', u'z'}, {0xAA, 0xAA}, {0xB5, 0xB5}, {0xBA, 0xBA}, {0xC0, 0xD6},
-    {0xD8, 0xF6}, {0xF8, 0x24F}, {0x370, 0x373}, {0x376, 0x377}, {0x37B, 0x37D},
-    {0x386, 0x386}, {0x388, 0x3FF}, {0x400, 0x481}, {0x48A, 0x52F}, {0x3041, 0x3096},
-    {0x309D, 0x309F}, {0x30A1, 0x30FA}, {0x30FC, 0x30FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
-    {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFF21, 0xFF3A}, {0xFF41, 0xFF5A}, {0xFF66, 0xFF9F},
+    {u'A', u'Z'},     {u'a', u'z'},     {0xAA, 0xAA},     {0xB5, 0xB5},     {0xBA, 0xBA},
+    {0xC0, 0xD6},     {0xD8, 0xF6},     {0xF8, 0x24F},    {0x370, 0x373},   {0x376, 0x377},
+    {0x37B, 0x37D},   {0x386, 0x386},   {0x388, 0x3FF},   {0x400, 0x481},   {0x48A, 0x52F},
+    {0x3041, 0x3096}, {0x309D, 0x309F}, {0x30A1, 0x30FA}, {0x30FC, 0x30FF}, {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFF21, 0xFF3A}, {0xFF41, 0xFF5A},
+    {0xFF66, 0xFF9F},
 };
 const std::pair<WCHAR, WCHAR> kDigits[] = {{u'0', u'9'}, {0xFF10, 0xFF19}};
 
@@ -169,9 +172,7 @@ WINBASEAPI int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData
     return needed;
 }
 
-WINBASEAPI BOOL WINAPI IsCharAlphaW(WCHAR ch) {
-    return InRanges(ch, kAlpha, std::size(kAlpha));
-}
+WINBASEAPI BOOL WINAPI IsCharAlphaW(WCHAR ch) { return InRanges(ch, kAlpha, std::size(kAlpha)); }
 
 WINBASEAPI BOOL WINAPI IsCharAlphaNumericW(WCHAR ch) {
     return IsCharAlphaW(ch) || InRanges(ch, kDigits, std::size(kDigits));

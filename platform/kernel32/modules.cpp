@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,8 @@ WINBASEAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    void* sym = reinterpret_cast<uintptr_t>(lpProcName) >= 0x10000 ? ::dlsym(m->dl, lpProcName)
-                                                                    : nullptr;
+    void* sym =
+        reinterpret_cast<uintptr_t>(lpProcName) >= 0x10000 ? ::dlsym(m->dl, lpProcName) : nullptr;
     if (!sym || !DefinedBy(m->dl, sym)) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;

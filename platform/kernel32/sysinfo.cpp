@@ -129,7 +129,8 @@ WINBASEAPI void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) { ReadClock(lpSy
 WINBASEAPI DWORD WINAPI GetTickCount(void) {
     struct timespec now;
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+    uint64_t ms =
+        static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
     return static_cast<DWORD>(ms);
 }
 

@@ -139,8 +139,8 @@ WINBASEAPI ULONGLONG WINAPI VerSetConditionMask(ULONGLONG ConditionMask, DWORD T
     return ConditionMask;
 }
 
-WINBASEAPI BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation,
-                                          DWORD dwTypeMask, DWORDLONG dwlConditionMask) {
+WINBASEAPI BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation, DWORD dwTypeMask,
+                                          DWORDLONG dwlConditionMask) {
     if (!lpVersionInformation || !dwTypeMask || !dwlConditionMask) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -150,13 +150,13 @@ WINBASEAPI BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformatio
     auto check = [&](DWORD bit, int64_t system, int64_t wanted) {
         return !(dwTypeMask & bit) || Compare(system, wanted, ConditionOf(dwlConditionMask, bit));
     };
-    bool met = VersionMet(sys, want, dwTypeMask, dwlConditionMask) &&
-               check(VER_BUILDNUMBER, sys.dwBuildNumber, want.dwBuildNumber) &&
-               check(VER_PLATFORMID, sys.dwPlatformId, want.dwPlatformId) &&
-               check(VER_PRODUCT_TYPE, sys.wProductType, want.wProductType) &&
-               (!(dwTypeMask & VER_SUITENAME) ||
-                SuiteMet(sys.wSuiteMask, want.wSuiteMask,
-                         ConditionOf(dwlConditionMask, VER_SUITENAME)));
+    bool met =
+        VersionMet(sys, want, dwTypeMask, dwlConditionMask) &&
+        check(VER_BUILDNUMBER, sys.dwBuildNumber, want.dwBuildNumber) &&
+        check(VER_PLATFORMID, sys.dwPlatformId, want.dwPlatformId) &&
+        check(VER_PRODUCT_TYPE, sys.wProductType, want.wProductType) &&
+        (!(dwTypeMask & VER_SUITENAME) ||
+         SuiteMet(sys.wSuiteMask, want.wSuiteMask, ConditionOf(dwlConditionMask, VER_SUITENAME)));
     if (!met) {
         SetLastError(ERROR_OLD_WIN_VERSION);
         return FALSE;

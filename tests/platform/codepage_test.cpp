@@ -49,7 +49,10 @@ TEST_F(CodePageTest, WideCharToMultiByteByCodePage) {
     } cases[] = {
         {1252, u"A\u20ac\u00e9", "A\x80\xe9", FALSE},
         {1252, u"\u65e5x", "?x", TRUE},
-        {932, u"\u65e5\u672c\uff71a", "\x93\xfa\x96\x7b\xb1" "a", FALSE},
+        {932, u"\u65e5\u672c\uff71a",
+         "\x93\xfa\x96\x7b\xb1"
+         "a",
+         FALSE},
         {932, u"\u00e9", "?", TRUE},
     };
     for (const auto& c : cases) {
@@ -98,7 +101,8 @@ TEST_F(CodePageTest, InvalidArgumentsFail) {
         {"zero length", MultiByteToWideChar(1252, 0, "a", 0, wbuf, 4)},
         {"unknown code page", MultiByteToWideChar(12345, 0, "a", 1, wbuf, 4)},
         {"null source", MultiByteToWideChar(1252, 0, nullptr, 1, wbuf, 4)},
-        {"UTF-8 with default flag", WideCharToMultiByte(CP_UTF8, 0, u"a", 1, buf, 4, nullptr, &used)},
+        {"UTF-8 with default flag",
+         WideCharToMultiByte(CP_UTF8, 0, u"a", 1, buf, 4, nullptr, &used)},
         {"negative size", WideCharToMultiByte(1252, 0, u"a", 1, buf, -1, nullptr, nullptr)},
     };
     for (const auto& c : cases) EXPECT_EQ(c.result, 0) << c.name;
@@ -114,7 +118,7 @@ TEST_F(CodePageTest, AnsiCodePageAndLeadBytesFollowTheSetting) {
         BYTE b;
         bool lead932;
     } cases[] = {{0x41, false}, {0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false},
-                 {0xDF, false}, {0xE0, true}, {0xFC, true}, {0xFD, false}};
+                 {0xDF, false}, {0xE0, true},  {0xFC, true}, {0xFD, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(IsDBCSLeadByteEx(932, c.b), c.lead932) << int{c.b};
         EXPECT_FALSE(IsDBCSLeadByteEx(1252, c.b)) << int{c.b};

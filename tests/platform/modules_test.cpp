@@ -80,7 +80,7 @@ TEST_F(ModulesTest, GetProcAddressFindsOnlyTheModulesOwnExports) {
         {"TestModInstance", true},
         {"WinplatStringTable", true},
         {"NoSuchExport", false},
-        {"CreateFileW", false},  // the platform's, not the module's
+        {"CreateFileW", false},                     // the platform's, not the module's
         {reinterpret_cast<const char*>(1), false},  // ordinals are not exported
     };
     for (const auto& c : cases) {
@@ -131,10 +131,7 @@ TEST_F(ModulesTest, LoadStringCopiesCutsOrPointsIntoTheTable) {
         int result;
         std::u16string text;
     } cases[] = {
-        {1, 32, 5, u"Short"},
-        {2, 32, 15, u"A longer string"},
-        {2, 5, 4, u"A lo"},
-        {1, 1, 0, u""},
+        {1, 32, 5, u"Short"}, {2, 32, 15, u"A longer string"}, {2, 5, 4, u"A lo"}, {1, 1, 0, u""},
         {9, 32, 0, u""},
     };
     for (const auto& c : cases) {

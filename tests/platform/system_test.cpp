@@ -31,7 +31,8 @@ TEST_F(SystemTest, FoldersFitOrGiveTheSizeNeeded) {
         std::u16string path;
         std::function<UINT(LPWSTR, UINT)> call;
     } cases[] = {
-        {"system", u"C:\\WINDOWS\\system32", [](LPWSTR b, UINT n) { return GetSystemDirectoryW(b, n); }},
+        {"system", u"C:\\WINDOWS\\system32",
+         [](LPWSTR b, UINT n) { return GetSystemDirectoryW(b, n); }},
         {"windows", u"C:\\WINDOWS", [](LPWSTR b, UINT n) { return GetWindowsDirectoryW(b, n); }},
         {"temp", u"C:\\WINDOWS\\temp\\", [](LPWSTR b, UINT n) { return GetTempPathW(n, b); }},
     };
@@ -121,10 +122,12 @@ TEST_F(SystemTest, VerifyVersionInfoAgainstXpServicePack2) {
         VER_SET_CONDITION(mask, VER_MINORVERSION, c.condition);
         VER_SET_CONDITION(mask, VER_SERVICEPACKMAJOR, c.condition);
         SetLastError(kSentinel);
-        EXPECT_EQ(VerifyVersionInfoW(&v, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, mask),
+        EXPECT_EQ(VerifyVersionInfoW(&v, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR,
+                                     mask),
                   c.met)
             << c.name;
-        EXPECT_EQ(GetLastError(), c.met ? kSentinel : static_cast<DWORD>(ERROR_OLD_WIN_VERSION)) << c.name;
+        EXPECT_EQ(GetLastError(), c.met ? kSentinel : static_cast<DWORD>(ERROR_OLD_WIN_VERSION))
+            << c.name;
     }
 }
 
@@ -149,7 +152,8 @@ TEST_F(SystemTest, VerifySuiteMaskWithTerminalServices) {
         v.wSuiteMask = c.suites;
         DWORDLONG mask = VerSetConditionMask(0, VER_SUITENAME, c.condition);
         SetLastError(kSentinel);
-        EXPECT_EQ(VerifyVersionInfoW(&v, VER_SUITENAME, mask), c.met) << c.suites << " " << int{c.condition};
+        EXPECT_EQ(VerifyVersionInfoW(&v, VER_SUITENAME, mask), c.met)
+            << c.suites << " " << int{c.condition};
         EXPECT_EQ(GetLastError(), c.met ? kSentinel : static_cast<DWORD>(ERROR_OLD_WIN_VERSION));
     }
     EXPECT_EQ(VerSetConditionMask(0, VER_MINORVERSION, VER_EQUAL), 1u);
@@ -198,9 +202,9 @@ TEST_F(SystemTest, CharacterClasses) {
         WCHAR c;
         bool alpha, alnum;
     } cases[] = {
-        {u'a', true, true}, {u'Z', true, true}, {u'5', false, true}, {u' ', false, false},
+        {u'a', true, true},   {u'Z', true, true},   {u'5', false, true},    {u' ', false, false},
         {u'-', false, false}, {0x00E9, true, true}, {0x00D7, false, false}, {0x0416, true, true},
-        {0x65E5, true, true}, {0xFF71, true, true}, {0xFF15, false, true}, {0x3001, false, false},
+        {0x65E5, true, true}, {0xFF71, true, true}, {0xFF15, false, true},  {0x3001, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsCharAlphaW(c.c), c.alpha) << std::hex << static_cast<int>(c.c);

@@ -16,14 +16,19 @@ TEST(TextTest, WsprintfWConversions) {
         std::u16string expected;
         std::function<int(LPWSTR)> call;
     } cases[] = {
-        {u"wide|narrow|wide", [](LPWSTR o) { return wsprintfW(o, u"%s|%hs|%ls", u"wide", "narrow", u"wide"); }},
+        {u"wide|narrow|wide",
+         [](LPWSTR o) { return wsprintfW(o, u"%s|%hs|%ls", u"wide", "narrow", u"wide"); }},
         {u"Z!", [](LPWSTR o) { return wsprintfW(o, u"%c%hc", u'Z', '!'); }},
-        {u"-5 4000000000 ff FF", [](LPWSTR o) { return wsprintfW(o, u"%d %u %x %X", -5, 4000000000u, 255, 255); }},
-        {u"-7 7 abcd", [](LPWSTR o) { return wsprintfW(o, u"%ld %lu %lx", LONG{-7}, ULONG{7}, ULONG{0xABCD}); }},
+        {u"-5 4000000000 ff FF",
+         [](LPWSTR o) { return wsprintfW(o, u"%d %u %x %X", -5, 4000000000u, 255, 255); }},
+        {u"-7 7 abcd",
+         [](LPWSTR o) { return wsprintfW(o, u"%ld %lu %lx", LONG{-7}, ULONG{7}, ULONG{0xABCD}); }},
         {u"05 007", [](LPWSTR o) { return wsprintfW(o, u"%02ld %03d", LONG{5}, 7); }},
         {u"123 1234", [](LPWSTR o) { return wsprintfW(o, u"%02d %03d", 123, 1234); }},
-        {u"ab        |   42|42   |", [](LPWSTR o) { return wsprintfW(o, u"%-10s|%5d|%-5d|", u"ab", 42, 42); }},
-        {u"-0042 0xff abc", [](LPWSTR o) { return wsprintfW(o, u"%05d %#x %.3s", -42, 255, u"abcdef"); }},
+        {u"ab        |   42|42   |",
+         [](LPWSTR o) { return wsprintfW(o, u"%-10s|%5d|%-5d|", u"ab", 42, 42); }},
+        {u"-0042 0xff abc",
+         [](LPWSTR o) { return wsprintfW(o, u"%05d %#x %.3s", -42, 255, u"abcdef"); }},
         {u"100%", [](LPWSTR o) { return wsprintfW(o, u"%d%%", 100); }},
         {u"caf\u00e9", [](LPWSTR o) { return wsprintfW(o, u"%hs", "caf\xe9"); }},
     };

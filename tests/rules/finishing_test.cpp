@@ -262,6 +262,25 @@ TEST_F(FinishingTest, CheckFinishingPaperOrientationAndTable)
     EXPECT_EQ(DMFIN_KEEP, DmCheckFinishing(G(), &rec_, 1, 2));
 }
 
+// What differs by model: the K models look up a long-edge paper that no tray
+// holds in its turned entry, and K10 and K20 use the duplex-off table with
+// reverse order.
+TEST_F(FinishingTest, CheckFinishingByModel)
+{
+    for (int model : kAllModels) {
+        SCOPED_TRACE(ModelShortName(model));
+        bool k = model == MODEL_K10 || model == MODEL_K20 || model == MODEL_K30;
+        bool k10 = model == MODEL_K10 || model == MODEL_K20;
+        UseModel(model);
+        EXPECT_EQ(k ? DMFIN_KEEP : DMFIN_SWAPBOTH, DmCheckFinishing(G(), &rec_, 1, 1));
+        rec_.pd.pdOutputPaper = static_cast<SHORT>(A3);
+        Load(0, A3, DMEDGE_CLEAR);
+        rec_.pd.pdDuplexFlags = DRVDUP_ON;
+        rec_.pd.pdReverseOrder = 1;
+        EXPECT_EQ(k10 ? DMFIN_KEEP : DMFIN_SWAPPOS, DmCheckFinishing(G(), &rec_, 1, 1));
+    }
+}
+
 struct K30Case {
     int orientation;
     int edgeTray1;  // 0 empty

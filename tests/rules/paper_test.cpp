@@ -149,6 +149,8 @@ TEST_F(PaperTest, PapersWithoutGeometryGiveZeros)
     EXPECT_EQ(P(0, 0), DmGetPaperMetrics(nullptr, DMPAPER_A4, DMPM_SIZE, 1, 1, 600));
     DRVGLOBALS empty = {};
     EXPECT_EQ(P(0, 0), DmGetPaperMetrics(&empty, DMPAPER_A4, DMPM_SIZE, 1, 1, 600));
+    EXPECT_EQ(P(0, 0), DmGetPrintablePixels(G(), nullptr, DMPAPER_A4, 1));
+    EXPECT_EQ(P(2100, 2970), DmGetPaperSize(G(), nullptr, DMPAPER_A4, 1)) << "the record is not read";
     // Any other kind answers with the orientation.
     EXPECT_EQ(P(2, 2), DmGetPaperMetrics(G(), DMPAPER_A4, 0, 1, 2, 600));
     EXPECT_EQ(P(1, 1), DmGetPaperMetrics(G(), DMPAPER_A4, 5, 1, 1, 600));
@@ -259,6 +261,41 @@ TEST_F(PaperTest, SetPaperSizeOfferedUserSizeAndMissingModel)
     DmSetPaperSize(nullptr, &rec_, DMPAPER_A4);
     DmSetPaperSize(G(), nullptr, DMPAPER_A4);
     EXPECT_EQ(0, std::memcmp(&before, &rec_, sizeof(rec_)));
+}
+
+TEST_F(PaperTest, PageAndOutputPaperOfEveryPaper)
+{
+    const MODELREC& m = M();
+    for (int i = 0; i < m.mrPaperCount; ++i) {
+        int paper = static_cast<int>(m.mrPapers[i].miValue);
+        for (int dpi : {300, 600}) {
+            for (int o : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << "paper " << paper << " dpi " << dpi << " orientation " << o);
+                const PAPERGEOM* size = Row(m, paper, 300);
+                const PAPERGEOM* g = Row(m, paper, dpi);
+                ASSERT_NE(g, nullptr);
+                bool land = o == 2;
+                rec_.dm.dmOrientation = static_cast<short>(o);
+                rec_.dm.dmPrintQuality = rec_.dm.dmYResolution = static_cast<short>(dpi);
+                DmSetPaperSize(G(), &rec_, paper);
+                EXPECT_EQ(paper, rec_.dm.dmPaperSize);
+                EXPECT_EQ(land ? size->mgWidth : size->mgLength, rec_.pd.pdPageLength);
+                EXPECT_EQ(land ? size->mgLength : size->mgWidth, rec_.pd.pdPageWidth);
+                EXPECT_EQ(land ? g->mgPrnHL : g->mgPrnH, rec_.pd.pdPageLengthPx);
+                EXPECT_EQ(land ? g->mgPrnWL : g->mgPrnW, rec_.pd.pdPageWidthPx);
+                EXPECT_EQ(0u, rec_.dm.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH));
+                DmSetOutputPaper(G(), &rec_, paper);
+                EXPECT_EQ(paper, rec_.pd.pdOutputPaper);
+                EXPECT_EQ(rec_.pd.pdPageLength, rec_.pd.pdOutputLength);
+                EXPECT_EQ(rec_.pd.pdPageWidth, rec_.pd.pdOutputWidth);
+                EXPECT_EQ(rec_.pd.pdPageLengthPx, rec_.pd.pdOutputLengthPx);
+                EXPECT_EQ(rec_.pd.pdPageWidthPx, rec_.pd.pdOutputWidthPx);
+                // A page fits its own paper at 100 %.
+                EXPECT_EQ(100, DmComputeScale(G(), &rec_, paper));
+                EXPECT_EQ(100, rec_.pd.pdScalePercent);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------- output paper

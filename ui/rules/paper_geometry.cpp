@@ -128,6 +128,17 @@ void SwapShorts(SHORT& a, SHORT& b)
     b = t;
 }
 
+// A kind at the record's resolution and geometry variant.
+PAPERPAIR RecordMetrics(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper, int kind,
+                        int orientation)
+{
+    if (record == nullptr) {
+        return Pair(0, 0);
+    }
+    return DmGetPaperMetrics(globals, paper, kind, record->pd.pdPaperBits, orientation,
+                             record->dm.dmPrintQuality);
+}
+
 }  // namespace
 
 int DmFindListItem(const MODELITEM* list, int count, int code)
@@ -145,6 +156,9 @@ int DmFindListItem(const MODELITEM* list, int count, int code)
 
 int DmIsTwoUp(const DRVDEVMODE* record)
 {
+    if (record == nullptr) {
+        return 0;
+    }
     const PRIVDEVMODE& pd = record->pd;
     return pd.pdNupOn == 1 && pd.pdNupColumns * pd.pdNupRows == 2;
 }
@@ -184,22 +198,19 @@ PAPERPAIR DmGetPaperSize(const DRVGLOBALS* globals, const DRVDEVMODE* record, in
 PAPERPAIR DmGetPagePixels(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper,
                           int orientation)
 {
-    return DmGetPaperMetrics(globals, paper, DMPM_PAGE, record->pd.pdPaperBits, orientation,
-                             record->dm.dmPrintQuality);
+    return RecordMetrics(globals, record, paper, DMPM_PAGE, orientation);
 }
 
 PAPERPAIR DmGetPrintablePixels(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper,
                                int orientation)
 {
-    return DmGetPaperMetrics(globals, paper, DMPM_PRINTABLE, record->pd.pdPaperBits, orientation,
-                             record->dm.dmPrintQuality);
+    return RecordMetrics(globals, record, paper, DMPM_PRINTABLE, orientation);
 }
 
 PAPERPAIR DmGetPrintableOffset(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper,
                                int orientation)
 {
-    return DmGetPaperMetrics(globals, paper, DMPM_OFFSET, record->pd.pdPaperBits, orientation,
-                             record->dm.dmPrintQuality);
+    return RecordMetrics(globals, record, paper, DMPM_OFFSET, orientation);
 }
 
 void DmSetPaperSize(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper)

@@ -1,0 +1,228 @@
+#include "channel.h"
+
+#include <bit>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <winspool.h>
+
+#include "store.h"
+
+namespace {
+
+const DWORD kBufferPair = 2 * DL_CMDBUFFER;
+
+BOOL SinkWrite(DL_CHANNEL* ch, const BYTE* p, DWORD cb) {
+    switch (ch->wSink) {
+    case DL_SINK_NONE: return TRUE;
+    case DL_SINK_PRINTER: return PrinterWriteAll(ch->hPrinter, p, cb);
+    case DL_SINK_SPOOL: return FileWrite(ch->hSpool, p, cb) == static_cast<LONG>(cb);
+    default: return FALSE;
+    }
+}
+
+void FreeBuffers(DL_CHANNEL* ch) {
+    if (ch->pCmd) GlobalFree(ch->pCmd);
+    ch->pCmd = ch->pEsc = nullptr;
+    ch->cbFill = 0;
+}
+
+void CloseSpool(DL_CHANNEL* ch) {
+    if (ch->hSpool == INVALID_HANDLE_VALUE) return;
+    FileClose(ch->hSpool);
+    ch->hSpool = INVALID_HANDLE_VALUE;
+    TempDelete(ch->szWorkDir, ch->szSpool);
+}
+
+// One copy of the spool file to the printer, followed by the end-of-job byte.
+BOOL ReplayCopy(DL_CHANNEL* ch, HANDLE hPrinter) {
+    static const BYTE kEnd = DL_ENDOFJOB;
+    if (FileSeek(ch->hSpool, 0) != 0) return FALSE;
+    for (;;) {
+        LONG got = FileRead(ch->hSpool, ch->pCmd, DL_CMDBUFFER);
+        if (got < 0) return FALSE;
+        if (got > 0 && !PrinterWriteAll(hPrinter, ch->pCmd, static_cast<DWORD>(got))) return FALSE;
+        if (got < DL_CMDBUFFER) break;
+    }
+    return PrinterWriteAll(hPrinter, &kEnd, 1);
+}
+
+}  // namespace
+
+BOOL PrinterWriteAll(HANDLE hPrinter, const void* p, DWORD cb) {
+    DWORD written = 0;
+    return WritePrinter(hPrinter, const_cast<void*>(p), cb, &written) == TRUE && written == cb;
+}
+
+WORD ChannelFail(DL_CHANNEL* ch, WORD wStatus) {
+    if (!ch->wStatus) ch->wStatus = wStatus;
+    return ch->wStatus;
+}
+
+namespace {
+
+void StuffByte(BYTE b, BYTE* dst, DWORD* out) {
+    if (b == DL_STUFF || b == DL_ENDOFJOB) {
+        dst[(*out)++] = DL_STUFF;
+        b ^= 0x40;
+    }
+    dst[(*out)++] = b;
+}
+
+// Bit i set when byte i of the 16 is 01 or 04.
+unsigned StuffMask(const BYTE* p) {
+#if defined(__SSE2__)
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(DL_STUFF)),
+                               _mm_cmpeq_epi8(v, _mm_set1_epi8(DL_ENDOFJOB)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+#else
+    unsigned m = 0;
+    for (unsigned i = 0; i < 16; i++)
+        if (p[i] == DL_STUFF || p[i] == DL_ENDOFJOB) m |= 1u << i;
+    return m;
+#endif
+}
+
+}  // namespace
+
+DWORD StuffRound(const BYTE* src, DWORD cbSrc, BYTE* dst, DWORD* pcbTaken) {
+    DWORD out = 0, in = 0;
+    // Sixteen bytes at a time. Plain runs are moved as whole 16-byte copies
+    // that may reach past the run (later bytes overwrite the excess), so
+    // 16 more source bytes must exist and the round must keep room for two
+    // doubled blocks; the rest goes byte by byte.
+    while (in + 32 <= cbSrc && out + 48 <= DL_ROUNDLIMIT) {
+        unsigned mask = StuffMask(src + in);
+        unsigned from = 0;
+        for (; mask; mask &= mask - 1) {
+            unsigned at = static_cast<unsigned>(std::countr_zero(mask));
+            std::memcpy(dst + out, src + in + from, 16);
+            out += at - from;
+            dst[out++] = DL_STUFF;
+            dst[out++] = static_cast<BYTE>(src[in + at] ^ 0x40);
+            from = at + 1;
+        }
+        std::memcpy(dst + out, src + in + from, 16);
+        out += 16 - from;
+        in += 16;
+    }
+    while (in < cbSrc && out < DL_ROUNDLIMIT) StuffByte(src[in++], dst, &out);
+    *pcbTaken = in;
+    return out;
+}
+
+WORD ChannelInit(DL_CHANNEL* ch, DWORD dwJobId, LPCWSTR pwszWorkDir) {
+    *ch = DL_CHANNEL{};
+    DWORD n = WideLength(pwszWorkDir);
+    // The folder must leave room for a temporary name and ".tmp".
+    if (n + DL_TEMPNAME - 1 + 4 >= MAX_PATH) return DLERR_PARAM;
+    if (StoreOpen(ch, 0) != 0) return DLERR_NOMEMORY;
+    ch->dwJobId = dwJobId;
+    ch->hSpool = ch->hFontSpill = ch->hListSpill = INVALID_HANDLE_VALUE;
+    TempName(ch->szFontSpill, "dsf", dwJobId);
+    TempName(ch->szListSpill, "dso", dwJobId);
+    TempName(ch->szSpool, "dss", dwJobId);
+    for (DWORD i = 0; i < n; i++) ch->szWorkDir[i] = pwszWorkDir[i];
+    ch->pSelf = ch;
+    return 0;
+}
+
+void ChannelRelease(DL_CHANNEL* ch) {
+    if (ch->pSelf != ch) return;
+    StoreClose(ch, 1);
+    StoreClose(ch, 2);
+    // An output left open is dropped without writing anything more.
+    CloseSpool(ch);
+    FreeBuffers(ch);
+    PoolRelease(ChannelKey(ch, DL_KEY_GENERAL));
+    ch->pSelf = nullptr;
+}
+
+WORD ChannelOpen(DL_CHANNEL* ch, WORD wSink, HANDLE hPrinter) {
+    if (ch->wStatus) return ch->wStatus;
+    if (!ch->pCmd) {
+        ch->pCmd = static_cast<BYTE*>(GlobalAlloc(GPTR, kBufferPair));
+        if (!ch->pCmd) return ChannelFail(ch, DLERR_NOMEMORY);
+        ch->pEsc = ch->pCmd + DL_CMDBUFFER;
+        ch->cbFill = 0;
+    }
+    bool opened = false;
+    if (wSink == DL_SINK_PRINTER) {
+        ch->hPrinter = hPrinter;
+        opened = hPrinter != nullptr;
+    } else if (wSink == DL_SINK_SPOOL) {
+        ch->hSpool = TempOpen(ch->szWorkDir, ch->szSpool);
+        opened = ch->hSpool != INVALID_HANDLE_VALUE;
+    } else {
+        opened = wSink == DL_SINK_NONE;
+    }
+    if (!opened) {
+        FreeBuffers(ch);
+        ch->hPrinter = nullptr;
+        ch->wSink = DL_SINK_NONE;
+        return ChannelFail(ch, DLERR_OPEN);
+    }
+    ch->wSink = wSink;
+    return 0;
+}
+
+WORD ChannelFlush(DL_CHANNEL* ch) {
+    if (ch->pCmd && !ch->wStatus) {
+        DWORD at = 0;
+        while (at < ch->cbFill && !ch->wStatus) {
+            DWORD taken = 0;
+            DWORD cb = StuffRound(ch->pCmd + at, ch->cbFill - at, ch->pEsc, &taken);
+            at += taken;
+            if (!SinkWrite(ch, ch->pEsc, cb)) ChannelFail(ch, DLERR_WRITE);
+        }
+    }
+    ch->cbFill = 0;
+    return ch->wStatus;
+}
+
+WORD ChannelWriteRaw(DL_CHANNEL* ch, const BYTE* p, DWORD cb) {
+    if (ChannelFlush(ch)) return ch->wStatus;
+    if (!SinkWrite(ch, p, cb)) ChannelFail(ch, DLERR_WRITE);
+    return ch->wStatus;
+}
+
+WORD ChannelReplay(DL_CHANNEL* ch, HANDLE hPrinter, SHORT cCopies) {
+    if (ch->wSink != DL_SINK_SPOOL || !ch->pCmd) return ch->wStatus;
+    if (ChannelFlush(ch) || ch->hSpool == INVALID_HANDLE_VALUE) return ch->wStatus;
+    for (SHORT i = 0; i < cCopies; i++)
+        if (!ReplayCopy(ch, hPrinter)) return ChannelFail(ch, DLERR_WRITE);
+    return ch->wStatus;
+}
+
+WORD ChannelClose(DL_CHANNEL* ch) {
+    static const BYTE kEnd = DL_ENDOFJOB;
+    if (!ch->pCmd) return ch->wStatus;
+    if (ch->wSink == DL_SINK_PRINTER) {
+        if (!ch->wStatus && !ChannelFlush(ch) && !PrinterWriteAll(ch->hPrinter, &kEnd, 1))
+            ChannelFail(ch, DLERR_WRITE);
+        ch->hPrinter = nullptr;
+    } else if (ch->wSink == DL_SINK_SPOOL) {
+        CloseSpool(ch);
+    }
+    FreeBuffers(ch);
+    ch->wSink = DL_SINK_NONE;
+    return ch->wStatus;
+}
+
+BYTE* ChannelReserve(DL_CHANNEL* ch, DWORD cb) {
+    if (!ch->pCmd || cb > DL_CMDBUFFER) return nullptr;
+    if (ch->cbFill + cb >= DL_CMDBUFFER) ChannelFlush(ch);
+    BYTE* at = ch->pCmd + ch->cbFill;
+    ch->cbFill += cb;
+    return at;
+}
+
+WORD ChannelPut(DL_CHANNEL* ch, const BYTE* p, DWORD cb) {
+    if (cb > DL_CMDBUFFER) return DLERR_PARAM;
+    BYTE* at = ChannelReserve(ch, cb);
+    if (at && cb) std::memcpy(at, p, cb);
+    return ch->wStatus;
+}

@@ -1,0 +1,206 @@
+// Interface of the page-description writer tqemit.dll: the records the
+// graphics driver fills, the status, query and control codes, and the table
+// of the 30 writer functions that EnableModule hands out.
+#pragma once
+
+#include <windows.h>
+
+// Module protocol shared by the driver's modules.
+#ifndef EM_LEVEL
+#define EM_LEVEL 0x101
+#define EM_VERSION_UI 0x03000101
+#define EM_VERSION_DRAW 0x05000101
+#endif
+
+// Opaque writer context; its first field is the kind.
+typedef struct DLCONTEXT DLCONTEXT;
+
+// Drawing records, defined with the encoders that read them.
+struct DL_ATTR;
+struct DL_PEN;
+struct DL_BRUSH;
+struct DL_SPAN;
+struct DL_FONTINFO;
+struct DL_GLYPHINFO;
+struct DL_BLTINFO;
+struct DL_SURFACE;
+struct DL_CLIPNODE;
+typedef struct DL_CLIPNODE* HDLCLIP;
+
+// DL_INITINFO.wKind: the low 4 bits choose the context kind.
+#define DLI_KIND_MASK 0x000F
+#define DLI_KIND_DIRECT 0
+#define DLI_KIND_OVERLAY 1
+#define DLI_KIND_PAGESTORE 2
+#define DLI_INCLUSIVE 0x0100
+
+typedef struct DL_INITINFO {
+    WORD wKind;
+    WORD cLimits;
+    DWORD* pdwLimits;  // [0] font store, [1] object store, [2] pattern store, [3] image strips
+    HANDLE hPrinter;
+    DWORD dwJobId;
+    LPCWSTR pwszWorkDir;  // ends in a backslash; NULL: "_keslc\" on the system drive
+    LPCWSTR pwszOverlayFile;
+} DL_INITINFO;
+
+// Writer status: a 16-bit code returned sign-extended in a LONG.
+#define DLERR_OK 0
+#define DLERR_PARAM 1
+#define DLERR_ABORTED 2
+#define DLERR_NOMEMORY 3
+#define DLERR_OPEN 4
+#define DLERR_WRITE 5
+
+// DlGetInfo queries.
+#define DLGI_ROTATION 1
+#define DLGI_STATUS 2
+#define DLGI_OBJECTCOUNT 3
+
+typedef struct DL_JOBINFO {
+    WORD wModelHi;
+    WORD wModelLo;
+    WORD wJobValue;
+    SHORT wCollate;
+    WORD wPrinterSort;  // non-zero: the printer collates
+    SHORT cCopies;
+    LPCSTR pszDocName;
+    PVOID pvOwner;
+    WORD cbJobData;
+    const BYTE* pJobData;
+} DL_JOBINFO;
+
+typedef struct DL_PAGEINFO {
+    WORD cxPage;
+    WORD cyPage;
+    WORD cxPaper;
+    WORD cyPaper;
+    WORD cyBand;
+    SHORT nAngle;
+    WORD fwOrient;
+    WORD wPaper;
+    WORD wMedia;
+    WORD wDpi;
+    WORD wFeed;
+    WORD wColor;
+    WORD wBits;
+    WORD wSource;
+    WORD wSourceFlag;
+    LONG lFinisher;
+    WORD wCollate;
+    WORD wSortStack;
+    SHORT cbPageData;
+    const BYTE* pPageData;
+} DL_PAGEINFO;
+
+typedef struct DL_ENDINFO {
+    SHORT cbData;
+    PVOID pData;
+} DL_ENDINFO;
+
+typedef struct DL_COLLATEINFO {
+    SHORT wCollate;
+    SHORT wPrinterSort;
+} DL_COLLATEINFO;
+
+// DlControl codes.
+#define DLOP_PAGESETUP 1
+#define DLOP_SETCOPIES 2
+#define DLOP_SETCOLLATE 3
+#define DLOP_SETROTATION 4
+#define DLOP_SETPAGEDATA 99
+
+// The longest attribute strings one header command can carry.
+#define DL_MAXJOBDATA 16342
+#define DL_MAXPAGEDATA 16374
+
+// The writer functions, in the slot order of DLFUNCTIONS.
+typedef DLCONTEXT* (*PFN_DlInitialize)(DL_INITINFO* pInit);
+typedef LONG (*PFN_DlTerminate)(DLCONTEXT* ctx);
+typedef LONG (*PFN_DlJobStart)(DLCONTEXT* ctx, DL_JOBINFO* pJob);
+typedef LONG (*PFN_DlJobEnd)(DLCONTEXT* ctx, DL_ENDINFO* pEnd);
+typedef LONG (*PFN_DlPageStart)(DLCONTEXT* ctx, DL_PAGEINFO* pPage);
+typedef LONG (*PFN_DlPageEnd)(DLCONTEXT* ctx, DL_ENDINFO* pEnd);
+typedef LONG (*PFN_DlAbort)(DLCONTEXT* ctx);
+typedef LONG (*PFN_DlGetInfo)(DLCONTEXT* ctx, WORD wQuery, LONG_PTR unused);
+typedef LONG (*PFN_DlControl)(DLCONTEXT* ctx, DWORD dwCode, PVOID pData, LONG_PTR unused);
+typedef LONG (*PFN_DlFontFlush)(DLCONTEXT* ctx);
+typedef LONG (*PFN_DlFontQuery)(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph);
+typedef LONG (*PFN_DlFontCache)(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph);
+typedef LONG (*PFN_DlPlayOverlay)(DLCONTEXT* ctx, DL_PAGEINFO* pPage, LPCWSTR pwszForm,
+                                  LONG nPage, const LONG* pOffset, const RECTL* pClip,
+                                  LONG fCheck);
+typedef HDLCLIP (*PFN_DlClipPath)(DLCONTEXT* ctx, DWORD dwKind, LONG cPoints,
+                                  const POINTL* pPoints, const BYTE* pTypes);
+typedef LONG (*PFN_DlRectangle)(DLCONTEXT* ctx, const RECTL* pRect, DL_PEN* pPen,
+                                DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip);
+typedef LONG (*PFN_DlFillRect)(DLCONTEXT* ctx, const RECTL* pRect, DL_BRUSH* pBrush,
+                               DL_ATTR* pAttr, HDLCLIP hClip);
+typedef LONG (*PFN_DlPolyline)(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints,
+                               DL_PEN* pPen, DL_ATTR* pAttr, HDLCLIP hClip);
+typedef LONG (*PFN_DlPolygon)(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                              DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip,
+                              DWORD dwFillMode);
+typedef LONG (*PFN_DlPolyBezier)(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints,
+                                 DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip,
+                                 const BYTE* pTypes, DWORD dwFlags);
+typedef LONG (*PFN_DlBeginNscan)(DLCONTEXT* ctx, DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr,
+                                 const RECTL* pClip);
+typedef LONG (*PFN_DlScanline)(DLCONTEXT* ctx, LONG cSpans, const DL_SPAN* pSpans,
+                               LONG_PTR unused);
+typedef LONG (*PFN_DlEndNscan)(DLCONTEXT* ctx);
+typedef LONG (*PFN_DlPixel)(DLCONTEXT* ctx, LONG x, LONG y, DL_ATTR* pAttr);
+typedef LONG (*PFN_DlCharOut)(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
+                              WORD wCode, DL_FONTINFO* pFont, DL_ATTR* pAttr);
+typedef LONG (*PFN_DlStringOut)(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox,
+                                HDLCLIP hClip, const void* pCodes, LONG cCodes,
+                                DL_FONTINFO* pFont, DL_ATTR* pAttr);
+typedef LONG (*PFN_DlStretchBlt)(DLCONTEXT* ctx, DL_BLTINFO* pBlt, const BITMAPINFOHEADER* pbmi,
+                                 const void* pBits, DL_BRUSH* pBrush, DL_ATTR* pAttr,
+                                 HDLCLIP hClip);
+typedef LONG (*PFN_DlBitBltEx)(DLCONTEXT* ctx, DL_BLTINFO* pBlt, DL_SURFACE* pSurface,
+                               DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip);
+typedef LONG (*PFN_DlStartBitBlt)(DLCONTEXT* ctx, LONG_PTR a1, LONG_PTR a2, LONG_PTR a3,
+                                  LONG_PTR a4, LONG_PTR a5, LONG_PTR a6, LONG_PTR a7,
+                                  LONG_PTR a8, LONG_PTR a9, LONG_PTR a10);
+typedef LONG (*PFN_DlBitBlt)(DLCONTEXT* ctx, LONG_PTR unused);
+typedef LONG (*PFN_DlEndBitBlt)(DLCONTEXT* ctx);
+
+typedef struct DLFUNCTIONS {
+    PFN_DlInitialize pfnDlInitialize;
+    PFN_DlTerminate pfnDlTerminate;
+    PFN_DlJobStart pfnDlJobStart;
+    PFN_DlJobEnd pfnDlJobEnd;
+    PFN_DlPageStart pfnDlPageStart;
+    PFN_DlPageEnd pfnDlPageEnd;
+    PFN_DlAbort pfnDlAbort;
+    PFN_DlGetInfo pfnDlGetInfo;
+    PFN_DlControl pfnDlControl;
+    PFN_DlFontFlush pfnDlFontFlush;
+    PFN_DlFontQuery pfnDlFontQuery;
+    PFN_DlFontCache pfnDlFontCache;
+    PFN_DlPlayOverlay pfnDlPlayOverlay;
+    PFN_DlClipPath pfnDlClipPath;
+    PFN_DlRectangle pfnDlRectangle;
+    PFN_DlFillRect pfnDlFillRect;
+    PFN_DlPolyline pfnDlPolyline;
+    PFN_DlPolygon pfnDlPolygon;
+    PFN_DlPolyBezier pfnDlPolyBezier;
+    PFN_DlBeginNscan pfnDlBeginNscan;
+    PFN_DlScanline pfnDlScanline;
+    PFN_DlEndNscan pfnDlEndNscan;
+    PFN_DlPixel pfnDlPixel;
+    PFN_DlCharOut pfnDlCharOut;
+    PFN_DlStringOut pfnDlStringOut;
+    PFN_DlStretchBlt pfnDlStretchBlt;
+    PFN_DlBitBltEx pfnDlBitBltEx;
+    PFN_DlStartBitBlt pfnDlStartBitBlt;
+    PFN_DlBitBlt pfnDlBitBlt;
+    PFN_DlEndBitBlt pfnDlEndBitBlt;
+} DLFUNCTIONS;
+
+#define DL_FUNCTION_COUNT 30
+static_assert(sizeof(DLFUNCTIONS) == DL_FUNCTION_COUNT * sizeof(void*), "one pointer per slot");
+
+typedef BOOL (*PFN_EnableModule)(DWORD dwVersion, DWORD* pcEntries, PVOID* ppTable);
+typedef void (*PFN_DisableModule)(void);
