@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "prepare_root.h"
 #include "rulesmod.h"
 #include "support/temp_root.h"
 #include "winplat_test.h"
@@ -14,8 +15,7 @@
 
 namespace {
 
-const char16_t kPrinter[] = u"Rules Printer";
-const char16_t kDriverDir[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3";
+const char16_t* const kDriverDir = tqtools::kDriverFolder;
 
 template <typename F>
 F Export(HMODULE module, const char* name)
@@ -27,9 +27,8 @@ class RulesModuleTest : public tqtest::RootTest {
 protected:
     void SetUp() override
     {
-        std::string dir = winplat::HostPath(kDriverDir);
-        std::filesystem::copy_file(std::string(TQ_MODULE_DIR) + "/tqrules.dll",
-                                   dir + "/tqrules.dll");
+        tqtools::RootReport report;
+        ASSERT_TRUE(tqtools::PrepareRoot(root_.path(), TQ_MODULE_DIR, &report)) << report.error;
         module_ = LoadLibraryW((std::u16string(kDriverDir) + u"\\tqrules.dll").c_str());
         ASSERT_NE(module_, nullptr);
         enable_ = Export<PFN_ENABLEMODULE>(module_, "EnableModule");
@@ -37,9 +36,8 @@ protected:
         DWORD count = 0;
         ASSERT_EQ(enable_(EM_VERSION_DRAW, &count, &table_), 1);
         ASSERT_EQ(count, 8u);
-        ASSERT_TRUE(winplat::AddPrinter({kPrinter, u"Rules Driver"}));
         PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer_, &access));
+        ASSERT_TRUE(OpenPrinterW(report.printer.data(), &printer_, &access));
     }
     void TearDown() override
     {
