@@ -277,6 +277,18 @@ TEST_F(RulesModuleTest, DuplexBindCodes)
             EXPECT_EQ(bind(&r, orientation, binding, 1), 0);
 }
 
+TEST_F(RulesModuleTest, NullRecordsAreRefused)
+{
+    EXPECT_EQ(Slot<PFN_UI_SETDEFAULT>(UIF_SLOT_SETDEFAULT)(nullptr, nullptr, printer_), 0);
+    EXPECT_EQ(Slot<PFN_UI_MODIFY>(UIF_SLOT_MODIFY)(nullptr, nullptr, printer_), nullptr);
+    EXPECT_EQ(Slot<PFN_UI_CHECK>(UIF_SLOT_CHECK)(nullptr, printer_), nullptr);
+    EXPECT_EQ(Slot<PFN_UI_REVISE>(UIF_SLOT_REVISE)(nullptr, 0), nullptr);
+    EXPECT_EQ(Slot<PFN_UI_REVISE>(UIF_SLOT_REVISE)(nullptr, 1), nullptr);
+    EXPECT_EQ(Slot<PFN_UI_EXECOVERLAY>(UIF_SLOT_EXECOVERLAY)(nullptr, nullptr), nullptr);
+    EXPECT_EQ(Slot<PFN_UI_FILTER>(UIF_SLOT_FILTER)(nullptr, UIF_JOBSTART), nullptr);
+    EXPECT_EQ(Slot<PFN_UI_GETDUPLEXBIND>(UIF_SLOT_GETDUPLEXBIND)(nullptr, 1, 1, 1), 0);
+}
+
 // Each allocation of each function fails in turn: the function fails in the
 // form it gives, or does its work, and leaves no block behind.
 TEST_F(RulesModuleTest, AllocationFailureAtEachAllocation)

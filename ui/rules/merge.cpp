@@ -799,6 +799,7 @@ int DmMergeDevMode(DRVGLOBALS* globals, DRVDEVMODE* dest, DRVDEVMODE* source, HA
 int DmMergeDevModeWith(const MERGEHOOKS* hooks, DRVGLOBALS* globals, DRVDEVMODE* dest,
                        DRVDEVMODE* source, HANDLE printer)
 {
+    if (!globals || !globals->pModelRec || !dest) return 1;
     Merge m;
     m.hooks = hooks;
     m.globals = globals;

@@ -267,6 +267,7 @@ DRVDEVMODE* ReviseDevModeForPrint(UI_CALLCTX* context, DRVDEVMODE* record)
 
 extern "C" DRVDEVMODE* WINAPI UI_revise(DRVDEVMODE* record, int freeFlag)
 {
+    if (!record) return nullptr;
     if (freeFlag != 0) {
         // Only a copy handed out here is released; the caller's own record,
         // returned when memory was short, is never freed.

@@ -74,6 +74,7 @@ int GetDuplexBindCode(const DRVDEVMODE* record, int orientation, int binding, in
 
 extern "C" int WINAPI UI_setdefault(DRVDEVMODE* record, LPVOID ignored, HANDLE printer)
 {
+    if (!record) return 0;
     std::memset(record, 0, sizeof(DRVDEVMODE));
     if (CopyStoredRecord(record, printer)) return 1;
     CallContextScope scope;
@@ -84,6 +85,7 @@ extern "C" int WINAPI UI_setdefault(DRVDEVMODE* record, LPVOID ignored, HANDLE p
 
 extern "C" DRVDEVMODE* WINAPI UI_modify(DRVDEVMODE* dest, DRVDEVMODE* source, HANDLE printer)
 {
+    if (!dest) return nullptr;
     {
         CallContextScope scope;
         if (!scope.globals()) return nullptr;
@@ -101,6 +103,7 @@ extern "C" DRVDEVMODE* WINAPI UI_modify(DRVDEVMODE* dest, DRVDEVMODE* source, HA
 
 extern "C" DRVDEVMODE* WINAPI UI_check(DRVDEVMODE* record, HANDLE printer)
 {
+    if (!record) return nullptr;
     CallContextScope scope;
     if (!scope.globals()) return nullptr;
     DmMergeDevModeWith(&kModuleMergeHooks, scope.globals(), record, nullptr, printer);
@@ -109,11 +112,12 @@ extern "C" DRVDEVMODE* WINAPI UI_check(DRVDEVMODE* record, HANDLE printer)
 
 extern "C" DRVDEVMODE* WINAPI UI_execoverlay(DRVDEVMODE* record, LPVOID ignored)
 {
-    return MarkOverlayDone(record);
+    return record ? MarkOverlayDone(record) : nullptr;
 }
 
 extern "C" DRVDEVMODE* WINAPI UI_filter(DRVDEVMODE* record, int event)
 {
+    if (!record) return nullptr;
     CallContextScope scope;
     if (!scope.globals()) return nullptr;
     return FilterOverlayOnce(record, event);
@@ -126,5 +130,5 @@ extern "C" int WINAPI UI_getpostermag(DRVDEVMODE* record)
 
 extern "C" int WINAPI UI_getduplexbind(DRVDEVMODE* record, int orientation, int binding, int flag)
 {
-    return GetDuplexBindCode(record, orientation, binding, flag);
+    return record ? GetDuplexBindCode(record, orientation, binding, flag) : 0;
 }
