@@ -149,6 +149,29 @@ TEST_F(PrintFieldsTest, TwoUpArrangement)
     }
 }
 
+TEST_F(PrintFieldsTest, PageAngleByRotationIndex)
+{
+    // Index (orientation - 1) + 2 x feed code + 4 x two-up. A3 feeds short
+    // edge first (feed code 0), A4 long edge first (1).
+    const SHORT kB10[8] = {0, 90, 270, 0, 90, 0, 0, 270};
+    const SHORT kOther[8] = {0, 90, 90, 0, 90, 0, 0, 90};
+    for (int model : {MODEL_B10, MODEL_B20, MODEL_C10, MODEL_A20}) {
+        Use(model);
+        const SHORT* angles = model == MODEL_B10 || model == MODEL_B20 ? kB10 : kOther;
+        for (int index = 0; index < 8; ++index) {
+            SCOPED_TRACE(std::string(tqtest::ModelShortName(model)) + " " + std::to_string(index));
+            short orientation = static_cast<short>(index % 2 + 1);
+            BYTE feed = (index / 2) % 2;
+            DRVDEVMODE r = Record(feed ? DMPAPER_A4 : DMPAPER_A3, orientation);
+            r.pd.pdNupOn = index >= 4;
+            r.pd.pdNupColumns = 2;
+            DmFinalizeDevMode(globals_, &r);
+            EXPECT_EQ(r.pd.pdFeedCode, feed);
+            EXPECT_EQ(r.pd.pdPageAngle, angles[index]);
+        }
+    }
+}
+
 TEST_F(PrintFieldsTest, PosterSheetOrientationAndSource)
 {
     struct Case {
