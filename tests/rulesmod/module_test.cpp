@@ -162,6 +162,37 @@ TEST_F(RulesModuleTest, CheckValidatesTheRecordAgainstItself)
     EXPECT_EQ(std::u16string(r.pd.pdDriverDir), kDriverDir);
 }
 
+TEST_F(RulesModuleTest, SessionDigitAndEnvironmentFileDecideTheMerge)
+{
+    auto check = Slot<PFN_UI_CHECK>(UIF_SLOT_CHECK);
+    auto revise = Slot<PFN_UI_REVISE>(UIF_SLOT_REVISE);
+    tqtest::WriteHostFile(winplat::HostPath(u"C:\\WINDOWS\\system32") + "/zntc40.env",
+                          std::string("\x00\x00\x00\x01", 4));
+    // The system's own answer does not count in this module.
+    winplat::SetTerminalServices(true);
+    for (const char* syn : {"000", "001", "00"}) {
+        SCOPED_TRACE(syn);
+        WriteSyn(syn);
+        bool session = syn == std::string("001");
+        DRVDEVMODE r = Defaults();
+        r.pd.pdWatermarkOn = 1;
+        r.pd.pdWatermarkDensity = 10;
+        EXPECT_EQ(check(&r, printer_), &r);
+        EXPECT_EQ(r.pd.pdFunctionFlags, 0x01000000u);
+        EXPECT_EQ(r.pd.pdWatermarkOn, session ? 0 : 1);
+        EXPECT_EQ(r.pd.pdWatermarkDensity, session ? 255 : 10);
+
+        r.pd.pdWatermarkOn = 1;
+        r.pd.pdOverlayOn = 1;
+        DRVDEVMODE* copy = revise(&r, 0);
+        ASSERT_NE(copy, &r);
+        EXPECT_EQ(copy->pd.pdWatermarkOn, session ? 0 : 1);
+        EXPECT_EQ(copy->pd.pdOverlayOn, session ? 0 : 1);
+        revise(copy, 1);
+    }
+    winplat::SetTerminalServices(false);
+}
+
 TEST_F(RulesModuleTest, ExecOverlayCountsTheFormDown)
 {
     struct Case {

@@ -789,7 +789,7 @@ DRVDEVMODE* DmSetIcmFields(DRVDEVMODE* record)
     return record;
 }
 
-void DmNoOp(PVOID context) {}
+void DmNoOp(PUICONTEXT context) {}
 
 int DmMergeDevMode(DRVGLOBALS* globals, DRVDEVMODE* dest, DRVDEVMODE* source, HANDLE printer)
 {

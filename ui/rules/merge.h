@@ -8,6 +8,7 @@
 
 #include "devmode.h"
 #include "modelrec.h"
+#include "uicontext.h"
 
 // What differs between the rules as the user interface links them and as the
 // option-rules module links them: how the function-level flag word of the
@@ -39,7 +40,7 @@ DRVDEVMODE* DmSetIcmFields(DRVDEVMODE* record);
 void DmApplyFinishingAnswer(DRVDEVMODE* record, int answer);
 
 // Does nothing; the user interface calls it where a sheet needs no merge.
-void DmNoOp(PVOID context);
+void DmNoOp(PUICONTEXT context);
 
 // Watermark choice tables, shared with the user interface: a value and the
 // number of its text in the language library.
