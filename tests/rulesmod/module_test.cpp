@@ -308,10 +308,16 @@ TEST_F(RulesModuleTest, DuplexBindCodes)
             EXPECT_EQ(bind(&r, orientation, binding, 1), 0);
 }
 
-TEST_F(RulesModuleTest, NullRecordsAreRefused)
+TEST_F(RulesModuleTest, MissingRecordsAreRefused)
 {
     EXPECT_EQ(Slot<PFN_UI_SETDEFAULT>(UIF_SLOT_SETDEFAULT)(nullptr, nullptr, printer_), 0);
     EXPECT_EQ(Slot<PFN_UI_MODIFY>(UIF_SLOT_MODIFY)(nullptr, nullptr, printer_), nullptr);
+    DRVDEVMODE cleared;
+    std::memset(&cleared, 0, sizeof cleared);
+    EXPECT_EQ(Slot<PFN_UI_MODIFY>(UIF_SLOT_MODIFY)(&cleared, nullptr, printer_), nullptr);
+    DWORD count = 0;
+    EXPECT_EQ(enable_(EM_VERSION_DRAW, &count, nullptr), 0);
+    EXPECT_EQ(count, 0u);
     EXPECT_EQ(Slot<PFN_UI_CHECK>(UIF_SLOT_CHECK)(nullptr, printer_), nullptr);
     EXPECT_EQ(Slot<PFN_UI_REVISE>(UIF_SLOT_REVISE)(nullptr, 0), nullptr);
     EXPECT_EQ(Slot<PFN_UI_REVISE>(UIF_SLOT_REVISE)(nullptr, 1), nullptr);

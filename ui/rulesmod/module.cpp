@@ -19,7 +19,7 @@ DLL_ENTRY_POINT(RulesEntry);
 
 extern "C" int WINAPI EnableModule(DWORD version, LPDWORD count, PVOID** table)
 {
-    if ((version & 0xFFFF) != EM_LEVEL) return 0;
+    if ((version & 0xFFFF) != EM_LEVEL || !count || !table) return 0;
     *count = UIF_SLOT_COUNT;
     *table = kUiFunctions;
     return 1;

@@ -56,7 +56,8 @@ DECLSPEC_EXPORT void WINAPI DisableModule(void);
 // 1; 0 when the defaults were needed and could not be built (the record is
 // then cleared).
 DECLSPEC_EXPORT int WINAPI UI_setdefault(DRVDEVMODE* record, LPVOID ignored, HANDLE printer);
-// Merges source into dest; dest, or NULL when memory is short.
+// Merges source into dest; dest, or NULL when memory is short or dest is not
+// a settings record of the driver.
 DECLSPEC_EXPORT DRVDEVMODE* WINAPI UI_modify(DRVDEVMODE* dest, DRVDEVMODE* source,
                                              HANDLE printer);
 // Validates the record against itself; the record, or NULL when memory is short.

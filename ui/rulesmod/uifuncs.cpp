@@ -85,7 +85,9 @@ extern "C" int WINAPI UI_setdefault(DRVDEVMODE* record, LPVOID ignored, HANDLE p
 
 extern "C" DRVDEVMODE* WINAPI UI_modify(DRVDEVMODE* dest, DRVDEVMODE* source, HANDLE printer)
 {
-    if (!dest) return nullptr;
+    // A destination that is not a record of the driver (as UI_setdefault
+    // leaves it when memory is short) cannot be merged into.
+    if (!DmIsDriverDevMode(dest)) return nullptr;
     {
         CallContextScope scope;
         if (!scope.globals()) return nullptr;
