@@ -156,7 +156,7 @@ SHORT DefaultPaper(const MODELREC* model)
     return DMPAPER_A4;
 }
 
-// Steps 3 to 6: orientation, user size, paper and the paper size fields.
+// Orientation, user size, paper and the paper size fields.
 void MergePaper(Merge& m)
 {
     DEVMODEW& d = m.d->dm;
@@ -200,7 +200,7 @@ void MergePaper(Merge& m)
     d.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
 }
 
-// Steps 7 to 9.
+// Copies, source and colour.
 void MergeCopiesSourceColor(Merge& m)
 {
     DEVMODEW& d = m.d->dm;
@@ -216,7 +216,7 @@ void MergeCopiesSourceColor(Merge& m)
     TakePublic(m, d.dmColor, color, DM_COLOR, colorValid, DMCOLOR_COLOR);
 }
 
-// Step 10: C20, C20D and the K models (unless the function flags allow it)
+// Resolution: C20, C20D and the K models (unless the function flags allow it)
 // print at 600 dpi only.
 void MergeResolution(Merge& m)
 {
@@ -283,7 +283,7 @@ void LimitFinisherCopies(Merge& m)
     if (limit != 0 && copies > limit) m.d->dm.dmCopies = limit;
 }
 
-// Step 11: installed options from the printer data, into the work record.
+// Installed options from the printer data, into the work record.
 void ReadInstalledOptions(Merge& m)
 {
     PRIVDEVMODE& w = m.w.pd;
@@ -309,7 +309,7 @@ void ReadInstalledOptions(Merge& m)
     LimitFinisherCopies(m);
 }
 
-// Step 12.
+// Duplex capability in dmFields of both records.
 void SetDuplexCapability(Merge& m)
 {
     DWORD option = m.w.pd.pdSourceOption;
@@ -328,7 +328,7 @@ void SetDuplexCapability(Merge& m)
     }
 }
 
-// Step 13: collation, ICM method and intent.
+// Collation, ICM method and intent.
 void MergePublicRemainder(Merge& m)
 {
     DRVDEVMODE* d = m.d;
@@ -373,7 +373,7 @@ DWORD FinisherWord(int index, const PRIVDEVMODE& w)
     return 0;
 }
 
-// Steps 14 and 15: media, device format, finisher word and output bytes.
+// Media, device format, finisher word and output bytes.
 void MergeMediaAndFormat(Merge& m)
 {
     PRIVDEVMODE& d = m.d->pd;
@@ -400,7 +400,7 @@ void ClearFinisherFields(PRIVDEVMODE& pd)
     pd.pdFinishPosition = 0;
 }
 
-// Step 16: what the installed output options leave possible.
+// What the installed output options leave possible.
 void RestrictOutput(Merge& m)
 {
     PRIVDEVMODE& d = m.d->pd;
@@ -417,7 +417,7 @@ void RestrictOutput(Merge& m)
     }
 }
 
-// Step 17: N-up, scaling, overlay and duplex blocks.
+// N-up, scaling, overlay and duplex blocks.
 void MergeLayoutBlocks(Merge& m)
 {
     PRIVDEVMODE& d = m.d->pd;
@@ -443,7 +443,7 @@ void MergeLayoutBlocks(Merge& m)
     if (!DmIsDuplexAllowed(m.globals, m.d)) d.pdDuplexFlags = 0;
 }
 
-// Step 18.
+// Watermark choices and its colour.
 void MergeWatermark(Merge& m)
 {
     PRIVDEVMODE& d = m.d->pd;
@@ -509,7 +509,7 @@ void MergeColorChoices(PRIVDEVMODE& d, const PRIVDEVMODE& w)
     d.pdColorSlider = w.pdColorSlider;
 }
 
-// Step 19: poster, booklet, stamp and quality blocks.
+// Poster, booklet, stamp and quality blocks.
 void MergeQualityBlocks(Merge& m)
 {
     PRIVDEVMODE& d = m.d->pd;
@@ -537,7 +537,7 @@ void MergeQualityBlocks(Merge& m)
     }
 }
 
-// Step 20.
+// The derived fields as the work record has them.
 void MergeDerivedBlock(Merge& m)
 {
     PRIVDEVMODE& d = m.d->pd;
@@ -550,7 +550,7 @@ void MergeDerivedBlock(Merge& m)
     DmSetPostcardMargins(m.d);
 }
 
-// Step 21.
+// Trays and installed options; the memory from printer data.
 void MergeTrays(Merge& m)
 {
     PRIVDEVMODE& d = m.d->pd;
@@ -563,7 +563,7 @@ void MergeTrays(Merge& m)
     ReadPrinterField(m.printer, TEXT("TotalMemory"), d.pdTotalMemory);
 }
 
-// Step 22: the function-level flags come from the environment file only.
+// The function-level flags come from the environment file only.
 void LoadFunctionFlags(Merge& m)
 {
     BYTE flags[4] = {};
@@ -572,7 +572,7 @@ void LoadFunctionFlags(Merge& m)
         DWORD(flags[0]) | DWORD(flags[1]) << 8 | DWORD(flags[2]) << 16 | DWORD(flags[3]) << 24;
 }
 
-// Step 23.
+// Memory minimum of the model.
 void RaiseMemory(Merge& m)
 {
     DWORD& memory = m.d->pd.pdTotalMemory;
@@ -617,7 +617,7 @@ void ReadUserCodeIni(Merge& m)
     Terminate(d.pdUserCode);
 }
 
-// Step 25: the user code, from printer data or keslc.ini.
+// The user code, from printer data or keslc.ini.
 void MergeUserCode(Merge& m)
 {
     PRIVDEVMODE& d = m.d->pd;
@@ -634,7 +634,7 @@ void MergeUserCode(Merge& m)
     Terminate(d.pdUserCode);
 }
 
-// Step 26.
+// Form file, texts and image options.
 void MergeTexts(Merge& m)
 {
     CopyFields(m.d->pd, m.w.pd,
@@ -678,7 +678,7 @@ bool SourceToAuto(Merge& m, SHORT paper, short source)
     }
 }
 
-// Step 28: papers that a tray cannot feed move to another source.
+// Papers that a tray cannot feed move to another source.
 void ApplySourceRules(Merge& m)
 {
     DEVMODEW& dm = m.d->dm;
@@ -701,7 +701,7 @@ void ApplySourceRules(Merge& m)
     }
 }
 
-// Step 29: fit-to-page scale; zoom keeps its percentage.
+// Fit-to-page scale; zoom keeps its percentage.
 void ApplyScale(Merge& m)
 {
     const PRIVDEVMODE& pd = m.d->pd;
@@ -712,7 +712,7 @@ void ApplyScale(Merge& m)
     }
 }
 
-// Step 30: the finishing check's answer corrects kind and position.
+// The finishing check's answer corrects kind and position.
 void ApplyFinishing(Merge& m)
 {
     PRIVDEVMODE& pd = m.d->pd;
@@ -723,7 +723,7 @@ void ApplyFinishing(Merge& m)
     DmApplyFinishingAnswer(m.d, answer);
 }
 
-// Step 31.
+// Unit flags, per-user groups, feed-edge cache and the request summary.
 void MergeSummary(Merge& m)
 {
     CopyFields(m.d->pd, m.w.pd,
@@ -732,7 +732,7 @@ void MergeSummary(Merge& m)
                 PD_FIELD(pdSummaryDuplex)});
 }
 
-// Step 2: which of the source the merge may take.
+// Which of the source the merge may take.
 void ChooseWorkRecord(Merge& m, const DRVDEVMODE* source)
 {
     const DRVDEVMODE* d = m.d;

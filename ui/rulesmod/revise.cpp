@@ -55,7 +55,7 @@ bool Forget(const DRVDEVMODE* copy)
     return live.copies.erase(copy) != 0;
 }
 
-// Step 8: the job that records the watermark form.
+// The job that records the watermark form.
 void MakeFormRecord(DRVDEVMODE* d)
 {
     PRIVDEVMODE& pd = d->pd;
@@ -86,7 +86,7 @@ void ReviseWatermark(DRVDEVMODE* d)
     }
 }
 
-// Steps 5 to 7: driver papers print as user sizes.
+// Driver papers print as user sizes.
 void RevisePaper(DRVDEVMODE* d)
 {
     PRIVDEVMODE& pd = d->pd;
@@ -102,7 +102,7 @@ void RevisePaper(DRVDEVMODE* d)
         d->dm.dmDefaultSource = DRVSRC_OPTTRAY3;
 }
 
-// Steps 9 to 13: halftone, function bits, bits per colour, colour matching.
+// Halftone, function bits, bits per colour, colour matching.
 void ReviseQuality(DRVDEVMODE* d, int model)
 {
     PRIVDEVMODE& pd = d->pd;
@@ -135,7 +135,7 @@ void ReviseQuality(DRVDEVMODE* d, int model)
     if (pd.pdEtcOption2 == 1 && (pd.pdOverlayOn || pd.pdWatermarkOn)) pd.pdEtcOption2 = 0;
 }
 
-// Step 15: on K10 reverse order is dropped with duplex, which turns the sheet.
+// On K10 reverse order is dropped with duplex, which turns the sheet.
 void ReviseK10Duplex(UI_CALLCTX* context, DRVDEVMODE* d)
 {
     PRIVDEVMODE& pd = d->pd;
@@ -162,7 +162,8 @@ bool AnyTrayHolds(const DRVDEVMODE* d, SHORT paper, bool plainOnly)
     return false;
 }
 
-// Step 16.
+// 1 when the chosen tray does not hold the paper; on K30 the tray gives the
+// media type.
 BYTE TrayMismatch(DRVDEVMODE* d, int model)
 {
     PRIVDEVMODE& pd = d->pd;
@@ -188,7 +189,7 @@ BYTE TrayMismatch(DRVDEVMODE* d, int model)
     return AnyTrayHolds(d, paper, true) ? 0 : 1;
 }
 
-// Step 17: the K30 output unit, reverse order and duplex exclude each other
+// The K30 output unit, reverse order and duplex exclude each other
 // by medium.
 void ReviseK30Output(PRIVDEVMODE& pd)
 {
@@ -228,7 +229,7 @@ void ReviseK30Output(PRIVDEVMODE& pd)
     }
 }
 
-// Step 18: printer-side collation.
+// Printer-side collation.
 void ReviseCollation(DRVDEVMODE* d, int model)
 {
     PRIVDEVMODE& pd = d->pd;
