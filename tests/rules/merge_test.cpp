@@ -305,6 +305,26 @@ TEST_F(MergeTest, PaperOutsideTheListGivesDefaultPaperEverywhere)
         EXPECT_EQ(paper, DMPAPER_A4);
 }
 
+TEST_F(MergeTest, UserSizeOutsideTheLimitsBecomesTheDefaultPaperSize)
+{
+    // A model record that lists the user size.
+    Use(MODEL_K10);
+    rec_->model.mrPapers[rec_->model.mrPaperCount++] = {DRVPAPER_USER, 0};
+    for (BYTE units : {BYTE(0), BYTE(DRVUNIT_LETTER)}) {
+        DRVDEVMODE d = Defaults();
+        d.dm.dmPaperSize = DRVPAPER_USER;
+        d.dm.dmPaperLength = 100;
+        d.dm.dmPaperWidth = 2000;
+        d.pd.pdUnitFlags = units;
+        DmMergeDevMode(globals_, &d, nullptr, printer_);
+        EXPECT_EQ(d.dm.dmPaperSize, DRVPAPER_USER);
+        EXPECT_EQ(d.dm.dmPaperLength, units ? 2794 : 2970);
+        EXPECT_EQ(d.dm.dmPaperWidth, units ? 2159 : 2100);
+        EXPECT_EQ(d.dm.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH),
+                  DWORD(DM_PAPERLENGTH | DM_PAPERWIDTH));
+    }
+}
+
 TEST_F(MergeTest, FinisherCopyLimits)
 {
     struct Case {

@@ -188,14 +188,10 @@ void MergePaper(Merge& m)
     d.dmPaperWidth = w.dmPaperWidth;
     if (!InRange(d.dmPaperLength, mr->mrMinUserLength, mr->mrMaxUserLength) ||
         !InRange(d.dmPaperWidth, mr->mrMinUserWidth, mr->mrMaxUserWidth)) {
-        if (m.d->pd.pdUnitFlags & DRVUNIT_LETTER) {
-            d.dmPaperLength = 2794;
-            d.dmPaperWidth = 2159;
-        } else {
-            PAPERPAIR a4 = DmGetPaperSize(m.globals, m.d, DMPAPER_A4, DMORIENT_PORTRAIT);
-            d.dmPaperLength = static_cast<short>(a4.y);
-            d.dmPaperWidth = static_cast<short>(a4.x);
-        }
+        int paper = (m.d->pd.pdUnitFlags & DRVUNIT_LETTER) ? DMPAPER_LETTER : DMPAPER_A4;
+        PAPERPAIR size = DmGetPaperSize(m.globals, m.d, paper, DMORIENT_PORTRAIT);
+        d.dmPaperLength = static_cast<short>(size.y);
+        d.dmPaperWidth = static_cast<short>(size.x);
     }
     d.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
 }
