@@ -80,7 +80,7 @@ TEST_F(MergeTest, DefaultRecordOfEveryModelIsDriverRecordAndStableUnderValidatio
     }
 }
 
-TEST_F(MergeTest, UnknownModelNameHasNoMemoryMinimum)
+TEST_F(MergeTest, UnknownModelNameHasNoMemoryMinimumAndIsStable)
 {
     rec_ = tqtest::MakeModelRecordNamed(TEXT("VORDA ZANTO Color Z99"));
     globals_ = &rec_->globals;
@@ -89,6 +89,9 @@ TEST_F(MergeTest, UnknownModelNameHasNoMemoryMinimum)
     d.pd.pdTotalMemory = 1;
     DmMergeDevMode(globals_, &d, nullptr, printer_);
     EXPECT_EQ(d.pd.pdTotalMemory, 1u);
+    DRVDEVMODE once = d;
+    DmMergeDevMode(globals_, &d, nullptr, printer_);
+    EXPECT_EQ(std::memcmp(&once, &d, sizeof d), 0);
 }
 
 TEST_F(MergeTest, MemoryBelowMinimumIsRaised)
