@@ -34,10 +34,12 @@ BYTE ModeByte(WORD wShape, int op);
 int DrawDecision(const DL_BRUSH* brush, const DL_PEN* pen, const DL_ATTR* attr);
 void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const DL_BRUSH* brush,
                   WORD wShape, SHORT sCount, int op, BYTE bClosed);
-void TextAttrFromCall(const DL_PAGELIST* pl, DL_TEXTATTR* a, const DL_ATTR* attr, LONG x, LONG y);
+// The text, span and image encoders turn by the context's rotation code.
+void TextAttrFromCall(const DL_PAGELIST* pl, WORD wRotation, DL_TEXTATTR* a, const DL_ATTR* attr,
+                      LONG x, LONG y);
 // cxSrc, cySrc: the source size; dst: the destination in the driver's page,
 // right and bottom exclusive.
-void ImageAttrBuild(const DL_PAGELIST* pl, IMAGEATTR* ia, const DL_ATTR* attr,
+void ImageAttrBuild(const DL_PAGELIST* pl, WORD wRotation, IMAGEATTR* ia, const DL_ATTR* attr,
                     const DL_BRUSH* brush, DWORD dwRop, WORD wBitsPixel, LONG cxSrc, LONG cySrc,
                     const RECTL* dst);
 DWORD ObjectCost(int item, DWORD n, DWORD s);

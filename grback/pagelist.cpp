@@ -228,9 +228,11 @@ void PatternGenNext(DL_PAGELIST* pl) {
     for (DL_PATTERN* p = pl->pPatterns; p; p = p->pNext) p->wGenMark = 0;
 }
 
-POINTS RotatePoint(const DL_PAGELIST* pl, LONG x, LONG y) {
+POINTS RotatePoint(const DL_PAGELIST* pl, LONG x, LONG y) { return RotatePointAs(pl, pl->wRotation, x, y); }
+
+POINTS RotatePointAs(const DL_PAGELIST* pl, WORD wRotation, LONG x, LONG y) {
     LONGLONG w1 = LONGLONG{pl->cxPage} - 1, h1 = LONGLONG{pl->cyPage} - 1;
-    switch (pl->wRotation) {
+    switch (wRotation) {
     case 1: return POINTS{Saturate(y), Saturate(w1 - x)};
     case 2: return POINTS{Saturate(w1 - x), Saturate(h1 - y)};
     case 3: return POINTS{Saturate(h1 - y), Saturate(x)};
@@ -242,10 +244,12 @@ void RotatePoints(const DL_PAGELIST* pl, const POINTL* in, LONG n, POINTS* out) 
     for (LONG i = 0; i < n; i++) out[i] = RotatePoint(pl, in[i].x, in[i].y);
 }
 
-DL_RECT16 RotateRect(const DL_PAGELIST* pl, const RECTL* rc) {
+DL_RECT16 RotateRect(const DL_PAGELIST* pl, const RECTL* rc) { return RotateRectAs(pl, pl->wRotation, rc); }
+
+DL_RECT16 RotateRectAs(const DL_PAGELIST* pl, WORD wRotation, const RECTL* rc) {
     LONGLONG w1 = LONGLONG{pl->cxPage} - 1, h1 = LONGLONG{pl->cyPage} - 1;
     LONGLONG l = rc->left, t = rc->top, r = rc->right, b = rc->bottom;
-    switch (pl->wRotation) {
+    switch (wRotation) {
     case 1: return DL_RECT16{Saturate(t), Saturate(w1 - r), Saturate(b), Saturate(w1 - l)};
     case 2: return DL_RECT16{Saturate(w1 - r), Saturate(h1 - b), Saturate(w1 - l), Saturate(h1 - t)};
     case 3: return DL_RECT16{Saturate(h1 - b), Saturate(l), Saturate(h1 - t), Saturate(r)};

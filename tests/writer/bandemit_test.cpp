@@ -216,7 +216,7 @@ TEST_F(BandEmitTest, SpanRegionsAndImagesGoOutDirectly) {
 
     DL_NODE* img = NodeAlloc(List(), DLN_IMAGE);
     RECTL dst = {100, 40, 108, 42};
-    ImageAttrBuild(List(), &img->u.image, &attr, nullptr, 0x00CC0020, 8, 8, 2, &dst);
+    ImageAttrBuild(List(), 0, &img->u.image, &attr, nullptr, 0x00CC0020, 8, 8, 2, &dst);
     img->pData = Data(std::vector<BYTE>(768, 0x10));
     img->pData2 = Data({0, 0, 0, 1, 0x00, 0, 0, 0, 1, 0x00});
     img->cbData = 10;
@@ -235,6 +235,45 @@ TEST_F(BandEmitTest, SpanRegionsAndImagesGoOutDirectly) {
     EXPECT_EQ(c.U16(13), 8);   // destination width
     EXPECT_EQ(c.U8(17), 2);    // 8 bits per pixel
     EXPECT_EQ(c.U32(18 + 768), 10u);
+}
+
+TEST_F(BandEmitTest, SpilledDataThatCannotBeReadBack) {
+    struct Case {
+        const char* name;
+        bool pattern;
+        LONG status;
+    };
+    const Case cases[] = {
+        {"shape data: the page fails, no truncated command goes out", false, DLERR_WRITE},
+        {"pattern data: the object is drawn without its pattern", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        winplat::ClearPrinterWrites();
+        if (w_) DirectTerminate(w_), w_ = nullptr;
+        Begin();
+        // Fill the list store's memory so that what follows is spilled.
+        Bytes block(DL_POOLBLOCK - DL_CHUNKHEADER, 0x11);
+        for (int i = 0; i < DL_STOREBLOCKS; i++)
+            ASSERT_NE(StoreAppend(&w_->channel, block.data(), DWORD(block.size()), nullptr, DL_STORE_LIST), nullptr);
+        std::vector<BYTE> bits;
+        DL_BRUSH brush = Pattern(&bits, 9);
+        DL_NODE* n = AddRect(0, 0, 10, 10, Solid(), nullptr, c.pattern ? &brush : nullptr);
+        ASSERT_EQ(n->pData->fInFile, 1);
+        winplat::FailFileOpAt(winplat::FileOp::Read, 1);
+        if (c.status) {
+            EXPECT_EQ(DirectPageEnd(w_), c.status);
+            continue;
+        }
+        kesl::FramedJob f = Finish();
+        std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
+        EXPECT_EQ(CountOf(band0, 0x66), 0u);
+        EXPECT_EQ(CountOf(band0, 0x24), 1u);
+        size_t sel = Find(band0, 0x67);
+        ASSERT_NE(sel, SIZE_MAX);
+        EXPECT_EQ(band0[sel].bytes, (Bytes{0x67, 0, 0}));
+    }
+    winplat::FailFileOpAt(winplat::FileOp::Read, 0);
 }
 
 // A font of one glyph per code 1..n, each of 'runBytes' run bytes.
@@ -261,7 +300,7 @@ protected:
     void AddText(DLFONTREC* font, WORD n, SHORT y) {
         DL_NODE* t = NodeAlloc(List(), DLN_TEXT);
         DL_ATTR attr = Solid();
-        TextAttrFromCall(List(), &t->u.text, &attr, 10, y);
+        TextAttrFromCall(List(), 0, &t->u.text, &attr, 10, y);
         std::vector<int> codes;
         for (int i = 1; i <= n; i++) codes.push_back(i);
         std::vector<BYTE> bytes;
