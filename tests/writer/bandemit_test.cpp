@@ -103,11 +103,9 @@ TEST_F(BandEmitTest, ObjectsThatDoNotFitAnEmptyStoreGoOutOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        winplat::ClearPrinterWrites();
-        if (w_) DirectTerminate(w_), w_ = nullptr;
         PageSpec spec;
         spec.objectLimit = c.limit;
-        Begin(spec);
+        Restart(spec);
         DL_CLIPNODE* clip = c.clip ? RectClip(0, 0, 100, 100) : nullptr;
         for (int i = 0; i < 3; i++) AddRect(SHORT(i), 0, 50, 50, Solid(), clip);
         kesl::FramedJob f = Finish();
@@ -249,9 +247,7 @@ TEST_F(BandEmitTest, SpilledDataThatCannotBeReadBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        winplat::ClearPrinterWrites();
-        if (w_) DirectTerminate(w_), w_ = nullptr;
-        Begin();
+        Restart();
         // Fill the list store's memory so that what follows is spilled.
         Bytes block(DL_POOLBLOCK - DL_CHUNKHEADER, 0x11);
         for (int i = 0; i < DL_STOREBLOCKS; i++)
@@ -346,13 +342,11 @@ TEST_F(GlyphTest, TextLargerThanTheFontStoreResetsItOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        winplat::ClearPrinterWrites();
-        if (w_) DirectTerminate(w_), w_ = nullptr;
         chunks_.clear();
         chunks_.reserve(c.glyphs);
         PageSpec spec;
         spec.fontBudget = c.budget;
-        Begin(spec);
+        Restart(spec);
         DLFONTREC* f = MakeFont(c.glyphs, 400);
         AddText(f, c.glyphs, 0);
         kesl::FramedJob job = Finish();
