@@ -75,6 +75,8 @@ void SendData(DL_CHANNEL* ch, const DL_CHUNK* list);
 // else a copy in general memory handed out in *ppOwned (PoolFree it). NULL
 // when the list is empty or cannot be loaded.
 const BYTE* ListBytes(DL_CHANNEL* ch, const DL_CHUNK* list, BYTE** ppOwned);
+// Whether a chunk list holds exactly these cb bytes (spilled chunks loaded).
+bool ListEquals(DL_CHANNEL* ch, const DL_CHUNK* list, const BYTE* p, DWORD cb);
 
 int GlyphDownload(DL_CHANNEL* ch, DLFONTCACHE* fc, const DL_NODE* node);
 void ImageEmit(DL_PAGELIST* pl, const DL_NODE* node);

@@ -164,3 +164,13 @@ const BYTE* ListBytes(DL_CHANNEL* ch, const DL_CHUNK* list, BYTE** ppOwned) {
     *ppOwned = p;
     return p;
 }
+
+bool ListEquals(DL_CHANNEL* ch, const DL_CHUNK* list, const BYTE* p, DWORD cb) {
+    if (StoreListLength(list) != cb) return false;
+    if (cb == 0) return true;
+    BYTE* owned;
+    const BYTE* have = ListBytes(ch, list, &owned);
+    bool same = have && std::memcmp(have, p, cb) == 0;
+    PoolFree(owned);
+    return same;
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bandemit.h"
+#include "framing.h"
 
 namespace {
 
@@ -18,29 +19,11 @@ bool SpareLink(DL_PAGELIST* pl, DL_BANDENTRY* b) {
     return true;
 }
 
-// Whether the new clip's data equal the bytes of a stored chunk list.
-bool SameData(DL_CHANNEL* ch, const DL_CHUNK* list, const BYTE* p, DWORD cb) {
-    if (StoreListLength(list) != cb) return false;
-    for (const DL_CHUNK* c = list; c; c = c->pNext) {
-        if (!c->cb) continue;
-        if (!c->fInFile) {
-            if (std::memcmp(c->pData, p, c->cb) != 0) return false;
-        } else {
-            BYTE* loaded = StoreLoad(ch, ChannelKey(ch, DL_KEY_GENERAL), c);
-            bool same = loaded && std::memcmp(loaded, p, c->cb) == 0;
-            PoolFree(loaded);
-            if (!same) return false;
-        }
-        p += c->cb;
-    }
-    return true;
-}
-
 bool SameClip(DL_CHANNEL* ch, const DL_CLIPNODE* a, const DL_CLIPNODE* b, const BYTE* pData) {
     return a->sKind == b->sKind && a->cbData == b->cbData && a->sCount == b->sCount &&
            a->dwCost == b->dwCost && a->box.left == b->box.left && a->box.top == b->box.top &&
            a->box.right == b->box.right && a->box.bottom == b->box.bottom &&
-           SameData(ch, a->pData, pData, b->cbData);
+           ListEquals(ch, a->pData, pData, b->cbData);
 }
 
 DL_CLIPNODE* ClipAlloc(DL_PAGELIST* pl) {
@@ -70,11 +53,6 @@ SHORT Saturate(LONGLONG v) {
 }
 
 SHORT Inc(SHORT v) { return Saturate(LONGLONG{v} + 1); }
-
-void PutBE16At(BYTE* p, SHORT v) {
-    p[0] = HIBYTE(static_cast<WORD>(v));
-    p[1] = LOBYTE(static_cast<WORD>(v));
-}
 
 }  // namespace
 
@@ -202,10 +180,10 @@ DL_CLIPNODE* ClipRectNode(DL_PAGELIST* pl, const RECTL* rc) {
     c->cbData = 8;
     c->box = RotateRect(pl, &r);
     BYTE data[8];
-    PutBE16At(data, c->box.left);
-    PutBE16At(data + 2, c->box.top);
-    PutBE16At(data + 4, c->box.right);
-    PutBE16At(data + 6, c->box.bottom);
+    PutBE16(data, static_cast<WORD>(c->box.left));
+    PutBE16(data + 2, static_cast<WORD>(c->box.top));
+    PutBE16(data + 4, static_cast<WORD>(c->box.right));
+    PutBE16(data + 6, static_cast<WORD>(c->box.bottom));
     return ClipStore(pl, c, data);
 }
 
