@@ -359,3 +359,30 @@ TEST_F(GlyphTest, TextLargerThanTheFontStoreResetsItOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlyphTest, FontGenerationWrapsToOne) {
+    PageSpec spec;
+    spec.fontBudget = 10000;
+    Begin(spec);
+    chunks_.reserve(2);
+    DLFONTREC* f = MakeFont(2, 40);
+    // Glyph 2 carries the mark of an old generation 1; the font header
+    // resets the full store, and the wrap to 1 must forget that mark.
+    w_->fonts.apFonts[0] = f;
+    w_->fonts.wGeneration = 0xFFFF;
+    w_->fonts.dwUse = 9000;
+    glyphs_[1].wGenMark = 1;
+    AddText(f, 2, 0);
+    kesl::FramedJob job = Finish();
+    std::vector<kesl::Command> band0 = job.pages[0].bands[0].commands;
+    EXPECT_EQ(band0[0].bytes, (Bytes{0x60, 0, 0, 1}));
+    EXPECT_EQ(CountOf(band0, 0x62), 2u);
+    EXPECT_EQ(w_->fonts.wGeneration, 1);
+    EXPECT_EQ(glyphs_[0].wGenMark, 1);
+    EXPECT_EQ(glyphs_[1].wGenMark, 1);
+    EXPECT_EQ(f->wGenMark, 1);
+}
+
+}  // namespace
