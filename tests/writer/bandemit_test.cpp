@@ -32,11 +32,21 @@ protected:
 };
 
 TEST_F(BandEmitTest, EmptyPageHasItsBandsAndThePatternReset) {
-    Begin();
-    kesl::FramedJob f = Finish();
-    ASSERT_EQ(f.pages.size(), 1u);
-    EXPECT_EQ(f.pages[0].bands.size(), 55u);
-    for (const kesl::Band& b : f.pages[0].bands) EXPECT_TRUE(b.commands.empty());
+    // Bands cut the printer's page: a turned page is cut across the driver's.
+    const struct {
+        SHORT angle;
+        size_t bands;
+    } rows[] = {{0, 55}, {90, 39}, {180, 55}, {270, 39}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.angle);
+        PageSpec spec;
+        spec.angle = r.angle;
+        Restart(spec);
+        kesl::FramedJob f = Finish();
+        ASSERT_EQ(f.pages.size(), 1u);
+        EXPECT_EQ(f.pages[0].bands.size(), r.bands);
+        for (const kesl::Band& b : f.pages[0].bands) EXPECT_TRUE(b.commands.empty());
+    }
 }
 
 TEST_F(BandEmitTest, PolygonAcrossThreeBandsIsDefinedOnceAndDrawnInEach) {
