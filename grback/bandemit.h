@@ -65,6 +65,8 @@ void ImageAttrSend(DL_PAGELIST* pl, const IMAGEATTR* ia);
 
 void ClipEmit(DL_PAGELIST* pl, DL_CLIPNODE* clip, BOOL fForce);
 int ObjectDefine(DL_PAGELIST* pl, DL_NODE* node, BOOL fForce);
+// Command byte of a shape code (0x24, 0x25, 0x26), 0 for shapes without one.
+BYTE ShapeOp(WORD wShape);
 void ShapeCommand(DL_PAGELIST* pl, const DL_NODE* node);
 void TextCommand(DL_PAGELIST* pl, const DL_NODE* node);
 // Node data out, after its command: a spilled chunk that cannot be read

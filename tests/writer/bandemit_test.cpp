@@ -126,6 +126,16 @@ TEST_F(BandEmitTest, ObjectsThatDoNotFitAnEmptyStoreGoOutOnce) {
     }
 }
 
+TEST_F(BandEmitTest, ShapesWithoutACommandAreNotDefined) {
+    Begin();
+    AddVector(18, 0, BE16({5, 5}), 5, 5, Solid(), nullptr, nullptr, DLOP_FILL, 1);
+    AddRect(0, 0, 10, 10);
+    kesl::FramedJob f = Finish();
+    std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
+    EXPECT_EQ(CountOf(band0, 0x68), 1u);
+    EXPECT_EQ(CountOf(band0, 0x6A), 1u);
+}
+
 TEST_F(BandEmitTest, UnchangedAttributesAreNotSentAgain) {
     Begin();
     AddRect(0, 0, 10, 10);
