@@ -91,18 +91,19 @@ void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const 
     a->bClosed = bClosed;
 }
 
-void TextAttrFromCall(const DL_PAGELIST* pl, DL_TEXTATTR* a, const DL_ATTR* attr, LONG x, LONG y) {
+void TextAttrFromCall(const DL_PAGELIST* pl, WORD wRotation, DL_TEXTATTR* a, const DL_ATTR* attr,
+                      LONG x, LONG y) {
     *a = DL_TEXTATTR{};
     a->fill.bBkMode = LOBYTE(attr->wBkMode);
     a->fill.bRop = Rop2Byte(attr->wRop2);
     a->fill.crColorA = attr->crColorA;
     a->fill.crColorB = attr->crColorB;
-    POINTS p = RotatePoint(pl, x, y);
+    POINTS p = RotatePointAs(pl, wRotation, x, y);
     a->x = p.x;
     a->y = p.y;
 }
 
-void ImageAttrBuild(const DL_PAGELIST* pl, IMAGEATTR* ia, const DL_ATTR* attr,
+void ImageAttrBuild(const DL_PAGELIST* pl, WORD wRotation, IMAGEATTR* ia, const DL_ATTR* attr,
                     const DL_BRUSH* brush, DWORD dwRop, WORD wBitsPixel, LONG cxSrc, LONG cySrc,
                     const RECTL* dst) {
     *ia = IMAGEATTR{};
@@ -117,11 +118,11 @@ void ImageAttrBuild(const DL_PAGELIST* pl, IMAGEATTR* ia, const DL_ATTR* attr,
         ia->bBrushY = LOBYTE(brush->yOrigin);
         ia->wBrushFlag = 2;
     }
-    bool across = pl->wRotation == 1 || pl->wRotation == 3;
+    bool across = wRotation == 1 || wRotation == 3;
     ia->wSrcCx = static_cast<WORD>(across ? cySrc : cxSrc);
     ia->wSrcCy = static_cast<WORD>(across ? cxSrc : cySrc);
     RECTL inclusive = {dst->left, dst->top, dst->right - 1, dst->bottom - 1};
-    DL_RECT16 r = RotateRect(pl, &inclusive);
+    DL_RECT16 r = RotateRectAs(pl, wRotation, &inclusive);
     ia->wDstX = static_cast<WORD>(r.left);
     ia->wDstY = static_cast<WORD>(r.top);
     ia->wDstCx = static_cast<WORD>(r.right - r.left + 1);

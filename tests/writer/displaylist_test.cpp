@@ -394,7 +394,7 @@ TEST(NodeAttributes, ImageAttributes) {
     DL_BRUSH mono = {DLBR_MONOPAT, 0x0103, 0x0204, 0x000044, 0x000055, 1, 16, nullptr};
     RECTL dst = {10, 20, 30, 60};
     IMAGEATTR ia;
-    ImageAttrBuild(&pl, &ia, &attr, &mono, 0x00CC0020, 24, 20, 40, &dst);
+    ImageAttrBuild(&pl, 1, &ia, &attr, &mono, 0x00CC0020, 24, 20, 40, &dst);
     EXPECT_EQ(ia.wBrushFlag, 0);
     EXPECT_EQ(ia.bRop3, 0xCC);
     EXPECT_EQ(ia.bFlags, 0x83);
@@ -405,7 +405,7 @@ TEST(NodeAttributes, ImageAttributes) {
     EXPECT_EQ(ia.wDstY, 4959 - 29);
     EXPECT_EQ(ia.wDstCx, 40);
     EXPECT_EQ(ia.wDstCy, 20);
-    ImageAttrBuild(&pl, &ia, &attr, &mono, 0x00B80000, 4, 20, 40, &dst);
+    ImageAttrBuild(&pl, 1, &ia, &attr, &mono, 0x00B80000, 4, 20, 40, &dst);
     EXPECT_EQ(ia.wBrushFlag, 2);
     EXPECT_EQ(ia.bRop3, 0xB8);
     EXPECT_EQ(ia.crColorA, 0x000044u);
@@ -419,7 +419,7 @@ TEST(NodeAttributes, ImageAttributes) {
     } depths[] = {{1, 0}, {4, 1}, {8, 2}, {16, 3}, {24, 3}, {32, 3}, {2, 0}};
     attr.fsImage = 3;
     for (const auto& d : depths) {
-        ImageAttrBuild(&pl, &ia, &attr, nullptr, 0x00CC0020, d.bits, 1, 1, &dst);
+        ImageAttrBuild(&pl, 1, &ia, &attr, nullptr, 0x00CC0020, d.bits, 1, 1, &dst);
         EXPECT_EQ(ia.bFlags, d.depth) << d.bits;
     }
 }

@@ -65,6 +65,12 @@ protected:
         page.wFeed = 1;
         ASSERT_EQ(DirectPageStart(w_, &page), 0);
     }
+    // A new writer and page, for each case of a table.
+    void Restart(const PageSpec& spec = PageSpec{}) {
+        winplat::ClearPrinterWrites();
+        if (w_) DirectTerminate(w_), w_ = nullptr;
+        Begin(spec);
+    }
     DL_PAGELIST* List() { return &w_->list; }
 
     // Node data as one chunk of the display list's store.
