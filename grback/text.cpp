@@ -81,12 +81,12 @@ LONG TextNodeAdd(DL_WRITER* w, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
     }
     node->cbData = static_cast<LONG>(2 * n);
     node->dwCost = ObjectCost(DLCOST_TEXT, n, 0);
-    TextAttrFromCall(pl, &node->u.text, attr, x, y);
+    TextAttrFromCall(pl, w->wRotation, &node->u.text, attr, x, y);
     node->pClip = hClip;
     node->pFont = font;
     RECTL box = *pBox;
     BoxWiden(cw->fi, &box);
-    DL_RECT16 r = RotateRect(pl, &box);
+    DL_RECT16 r = RotateRectAs(pl, w->wRotation, &box);
     if (NodeInsert(pl, node, r.top, r.bottom) != 0) {
         NodeFree(node);
         return KeepStatus(w, DLERR_NOMEMORY);
@@ -334,7 +334,7 @@ Pen GlyphPlace(Pen* pen, SHORT angle, const DLGLYPHREC* g) {
 DL_RECT16 RegionClip(DL_WRITER* w, HDLCLIP hClip) {
     if (hClip) return hClip->box;
     RECTL page = {0, 0, LONG{w->list.cxPage} - 1, LONG{w->list.cyPage} - 1};
-    return RotateRect(&w->list, &page);
+    return RotateRectAs(&w->list, w->wRotation, &page);
 }
 
 // One character; false when memory for its working records ran out.
@@ -361,7 +361,7 @@ bool RegionChar(DL_WRITER* w, const DLGLYPHREC* g, Pen origin, const DL_RECT16* 
 LONG RegionString(DL_WRITER* w, LONG x, LONG y, HDLCLIP hClip, CodeWalk* cw, const DLFONTREC* f,
                   const DL_ATTR* attr) {
     DL_RECT16 clip = RegionClip(w, hClip);
-    POINTS p = RotatePoint(&w->list, x, y);
+    POINTS p = RotatePointAs(&w->list, w->wRotation, x, y);
     Pen pen = {p.x, p.y};
     for (WORD code; CodeNext(cw, &code);) {
         const DLGLYPHREC* g = GlyphFind(f, code);
