@@ -394,6 +394,11 @@ LONG DirectFontCache(DL_WRITER* w, DL_GLYPHINFO* gi) {
         return KeepStatus(w, DLERR_NOMEMORY);
     }
     g->dwCost = ObjectCost(DLCOST_GLYPH, g->cbRun, 0);
-    if (g->dwCost > kGlyphMaxCost || g->dwCost > w->fonts.dwBudget / 3) f->fRegion = 1;
+    // A glyph that cannot go into the store beside its font header would
+    // make every download of it pass the budget: it is drawn as regions too.
+    DWORD budget = w->fonts.dwBudget;
+    if (g->dwCost > kGlyphMaxCost || g->dwCost > budget / 3 ||
+        ULONGLONG{g->dwCost} + DL_FONTHEADERCOST >= budget)
+        f->fRegion = 1;
     return 0;
 }

@@ -217,6 +217,7 @@ struct RegionBuilder {
     SHORT firstLine;
     LONG bandEnd;
     DL_CHUNK* data;
+    DWORD cbData;
     DL_DRAWATTR attr;
     DL_SPANCODER coder;
     BYTE* buffer;
@@ -226,12 +227,14 @@ bool RegionStore(RegionBuilder* rb) {
     DWORD n = SpanCoderBytes(&rb->coder);
     if (!n) return true;
     rb->data = StoreAppend(&rb->w->channel, rb->buffer, n, rb->data, DL_STORE_LIST);
+    rb->cbData += n;
     return rb->data != nullptr;
 }
 
 void RegionReset(RegionBuilder* rb) {
     StoreFreeList(rb->data);
     rb->data = nullptr;
+    rb->cbData = 0;
     rb->open = false;
     SpanCoderInit(&rb->coder, rb->buffer, DL_SPANBUFFER);
 }
@@ -242,7 +245,7 @@ void RegionClose(RegionBuilder* rb) {
     DL_PAGELIST* pl = &rb->w->list;
     DL_NODE* node = RegionStore(rb) && rb->data ? NodeAlloc(pl, DLN_SPANS) : nullptr;
     if (node) {
-        node->cbData = static_cast<LONG>(StoreListLength(rb->data));
+        node->cbData = static_cast<LONG>(rb->cbData);
         node->pData = rb->data;
         node->u.draw = rb->attr;
         node->pClip = rb->clip;
@@ -301,7 +304,9 @@ void GlyphRegions(RegionBuilder* rb, RunReader* r, const DL_RECT16* clip) {
         }
         if (r->line < clip->top || r->line < 0) continue;
         if (r->line > clip->bottom) break;
-        if (rb->open && r->line > rb->bandEnd) RegionClose(rb);
+        // A region's data must fit the 16-bit length of its command.
+        bool full = rb->cbData + SpanCoderBytes(&rb->coder) > DL_SPANNODECUT;
+        if (rb->open && (r->line > rb->bandEnd || full)) RegionClose(rb);
         if (!rb->open) RegionOpen(rb, r->line);
         if (!RegionLine(rb, r, clip)) {
             RegionReset(rb);

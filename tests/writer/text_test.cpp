@@ -3,6 +3,8 @@
 // printer-resident text, the region road and the font budget.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "glyph_fixture.h"
 #include "writer_fixture.h"
 
@@ -91,6 +93,17 @@ TEST_F(TextTest, NothingDrawnWithoutCachedFontOrCodes) {
     odd.wKind = 5;
     EXPECT_EQ(Text(odd, {1, 0}), 0);
     EXPECT_EQ(List()->cObjects, 0);
+}
+
+TEST_F(TextTest, CodeBufferBeyondThePoolKeepsStatusThree) {
+    Begin();
+    DL_FONTINFO f = Font(DLFONT_NAMED);
+    ASSERT_EQ(Declare(f, 0x41, nullptr), 0);
+    std::vector<BYTE> huge(DL_POOLBLOCK, 0x41);  // two code bytes each
+    EXPECT_EQ(Text(f, huge), DLERR_NOMEMORY);
+    EXPECT_EQ(List()->cObjects, 0);
+    EXPECT_EQ(Text(f, {0x41}), DLERR_NOMEMORY) << "the status is kept";
+    w_->sStatus = 0;
 }
 
 // Downloaded glyphs whose widths are not a multiple of 8 show whole and in
@@ -218,6 +231,25 @@ TEST_F(TextTest, RegionGlyphsShowInPlaceOnEveryRotation) {
         w_ = nullptr;
         winplat::ClearPrinterWrites();
     }
+}
+
+// A glyph of 1,200 noisy columns: lines of some 300 spans, and more span
+// data in one band than one 0x27 can carry.
+TEST_F(TextTest, LargeRegionGlyphIsCutIntoCommandsAndKeepsEverySpan) {
+    std::mt19937 rng(9);
+    std::vector<std::string> rows(120, std::string(1200, '.'));
+    for (auto& r : rows)
+        for (char& c : r) c = rng() % 2 ? '#' : '.';
+    const Bitmap big(rows);
+    Begin();
+    DL_FONTINFO f = Font(DLFONT_DOWNLOAD);
+    ASSERT_EQ(Declare(f, 1, &big, 1210), 0);
+    ASSERT_EQ(Text(f, {1, 0}, 100, 122), 0);
+    kesl::FramedJob job = Finish();
+    kesl::TextPage shown = Shown(job);
+    EXPECT_EQ(CountOp(job, 0x62), 0u);
+    EXPECT_GE(shown.regions, 2u);
+    ExpectShows(shown, Expected(PageSpec{}, 0, {{&big, {102, 128}}}), PageSpec{}, 0, "");
 }
 
 TEST_F(TextTest, RegionsAreCutToTheClip) {
