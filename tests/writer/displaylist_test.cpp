@@ -516,3 +516,35 @@ TEST_F(PageSetupBand, BandHeightOfZeroIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link that cannot be allocated leaves the list as it was, so that the
+// encoder may free the node it could not insert.
+TEST_F(ListTest, FailedInsertLeavesTheListUnchanged) {
+    ASSERT_EQ(Create(7016, 128), 0);
+    DL_NODE* first = NodeAlloc(&pl_, DLN_VECTOR);
+    ASSERT_EQ(NodeInsert(&pl_, first, 0, 0), 0);
+    DL_NODE* second = NodeAlloc(&pl_, DLN_VECTOR);
+    ASSERT_NE(second, nullptr);
+    // Use up the free room of the list's block, so that the next link
+    // group needs a new block from the heap, and make that fail.
+    DL_POOLSLOT slot;
+    for (int i = 0; i < DL_POOLSLOTS; i++) {
+        if (!PoolSlotInfo(i, &slot) || slot.owner != ListNodeKey(&pl_) || !slot.pFree) continue;
+        ASSERT_NE(PoolAlloc(ListNodeKey(&pl_), slot.pFree->cbChunk - DL_CHUNKHEADER), nullptr);
+    }
+    winplat::FailHeapAt(1);
+    EXPECT_EQ(NodeInsert(&pl_, second, 0, 300), DLERR_NOMEMORY);
+    winplat::FailHeapAt(0);
+    EXPECT_EQ(pl_.cObjects, 1);
+    EXPECT_EQ(pl_.pNodes, first);
+    EXPECT_EQ(pl_.pBands[0].cNodes, 1);
+    EXPECT_EQ(pl_.pBands[0].pLast->pNode, first);
+    EXPECT_EQ(pl_.pBands[1].pFirst, nullptr);
+    NodeFree(second);
+    EXPECT_EQ(NodeInsert(&pl_, NodeAlloc(&pl_, DLN_VECTOR), 0, 300), 0);
+    EXPECT_EQ(pl_.pBands[2].cNodes, 1);
+}
+
+}  // namespace
