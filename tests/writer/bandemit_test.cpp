@@ -56,7 +56,7 @@ TEST_F(BandEmitTest, PolygonAcrossThreeBandsIsDefinedOnceAndDrawnInEach) {
     DL_PEN pen = {0, DLJOIN_MITER, DLEND_ROUND, 3, 0, 0x0180, 0xFFFFFFFF, 0x0000FF};
     std::vector<BYTE> data;
     for (int v : xy) data.push_back(BYTE(v >> 8)), data.push_back(BYTE(v));
-    AddVector(3, 999, data, 10, 309, Solid(), &pen, nullptr, DLOP_OUTLINE, 1000);
+    AddVector(3, 999, data, 10, 309, Solid(), &pen, nullptr, DLDRAW_OUTLINE, 1000);
     kesl::FramedJob f = Finish();
     const auto& bands = f.pages[0].bands;
     ASSERT_GE(bands.size(), 3u);
@@ -128,7 +128,7 @@ TEST_F(BandEmitTest, ObjectsThatDoNotFitAnEmptyStoreGoOutOnce) {
 
 TEST_F(BandEmitTest, ShapesWithoutACommandAreNotDefined) {
     Begin();
-    AddVector(18, 0, BE16({5, 5}), 5, 5, Solid(), nullptr, nullptr, DLOP_FILL, 1);
+    AddVector(18, 0, BE16({5, 5}), 5, 5, Solid(), nullptr, nullptr, DLDRAW_FILL, 1);
     AddRect(0, 0, 10, 10);
     kesl::FramedJob f = Finish();
     std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
@@ -221,7 +221,7 @@ TEST_F(BandEmitTest, SpanRegionsAndImagesGoOutDirectly) {
     Begin();
     DL_NODE* spans = NodeAlloc(List(), DLN_SPANS);
     DL_ATTR attr = Solid(0x00FF00);
-    AttrFromCall(&spans->u.draw, &attr, nullptr, nullptr, 0, 0, DLOP_SPANS, 0);
+    AttrFromCall(&spans->u.draw, &attr, nullptr, nullptr, 0, 0, DLDRAW_SPANS, 0);
     spans->pData = Data({0x0A, 0x14, 0x45});
     spans->cbData = 3;
     ASSERT_EQ(NodeInsert(List(), spans, 20, 20), 0);
