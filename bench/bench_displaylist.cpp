@@ -53,7 +53,7 @@ DL_NODE* Vector(DL_WRITER* w, WORD shape, SHORT count, const std::vector<BYTE>& 
     static const DL_ATTR attr = {13, 1, 0x000000, 0xFFFFFF, 0};
     DL_NODE* n = NodeAlloc(&w->list, DLN_VECTOR);
     if (!n) return nullptr;
-    AttrFromCall(&n->u.draw, &attr, nullptr, brush, shape, count, DLOP_FILL, 1);
+    AttrFromCall(&n->u.draw, &attr, nullptr, brush, shape, count, DLDRAW_FILL, 1);
     n->pData = StoreAppend(&w->channel, data.data(), DWORD(data.size()), nullptr, DL_STORE_LIST);
     n->cbData = LONG(data.size());
     n->dwCost = ObjectCost(DLCOST_SHAPE, points, shape);

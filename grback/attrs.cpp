@@ -36,7 +36,7 @@ BYTE Rop2Byte(SHORT wRop2) {
 }
 
 BYTE ModeByte(WORD wShape, int op) {
-    if (op < DLOP_OUTLINE || op > DLOP_BOTH) return 0;
+    if (op < DLDRAW_OUTLINE || op > DLDRAW_BOTH) return 0;
     static const BYTE kEvenOdd[] = {0, 1, 3};
     static const BYTE kWinding[] = {0, 2, 4};
     switch (wShape) {
@@ -55,10 +55,10 @@ BYTE ModeByte(WORD wShape, int op) {
 int DrawDecision(const DL_BRUSH* brush, const DL_PEN* pen, const DL_ATTR* attr) {
     bool outline = pen && pen->wKind != DLPEN_NULL;
     bool fill = IsFill(brush);
-    if (!outline) return fill ? DLOP_FILL : DLOP_NOTHING;
-    if (!fill) return DLOP_OUTLINE;
+    if (!outline) return fill ? DLDRAW_FILL : DLDRAW_NOTHING;
+    if (!fill) return DLDRAW_OUTLINE;
     DWORD crFill = brush->wKind == DLBR_COLORPAT ? attr->crColorA : brush->crColorA;
-    return ((pen->crColor ^ crFill) & 0x00FFFFFFu) == 0 ? DLOP_BOTH : DLOP_BOTHAPART;
+    return ((pen->crColor ^ crFill) & 0x00FFFFFFu) == 0 ? DLDRAW_BOTH : DLDRAW_BOTHAPART;
 }
 
 void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const DL_BRUSH* brush,
@@ -68,7 +68,7 @@ void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const 
     a->fill.crColorB = attr->crColorB;
     a->fill.bBkMode = LOBYTE(attr->wBkMode);
     a->fill.bRop = Rop2Byte(attr->wRop2);
-    if (pen && op != DLOP_FILL) {
+    if (pen && op != DLDRAW_FILL) {
         a->fill.fwFlags |= DLA_OUTLINE;
         a->fill.crColorA = pen->crColor;
         a->dwDashMask = pen->dwStyleMask;
@@ -78,7 +78,7 @@ void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const 
         a->bJoin = LOBYTE(pen->wJoin);
         a->bPenExtra = LOBYTE(pen->wReserved8);
     }
-    if (brush && op != DLOP_OUTLINE) {
+    if (brush && op != DLDRAW_OUTLINE) {
         a->fill.fwFlags |= DLA_PATTERN;
         BrushColors(brush, &a->fill.crColorA, &a->fill.crColorB);
         if (brush->wKind == DLBR_COLORPAT) a->fill.bBkMode = 2;

@@ -7,13 +7,13 @@
 #include "pagelist.h"
 
 // DrawDecision results; also the operation written into the attributes.
-#define DLOP_OUTLINE 0
-#define DLOP_FILL 1
-#define DLOP_BOTH 2
-#define DLOP_BOTHAPART 3
-#define DLOP_NOTHING 4
+#define DLDRAW_OUTLINE 0
+#define DLDRAW_FILL 1
+#define DLDRAW_BOTH 2
+#define DLDRAW_BOTHAPART 3
+#define DLDRAW_NOTHING 4
 // Span regions take the pen and the brush when given.
-#define DLOP_SPANS (-1)
+#define DLDRAW_SPANS (-1)
 
 // Items of ObjectCost.
 #define DLCOST_SHAPE 0  // n points of shape code s

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "list_fixture.h"
+#include "pagesetup.h"
+#include "support/rowpack_decode.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ TEST_F(BandEmitTest, PolygonAcrossThreeBandsIsDefinedOnceAndDrawnInEach) {
     DL_PEN pen = {0, DLJOIN_MITER, DLEND_ROUND, 3, 0, 0x0180, 0xFFFFFFFF, 0x0000FF};
     std::vector<BYTE> data;
     for (int v : xy) data.push_back(BYTE(v >> 8)), data.push_back(BYTE(v));
-    AddVector(3, 999, data, 10, 309, Solid(), &pen, nullptr, DLOP_OUTLINE, 1000);
+    AddVector(3, 999, data, 10, 309, Solid(), &pen, nullptr, DLDRAW_OUTLINE, 1000);
     kesl::FramedJob f = Finish();
     const auto& bands = f.pages[0].bands;
     ASSERT_GE(bands.size(), 3u);
@@ -128,7 +130,7 @@ TEST_F(BandEmitTest, ObjectsThatDoNotFitAnEmptyStoreGoOutOnce) {
 
 TEST_F(BandEmitTest, ShapesWithoutACommandAreNotDefined) {
     Begin();
-    AddVector(18, 0, BE16({5, 5}), 5, 5, Solid(), nullptr, nullptr, DLOP_FILL, 1);
+    AddVector(18, 0, BE16({5, 5}), 5, 5, Solid(), nullptr, nullptr, DLDRAW_FILL, 1);
     AddRect(0, 0, 10, 10);
     kesl::FramedJob f = Finish();
     std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
@@ -185,6 +187,32 @@ TEST_F(BandEmitTest, IdenticalBrushesShareOnePattern) {
     EXPECT_EQ(CountOf(band0, 0x67), 1u);  // one selection of pattern 1
 }
 
+// The pattern sent decodes, with the row-run reader, to the brush's bits
+// turned with the page.
+TEST_F(BandEmitTest, PatternDataIsTheTurnedBrush) {
+    for (SHORT angle : {0, 90, 180, 270}) {
+        SCOPED_TRACE(angle);
+        PageSpec spec;
+        spec.angle = angle;
+        Restart(spec);
+        std::vector<BYTE> bits(16 * 16 * 3);
+        for (size_t i = 0; i < bits.size(); i++) bits[i] = BYTE(i % 7 == 0 ? 0 : i);
+        DL_BRUSH brush = {DLBR_COLORPAT, 0, 0, 0, 0, 24, 16, bits.data()};
+        AddRect(0, 0, 10, 10, Solid(), nullptr, &brush);
+        kesl::FramedJob f = Finish();
+        std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
+        size_t def = Find(band0, 0x66);
+        ASSERT_NE(def, SIZE_MAX);
+        const kesl::Command& c = band0[def];
+        EXPECT_EQ(c.U8(2), 1);
+        tqtest::RowDecodeResult r = tqtest::DecodeRowRuns(c.bytes.data() + 6, c.bytes.size() - 6, bits.size());
+        ASSERT_TRUE(r.ok) << r.error;
+        Bytes want(bits.size());
+        PatternTurn(bits.data(), want.data(), 16, TRUE, RotationCode(angle));
+        EXPECT_EQ(r.row, want);
+    }
+}
+
 TEST_F(BandEmitTest, PatternStoreHoldsAtMost253Patterns) {
     Begin();
     std::vector<std::vector<BYTE>> bits(254);
@@ -221,7 +249,7 @@ TEST_F(BandEmitTest, SpanRegionsAndImagesGoOutDirectly) {
     Begin();
     DL_NODE* spans = NodeAlloc(List(), DLN_SPANS);
     DL_ATTR attr = Solid(0x00FF00);
-    AttrFromCall(&spans->u.draw, &attr, nullptr, nullptr, 0, 0, DLOP_SPANS, 0);
+    AttrFromCall(&spans->u.draw, &attr, nullptr, nullptr, 0, 0, DLDRAW_SPANS, 0);
     spans->pData = Data({0x0A, 0x14, 0x45});
     spans->cbData = 3;
     ASSERT_EQ(NodeInsert(List(), spans, 20, 20), 0);

@@ -89,7 +89,7 @@ protected:
     // A vector object inserted with the given vertical extent.
     DL_NODE* AddVector(WORD shape, SHORT count, const std::vector<BYTE>& data, SHORT top,
                        SHORT bottom, const DL_ATTR& attr, const DL_PEN* pen = nullptr,
-                       const DL_BRUSH* brush = nullptr, int op = DLOP_FILL, DWORD points = 2) {
+                       const DL_BRUSH* brush = nullptr, int op = DLDRAW_FILL, DWORD points = 2) {
         DL_NODE* n = NodeAlloc(List(), DLN_VECTOR);
         EXPECT_NE(n, nullptr);
         AttrFromCall(&n->u.draw, &attr, pen, brush, shape, count, op, 1);
