@@ -358,7 +358,7 @@ bool RegionChar(DL_WRITER* w, const DLGLYPHREC* g, Pen origin, const DL_RECT16* 
     rb.w = w;
     rb.clip = hClip;
     rb.buffer = mem + 2 * cap * sizeof(LONG);
-    AttrFromCall(&rb.attr, attr, nullptr, nullptr, 0, 0, DLOP_SPANS, 0);
+    AttrFromCall(&rb.attr, attr, nullptr, nullptr, 0, 0, DLDRAW_SPANS, 0);
     RegionReset(&rb);
     GlyphRegions(&rb, &r, clip);
     PoolFree(r.loaded);
