@@ -314,6 +314,41 @@ TEST_F(TextTest, WarmFontStoreSendsGlyphsOncePerJob) {
     EXPECT_EQ(glyphs, 1u);
 }
 
+// Run data that went to the font store's spill file are read back, for the
+// download of a glyph and for its regions.
+TEST_F(TextTest, SpilledRunDataAreReadBack) {
+    for (DWORD budget : {DWORD{1} << 20, DWORD{150}}) {
+        PageSpec spec;
+        spec.fontBudget = budget;
+        DL_FONTINFO f = Font(DLFONT_DOWNLOAD);
+        WORD key[DL_FONTKEYWORDS];
+        CHAR face[DL_FACECHARS + 1];
+        TextFontKey(&f, 0, key, face);
+        bool spilled = false;
+        // The allocation that fails is the font store's first data block.
+        for (unsigned long nth = 1; nth < 8 && !spilled; nth++) {
+            if (w_) DirectTerminate(w_);
+            Begin(spec);
+            winplat::FailHeapAt(nth);
+            LONG st = Declare(f, 1, &kA, 12);
+            winplat::FailHeapAt(0);
+            DLFONTREC* font = st == 0 ? FontFind(&w_->fonts, key, face) : nullptr;
+            const DLGLYPHREC* g = font ? GlyphFind(font, 1) : nullptr;
+            spilled = g && g->pRun && g->pRun->fInFile && w_->sStatus == 0;
+        }
+        ASSERT_TRUE(spilled);
+        ASSERT_EQ(Text(f, {1, 0, 1, 0}, 100, 200), 0);
+        kesl::FramedJob job = Finish();
+        kesl::TextPage shown = Shown(job, spec);
+        EXPECT_EQ(CountOp(job, 0x62), budget > 150 ? 1u : 0u);
+        ExpectShows(shown, Expected(spec, 0, {{&kA, {102, 206}}, {&kA, {114, 206}}}), spec, 0,
+                    "budget " + std::to_string(budget));
+        DirectTerminate(w_);
+        w_ = nullptr;
+        winplat::ClearPrinterWrites();
+    }
+}
+
 class TextModuleTest : public WriterTest {};
 
 TEST_F(TextModuleTest, EntriesReachTheTextEncoder) {
