@@ -341,9 +341,13 @@ LONG FontCacheSetup(DL_WRITER* w) {
     return 0;
 }
 
+// The printer still holds what was downloaded, under ids that the new fonts
+// take again: the first download after the flush resets the printer's store.
 LONG DirectFontFlush(DL_WRITER* w) {
+    bool used = (w->fFlags & DLW_FONTSTORE) && w->fonts.dwUse;
     FontCacheRelease(w);
     FontCacheSetup(w);
+    if (used && (w->fFlags & DLW_FONTSTORE)) w->fonts.dwUse = w->fonts.dwBudget;
     return 0;
 }
 

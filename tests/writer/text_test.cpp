@@ -349,6 +349,36 @@ TEST_F(TextTest, SpilledRunDataAreReadBack) {
     }
 }
 
+// After a flush the new fonts take the ids of the old ones again: the
+// printer's font store is reset before the first of them goes out.
+TEST_F(TextTest, FlushResetsThePrintersFontStoreBeforeTheNextDownload) {
+    Begin();
+    DL_FONTINFO f = Font(DLFONT_DOWNLOAD);
+    ASSERT_EQ(Declare(f, 1, &kA), 0);
+    ASSERT_EQ(Text(f, {1, 0}), 0);
+    ASSERT_EQ(DirectPageEnd(w_), 0);
+    EXPECT_EQ(DirectFontFlush(w_), 0);
+    DL_FONTINFO g = Font(DLFONT_DOWNLOAD, 0, "Sans");
+    ASSERT_EQ(Declare(g, 1, &kB), 0);
+    DL_PAGEINFO page = {};
+    page.cxPage = page.cxPaper = 4960;
+    page.cyPage = page.cyPaper = 7016;
+    page.cyBand = 128;
+    page.wPaper = 9;
+    page.wDpi = 600;
+    page.wFeed = 1;
+    ASSERT_EQ(DirectPageStart(w_, &page), 0);
+    ASSERT_EQ(Text(g, {1, 0}), 0);
+    kesl::FramedJob job = Finish();
+    ASSERT_EQ(job.pages.size(), 2u);
+    kesl::TextModel model(4960, 7016);
+    kesl::TextPage first = model.Draw(job.pages[0]);
+    kesl::TextPage second = model.Draw(job.pages[1]);
+    EXPECT_EQ(first.fontResets, 0u);
+    EXPECT_EQ(second.fontResets, 1u);
+    ExpectShows(second, Expected(PageSpec{}, 0, {{&kB, {102, 206}}}), PageSpec{}, 0, "second page");
+}
+
 class TextModuleTest : public WriterTest {};
 
 TEST_F(TextModuleTest, EntriesReachTheTextEncoder) {
