@@ -419,6 +419,42 @@ TEST_F(SpanRunTest, StoredStatusStopsEveryEntry) {
     w_->sStatus = 0;
 }
 
+// Memory that fails for the run, or for a node of it, is kept as the
+// status; the run is gone and later lines and its end do nothing.
+TEST_F(SpanRunTest, MemoryFailures) {
+    for (SHORT angle : {SHORT(0), SHORT(90)}) {
+        SCOPED_TRACE(angle);
+        Page(angle);
+        DL_ATTR attr = Solid();
+        {
+            PoolSqueeze squeeze(ChannelKey(&w_->channel, DL_KEY_GENERAL));
+            EXPECT_EQ(DirectBeginNscan(w_, nullptr, nullptr, &attr, nullptr), DLERR_NOMEMORY);
+        }
+        EXPECT_EQ(w_->pSpanRun, nullptr);
+        EXPECT_EQ(Send({5, {{1, 3}}}), DLERR_NOMEMORY);
+        Restart();
+
+        Page(angle);
+        ASSERT_EQ(DirectBeginNscan(w_, nullptr, nullptr, &attr, nullptr), 0);
+        {
+            PoolSqueeze squeeze(ListNodeKey(List()));
+            EXPECT_EQ(Send({5, {{1, 3}}}), 0) << "coded in the run's own buffer";
+            EXPECT_EQ(DirectEndNscan(w_), DLERR_NOMEMORY);
+            EXPECT_EQ(DirectPixel(w_, 1, 1, &attr), DLERR_NOMEMORY);
+        }
+        EXPECT_EQ(w_->pSpanRun, nullptr);
+        EXPECT_EQ(List()->cObjects, 0);
+        Restart();
+    }
+    Page(0);
+    DL_ATTR attr = Solid();
+    {
+        PoolSqueeze squeeze(ListNodeKey(List()));
+        EXPECT_EQ(DirectPixel(w_, 1, 1, &attr), DLERR_NOMEMORY);
+    }
+    EXPECT_EQ(List()->cObjects, 0);
+}
+
 struct PixelCase {
     SHORT angle;
     LONG x, y;
