@@ -333,13 +333,13 @@ TEST(NodeAttributes, DrawDecisionAndModes) {
         int op;
     };
     const Case cases[] = {
-        {"nothing", nullptr, nullptr, DLOP_NOTHING},
-        {"null pen, null brush", &nullPen, &nullBrush, DLOP_NOTHING},
-        {"fill", nullptr, &solidRed, DLOP_FILL},
-        {"outline", &black, nullptr, DLOP_OUTLINE},
-        {"same colours", &black, &solidBlack, DLOP_BOTH},
-        {"other colours", &black, &solidRed, DLOP_BOTHAPART},
-        {"colour pattern against the attribute colour", &black, &colorPat, DLOP_BOTHAPART},
+        {"nothing", nullptr, nullptr, DLDRAW_NOTHING},
+        {"null pen, null brush", &nullPen, &nullBrush, DLDRAW_NOTHING},
+        {"fill", nullptr, &solidRed, DLDRAW_FILL},
+        {"outline", &black, nullptr, DLDRAW_OUTLINE},
+        {"same colours", &black, &solidBlack, DLDRAW_BOTH},
+        {"other colours", &black, &solidRed, DLDRAW_BOTHAPART},
+        {"colour pattern against the attribute colour", &black, &colorPat, DLDRAW_BOTHAPART},
     };
     for (const Case& c : cases) EXPECT_EQ(DrawDecision(c.brush, c.pen, &attr), c.op) << c.name;
     const struct {
@@ -357,7 +357,7 @@ TEST(NodeAttributes, TakenFromPenBrushAndAttributes) {
     DL_BRUSH mono = {DLBR_MONOPAT, 0x0104, 0x0205, 0x000044, 0x000055, 1, 16, nullptr};
     DL_BRUSH colorPat = {DLBR_COLORPAT, 3, 4, 0x000066, 0x000077, 24, 16, nullptr};
     DL_DRAWATTR a;
-    AttrFromCall(&a, &attr, &pen, &mono, 4, 9, DLOP_BOTH, 1);
+    AttrFromCall(&a, &attr, &pen, &mono, 4, 9, DLDRAW_BOTH, 1);
     EXPECT_EQ(a.fill.fwFlags, DLA_OUTLINE | DLA_PATTERN);
     EXPECT_EQ(a.fill.crColorA, 0x000044u);
     EXPECT_EQ(a.fill.crColorB, 0x000055u);
@@ -374,16 +374,16 @@ TEST(NodeAttributes, TakenFromPenBrushAndAttributes) {
     EXPECT_EQ(a.bMode, 4);
     EXPECT_EQ(a.sCount, 9);
     EXPECT_EQ(a.bClosed, 1);
-    AttrFromCall(&a, &attr, &pen, &mono, 4, 9, DLOP_OUTLINE, 1);
+    AttrFromCall(&a, &attr, &pen, &mono, 4, 9, DLDRAW_OUTLINE, 1);
     EXPECT_EQ(a.fill.fwFlags, DLA_OUTLINE);
     EXPECT_EQ(a.fill.crColorA, 0x000033u);
     EXPECT_EQ(a.fill.crColorB, 0x000022u);
-    AttrFromCall(&a, &attr, &pen, &colorPat, 1, 2, DLOP_FILL, 1);
+    AttrFromCall(&a, &attr, &pen, &colorPat, 1, 2, DLDRAW_FILL, 1);
     EXPECT_EQ(a.fill.fwFlags, DLA_PATTERN);
     EXPECT_EQ(a.fill.crColorA, 0x000011u);
     EXPECT_EQ(a.fill.bBkMode, 2);
     EXPECT_EQ(a.wPenWidth, 0);
-    AttrFromCall(&a, &attr, &pen, &mono, 0, 0, DLOP_SPANS, 0);
+    AttrFromCall(&a, &attr, &pen, &mono, 0, 0, DLDRAW_SPANS, 0);
     EXPECT_EQ(a.fill.fwFlags, DLA_OUTLINE | DLA_PATTERN);
 }
 
@@ -394,7 +394,7 @@ TEST(NodeAttributes, ImageAttributes) {
     DL_BRUSH mono = {DLBR_MONOPAT, 0x0103, 0x0204, 0x000044, 0x000055, 1, 16, nullptr};
     RECTL dst = {10, 20, 30, 60};
     IMAGEATTR ia;
-    ImageAttrBuild(&pl, &ia, &attr, &mono, 0x00CC0020, 24, 20, 40, &dst);
+    ImageAttrBuild(&pl, 1, &ia, &attr, &mono, 0x00CC0020, 24, 20, 40, &dst);
     EXPECT_EQ(ia.wBrushFlag, 0);
     EXPECT_EQ(ia.bRop3, 0xCC);
     EXPECT_EQ(ia.bFlags, 0x83);
@@ -405,7 +405,7 @@ TEST(NodeAttributes, ImageAttributes) {
     EXPECT_EQ(ia.wDstY, 4959 - 29);
     EXPECT_EQ(ia.wDstCx, 40);
     EXPECT_EQ(ia.wDstCy, 20);
-    ImageAttrBuild(&pl, &ia, &attr, &mono, 0x00B80000, 4, 20, 40, &dst);
+    ImageAttrBuild(&pl, 1, &ia, &attr, &mono, 0x00B80000, 4, 20, 40, &dst);
     EXPECT_EQ(ia.wBrushFlag, 2);
     EXPECT_EQ(ia.bRop3, 0xB8);
     EXPECT_EQ(ia.crColorA, 0x000044u);
@@ -419,7 +419,7 @@ TEST(NodeAttributes, ImageAttributes) {
     } depths[] = {{1, 0}, {4, 1}, {8, 2}, {16, 3}, {24, 3}, {32, 3}, {2, 0}};
     attr.fsImage = 3;
     for (const auto& d : depths) {
-        ImageAttrBuild(&pl, &ia, &attr, nullptr, 0x00CC0020, d.bits, 1, 1, &dst);
+        ImageAttrBuild(&pl, 1, &ia, &attr, nullptr, 0x00CC0020, d.bits, 1, 1, &dst);
         EXPECT_EQ(ia.bFlags, d.depth) << d.bits;
     }
 }
@@ -513,6 +513,38 @@ TEST_F(PageSetupBand, BandHeightOfZeroIsRefused) {
     page.cxPage = page.cyPage = 100;
     EXPECT_EQ(DirectPageStart(w_, &page), DLERR_PARAM);
     EXPECT_EQ(DirectGetInfo(w_, DLGI_STATUS), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A link that cannot be allocated leaves the list as it was, so that the
+// encoder may free the node it could not insert.
+TEST_F(ListTest, FailedInsertLeavesTheListUnchanged) {
+    ASSERT_EQ(Create(7016, 128), 0);
+    DL_NODE* first = NodeAlloc(&pl_, DLN_VECTOR);
+    ASSERT_EQ(NodeInsert(&pl_, first, 0, 0), 0);
+    DL_NODE* second = NodeAlloc(&pl_, DLN_VECTOR);
+    ASSERT_NE(second, nullptr);
+    // Use up the free room of the list's block, so that the next link
+    // group needs a new block from the heap, and make that fail.
+    DL_POOLSLOT slot;
+    for (int i = 0; i < DL_POOLSLOTS; i++) {
+        if (!PoolSlotInfo(i, &slot) || slot.owner != ListNodeKey(&pl_) || !slot.pFree) continue;
+        ASSERT_NE(PoolAlloc(ListNodeKey(&pl_), slot.pFree->cbChunk - DL_CHUNKHEADER), nullptr);
+    }
+    winplat::FailHeapAt(1);
+    EXPECT_EQ(NodeInsert(&pl_, second, 0, 300), DLERR_NOMEMORY);
+    winplat::FailHeapAt(0);
+    EXPECT_EQ(pl_.cObjects, 1);
+    EXPECT_EQ(pl_.pNodes, first);
+    EXPECT_EQ(pl_.pBands[0].cNodes, 1);
+    EXPECT_EQ(pl_.pBands[0].pLast->pNode, first);
+    EXPECT_EQ(pl_.pBands[1].pFirst, nullptr);
+    NodeFree(second);
+    EXPECT_EQ(NodeInsert(&pl_, NodeAlloc(&pl_, DLN_VECTOR), 0, 300), 0);
+    EXPECT_EQ(pl_.pBands[2].cNodes, 1);
 }
 
 }  // namespace
