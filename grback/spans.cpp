@@ -186,7 +186,7 @@ LONG DirectBeginNscan(DL_WRITER* w, const DL_PEN* pen, const DL_BRUSH* brush, co
     }
     RunClip(run, pl, clip);
     run->pPattern = PatternFromBrush(pl, brush);
-    AttrFromCall(&run->attr, attr, pen, brush, 0, 0, DLOP_SPANS, 0);
+    AttrFromCall(&run->attr, attr, pen, brush, 0, 0, DLDRAW_SPANS, 0);
     w->pSpanRun = run;
     return 0;
 }
@@ -227,7 +227,7 @@ LONG DirectPixel(DL_WRITER* w, LONG x, LONG y, const DL_ATTR* attr) {
     if (x < 0 || y < 0 || x >= pl->cxPage || y >= pl->cyPage) return 0;
     DL_NODE* node = NodeAlloc(pl, DLN_SPANS);
     if (!node) return KeepStatus(w, DLERR_NOMEMORY);
-    AttrFromCall(&node->u.draw, attr, nullptr, nullptr, 0, 0, DLOP_SPANS, 0);
+    AttrFromCall(&node->u.draw, attr, nullptr, nullptr, 0, 0, DLDRAW_SPANS, 0);
     POINTS p = RotatePoint(pl, x, y);
     BYTE buf[DL_SPANROOM];
     DL_SPANCODER coder;

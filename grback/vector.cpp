@@ -69,8 +69,8 @@ void PenWiden(const DL_PEN* pen, DL_RECT16* box) {
 LONG ShapeInsert(DL_WRITER* w, const Shape& s, int op, const DL_PEN* pen, const DL_BRUSH* brush,
                  const DL_ATTR* attr, HDLCLIP clip, bool xorForms) {
     DL_PAGELIST* pl = &w->list;
-    bool apart = op == DLOP_BOTHAPART;
-    bool fXor = xorForms && attr->wRop2 == kXorPen && op != DLOP_FILL;
+    bool apart = op == DLDRAW_BOTHAPART;
+    bool fXor = xorForms && attr->wRop2 == kXorPen && op != DLDRAW_FILL;
     DL_NODE* node = NodeAlloc(pl, DLN_VECTOR);
     DL_NODE* outline = apart ? NodeAlloc(pl, DLN_VECTOR) : nullptr;
     if (node) node->pData = StoreAppend(pl->pChannel, s.pData, s.cbData, nullptr, DL_STORE_LIST);
@@ -79,18 +79,18 @@ LONG ShapeInsert(DL_WRITER* w, const Shape& s, int op, const DL_PEN* pen, const 
         NodeFree(outline);
         return NoMemory(w);
     }
-    int first = apart ? DLOP_FILL : op;
+    int first = apart ? DLDRAW_FILL : op;
     AttrFromCall(&node->u.draw, attr, pen, brush, s.wShape, s.sCount, first, s.bClosed);
     if (fXor) XorForm(&node->u.draw);
     node->pClip = clip;
-    node->pPattern = first != DLOP_OUTLINE ? PatternFromBrush(pl, brush) : nullptr;
+    node->pPattern = first != DLDRAW_OUTLINE ? PatternFromBrush(pl, brush) : nullptr;
     node->dwCost = s.dwCost;
     node->cbData = static_cast<LONG>(s.cbData);
     if (outline) {
         *outline = *node;
         outline->pTypePart = &outline->u;
         outline->pPattern = nullptr;
-        AttrFromCall(&outline->u.draw, attr, pen, nullptr, s.wShape, s.sCount, DLOP_OUTLINE, s.bClosed);
+        AttrFromCall(&outline->u.draw, attr, pen, nullptr, s.wShape, s.sCount, DLDRAW_OUTLINE, s.bClosed);
         if (fXor) XorForm(&outline->u.draw);
     }
     if (NodeInsert(pl, node, s.box.top, s.box.bottom) != 0) {
@@ -221,7 +221,7 @@ LONG DirectRectangle(DL_WRITER* w, const RECTL* rc, const DL_PEN* pen, const DL_
     if (brush && brush->wKind != DLBR_NULL && SpansFit(w, pen, brush, attr))
         return PatternRectAsSpans(w, *rc, brush, attr, clip);
     int op = DrawDecision(brush, pen, attr);
-    if (op == DLOP_NOTHING) return w->sStatus;
+    if (op == DLDRAW_NOTHING) return w->sStatus;
     return RectShape(w, rc, DLSHAPE_RECT, op, pen, brush, attr, clip, true);
 }
 
@@ -230,7 +230,7 @@ LONG DirectFillRect(DL_WRITER* w, const RECTL* rc, const DL_BRUSH* brush, const 
     LONG st;
     if (!Ready(w, rc, attr, &st)) return st;
     if (SpansFit(w, nullptr, brush, attr)) return PatternRectAsSpans(w, *rc, brush, attr, clip);
-    return RectShape(w, rc, DLSHAPE_FILLRECT, DLOP_FILL, nullptr, brush, attr, clip, false);
+    return RectShape(w, rc, DLSHAPE_FILLRECT, DLDRAW_FILL, nullptr, brush, attr, clip, false);
 }
 
 LONG DirectPolyline(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen, const DL_ATTR* attr,
@@ -238,7 +238,7 @@ LONG DirectPolyline(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen, 
     LONG st;
     if (!ReadyPoints(w, n, pts, attr, &st)) return st;
     Shape s = {DLSHAPE_POLYLINE, static_cast<SHORT>(n - 1), 0, nullptr, 0, {}, 0};
-    return PointShape(w, n, pts, nullptr, s, false, DLOP_OUTLINE, pen, nullptr, attr, clip, false);
+    return PointShape(w, n, pts, nullptr, s, false, DLDRAW_OUTLINE, pen, nullptr, attr, clip, false);
 }
 
 LONG DirectPolygon(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen, const DL_BRUSH* brush,
@@ -246,7 +246,7 @@ LONG DirectPolygon(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen, c
     LONG st;
     if (!ReadyPoints(w, n, pts, attr, &st)) return st;
     int op = DrawDecision(brush, pen, attr);
-    if (op == DLOP_NOTHING) return w->sStatus;
+    if (op == DLDRAW_NOTHING) return w->sStatus;
     WORD shape = dwFillMode ? DLSHAPE_POLYWINDING : DLSHAPE_POLYGON;
     Shape s = {shape, static_cast<SHORT>(n - 1), 1, nullptr, 0, {}, 0};
     return PointShape(w, n, pts, nullptr, s, w->fInclusive != 0, op, pen, brush, attr, clip, true);
@@ -259,7 +259,7 @@ LONG DirectPolyBezier(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen
     if (!ReadyPoints(w, n, pts, attr, &st)) return st;
     if (!types) return DLERR_PARAM;
     int op = DrawDecision(brush, pen, attr);
-    if (op == DLOP_NOTHING) return w->sStatus;
+    if (op == DLDRAW_NOTHING) return w->sStatus;
     WORD shape = LOBYTE(dwFlags) ? DLSHAPE_FIGUREWINDING : DLSHAPE_FIGURE;
     Shape s = {shape, static_cast<SHORT>(n), static_cast<BYTE>(dwFlags > 255 ? 1 : 0), nullptr, 0, {}, 0};
     return PointShape(w, n, pts, types, s, false, op, pen, brush, attr, clip, true);
