@@ -13,8 +13,6 @@
 
 namespace {
 
-SHORT ToShort(LONG v) { return static_cast<SHORT>(v < -0x8000 ? -0x8000 : v > 0x7FFF ? 0x7FFF : v); }
-
 // The re-cut expects the records in column order.
 bool InOrder(const DL_COLUMNBUF* b, SHORT col, bool r1) {
     if (!b->cColumns) return true;
@@ -146,7 +144,7 @@ WORD ColumnRow(DL_SPANRUN* run, DL_PAGELIST* pl, SHORT row) {
 WORD ColumnLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_SPAN* spans) {
     DL_COLUMNBUF* b = run->pColumns;
     bool r1 = pl->wRotation == 1;
-    SHORT col = ToShort(r1 ? y : LONG{pl->cyPage} - 1 - y);
+    SHORT col = SpanShort(r1 ? y : LONG{pl->cyPage} - 1 - y);
     LONG w1 = LONG{pl->cxPage} - 1, n = count - 1;
     if (!InOrder(b, col, r1) || (n <= DL_MAXCOLUMNRUNS && DL_MAXCOLUMNRUNS - b->cRuns < n) ||
         b->cColumns == DL_MAXCOLUMNS) {
@@ -156,7 +154,7 @@ WORD ColumnLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_S
     for (LONG i = 1; i < count; i++) {
         LONG start, last;
         if (!SpanClip(run, &spans[r1 ? count - i : i], &start, &last)) continue;
-        DL_VRUN v = r1 ? DL_VRUN{ToShort(w1 - last), ToShort(w1 - start)} : DL_VRUN{ToShort(start), ToShort(last)};
+        DL_VRUN v = r1 ? DL_VRUN{SpanShort(w1 - last), SpanShort(w1 - start)} : DL_VRUN{SpanShort(start), SpanShort(last)};
         // A line with more spans than the buffer holds is cut into pieces.
         if (b->cRuns == DL_MAXCOLUMNRUNS || (!rec && b->cColumns == DL_MAXCOLUMNS)) {
             if (WORD st = ColumnConvert(run, pl)) return st;

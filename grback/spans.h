@@ -130,6 +130,9 @@ LONG DirectPixel(DL_WRITER* w, LONG x, LONG y, const DL_ATTR* attr);
 void SpanRunFinish(DL_WRITER* w);
 void SpanRunDrop(DL_WRITER* w);
 
+// A coordinate saturated to 16 bits.
+inline SHORT SpanShort(LONGLONG v) { return static_cast<SHORT>(v < -0x8000 ? -0x8000 : v > 0x7FFF ? 0x7FFF : v); }
+
 // Inside the span run: the node, its band and the coder.
 // The visible part of a span within the run's clip, driver page.
 bool SpanClip(const DL_SPANRUN* run, const DL_SPAN* s, LONG* start, LONG* last);
