@@ -1,7 +1,9 @@
 // The exports of tqemit.dll: the module functions, the table of writer
 // functions and the dispatch of each call by the kind of its context.
+#include "clip.h"
 #include "spans.h"
 #include "text.h"
+#include "vector.h"
 #include "writer.h"
 
 namespace {
@@ -128,31 +130,47 @@ DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO*, LPCWSTR, LONG, 
     return kNotServed;
 }
 
-DECLSPEC_EXPORT HDLCLIP DlClipPath(DLCONTEXT*, DWORD, LONG, const POINTL*, const BYTE*) {
-    return nullptr;
+DECLSPEC_EXPORT HDLCLIP DlClipPath(DLCONTEXT* ctx, DWORD dwKind, LONG cPoints,
+                                   const POINTL* pPoints, const BYTE* pTypes) {
+    if (!ctx || !IsDirect(ctx)) return nullptr;
+    return DirectClipPath(Writer(ctx), dwKind, cPoints, pPoints, pTypes);
 }
 
-DECLSPEC_EXPORT LONG DlRectangle(DLCONTEXT* ctx, const RECTL*, DL_PEN*, DL_BRUSH*, DL_ATTR*,
-                                 HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlRectangle(DLCONTEXT* ctx, const RECTL* pRect, DL_PEN* pPen,
+                                 DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (!IsDirect(ctx)) return kNotServed;
+    return DirectRectangle(Writer(ctx), pRect, pPen, pBrush, pAttr, hClip);
 }
 
-DECLSPEC_EXPORT LONG DlFillRect(DLCONTEXT* ctx, const RECTL*, DL_BRUSH*, DL_ATTR*, HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlFillRect(DLCONTEXT* ctx, const RECTL* pRect, DL_BRUSH* pBrush,
+                                DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (!IsDirect(ctx)) return kNotServed;
+    return DirectFillRect(Writer(ctx), pRect, pBrush, pAttr, hClip);
 }
 
-DECLSPEC_EXPORT LONG DlPolyline(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, DL_ATTR*, HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPolyline(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                                DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (!IsDirect(ctx)) return kNotServed;
+    return DirectPolyline(Writer(ctx), cPoints, pPoints, pPen, pAttr, hClip);
 }
 
-DECLSPEC_EXPORT LONG DlPolygon(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, DL_BRUSH*, DL_ATTR*,
-                               HDLCLIP, DWORD) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPolygon(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                               DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip, DWORD dwFillMode) {
+    if (!ctx) return DLERR_PARAM;
+    if (!IsDirect(ctx)) return kNotServed;
+    return DirectPolygon(Writer(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, dwFillMode);
 }
 
-DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, DL_BRUSH*,
-                                  DL_ATTR*, HDLCLIP, const BYTE*, DWORD) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints,
+                                  DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip,
+                                  const BYTE* pTypes, DWORD dwFlags) {
+    if (!ctx) return DLERR_PARAM;
+    if (!IsDirect(ctx)) return kNotServed;
+    return DirectPolyBezier(Writer(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, pTypes,
+                            dwFlags);
 }
 
 DECLSPEC_EXPORT LONG DlBeginNscan(DLCONTEXT* ctx, DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr,

@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "list_fixture.h"
+#include "page_fixture.h"
 #include "spans.h"
 #include "support/kesl_raster.h"
+#include "writer_fixture.h"
 
 namespace tqtest {
 namespace {
@@ -127,17 +128,8 @@ struct Line {
 };
 
 // A page of W x H driver pixels with bands of 'band' printer lines.
-class SpanRunTest : public ListWriterTest {
+class SpanRunTest : public PageTest {
 protected:
-    static constexpr WORD kW = 300, kH = 200;
-    void Page(SHORT angle, WORD band = 64, WORD cx = kW, WORD cy = kH) {
-        PageSpec spec;
-        spec.angle = angle;
-        spec.cx = cx;
-        spec.cy = cy;
-        spec.band = band;
-        Begin(spec);
-    }
     LONG Send(const Line& line) {
         std::vector<DL_SPAN> a{{0, line.y}};
         for (auto [x0, x1] : line.spans) a.push_back({x0, x1});
@@ -217,7 +209,6 @@ std::vector<Line> MixedLines() {
 TEST_F(SpanRunTest, LinesLandTurnedAtEveryRotation) {
     for (SHORT angle : kAngles) {
         SCOPED_TRACE(angle);
-        winplat::ClearPrinterWrites();
         Page(angle);
         std::vector<Line> lines = MixedLines();
         Draw(lines);
@@ -227,15 +218,13 @@ TEST_F(SpanRunTest, LinesLandTurnedAtEveryRotation) {
         std::vector<kesl::SpanRegion> regions = Regions(f, 64);
         EXPECT_GE(regions.size(), 2u);
         ExpectSame(Drawn(regions, w, h), Expected(lines, Code(angle)), w, h);
-        DirectTerminate(w_);
-        w_ = nullptr;
+        Restart();
     }
 }
 
 TEST_F(SpanRunTest, ClipRectangleCutsTheLines) {
     for (SHORT angle : kAngles) {
         SCOPED_TRACE(angle);
-        winplat::ClearPrinterWrites();
         Page(angle);
         std::vector<Line> lines = MixedLines();
         RECTL clip = {30, 20, 100, 120};
@@ -247,8 +236,7 @@ TEST_F(SpanRunTest, ClipRectangleCutsTheLines) {
         ExpectSame(Drawn(regions, w, h), Expected(lines, Code(angle), RECTL{30, 20, 99, 119}), w, h);
         // The printer gets the clip as a rectangle object, turned.
         EXPECT_EQ(report_.Count(0x24), 1u);
-        DirectTerminate(w_);
-        w_ = nullptr;
+        Restart();
     }
 }
 
@@ -262,6 +250,27 @@ TEST_F(SpanRunTest, TurnedLinesBecomeRows) {
         EXPECT_EQ(regions[0].spans[i].y, kW - 10 + i);
         EXPECT_EQ(regions[0].spans[i].x, 5);
         EXPECT_EQ(regions[0].spans[i].length, 3);
+    }
+}
+
+// Lines out of order and lines that repeat or overlap one another on a
+// turned page: every pixel they cover is drawn, once.
+TEST_F(SpanRunTest, TurnedLinesInAnyOrder) {
+    const std::vector<Line> lines = {
+        {10, {{0, 10}, {40, 60}}}, {5, {{0, 10}}}, {5, {{5, 20}}}, {6, {{8, 30}}},
+        {30, {{100, 120}}},        {29, {{90, 110}, {115, 140}}}, {31, {{95, 96}}},
+    };
+    for (SHORT angle : {SHORT(90), SHORT(270)}) {
+        SCOPED_TRACE(angle);
+        Page(angle);
+        Draw(lines);
+        kesl::Coverage got = Drawn(Regions(Finish(), 64), kH, kW);
+        kesl::Coverage want = Expected(lines, Code(angle));
+        EXPECT_EQ(got.Twice(), 0u);
+        EXPECT_EQ(got.Outside(), 0u);
+        for (int y = 0; y < kW; y++)
+            for (int x = 0; x < kH; x++) ASSERT_EQ(got.At(x, y) > 0, want.At(x, y) > 0) << x << "," << y;
+        Restart();
     }
 }
 
@@ -285,7 +294,6 @@ TEST_F(SpanRunTest, BandBoundaryStartsAnAbsoluteNode) {
 TEST_F(SpanRunTest, RowsMovingUpwards) {
     for (SHORT angle : {SHORT(0), SHORT(180)}) {
         SCOPED_TRACE(angle);
-        winplat::ClearPrinterWrites();
         Page(angle);
         // The first line shows nothing: the node starts at the first visible span.
         std::vector<Line> lines{{angle ? 2 : 61, {{5, 4}}}};
@@ -293,8 +301,7 @@ TEST_F(SpanRunTest, RowsMovingUpwards) {
         Draw(lines);
         std::vector<kesl::SpanRegion> regions = Regions(Finish(), 64);
         ExpectSame(Drawn(regions, kW, kH), Expected(lines, Code(angle)), kW, kH);
-        DirectTerminate(w_);
-        w_ = nullptr;
+        Restart();
     }
 }
 
@@ -303,7 +310,6 @@ TEST_F(SpanRunTest, RowsMovingUpwards) {
 TEST_F(SpanRunTest, LargeNodeIsCutBelowTheCommandLength) {
     for (SHORT angle : {SHORT(0), SHORT(90)}) {
         SCOPED_TRACE(angle);
-        winplat::ClearPrinterWrites();
         Page(angle, 1024, 1000, 400);
         std::vector<Line> lines;
         for (LONG y = 0; y < 400; y++) {
@@ -325,8 +331,7 @@ TEST_F(SpanRunTest, LargeNodeIsCutBelowTheCommandLength) {
         kesl::Coverage c = Drawn(regions, w, h);
         EXPECT_EQ(c.Covered(), pixels);
         EXPECT_EQ(c.Twice(), 0u);
-        DirectTerminate(w_);
-        w_ = nullptr;
+        Restart();
     }
 }
 
@@ -414,6 +419,42 @@ TEST_F(SpanRunTest, StoredStatusStopsEveryEntry) {
     w_->sStatus = 0;
 }
 
+// Memory that fails for the run, or for a node of it, is kept as the
+// status; the run is gone and later lines and its end do nothing.
+TEST_F(SpanRunTest, MemoryFailures) {
+    for (SHORT angle : {SHORT(0), SHORT(90)}) {
+        SCOPED_TRACE(angle);
+        Page(angle);
+        DL_ATTR attr = Solid();
+        {
+            PoolSqueeze squeeze(ChannelKey(&w_->channel, DL_KEY_GENERAL));
+            EXPECT_EQ(DirectBeginNscan(w_, nullptr, nullptr, &attr, nullptr), DLERR_NOMEMORY);
+        }
+        EXPECT_EQ(w_->pSpanRun, nullptr);
+        EXPECT_EQ(Send({5, {{1, 3}}}), DLERR_NOMEMORY);
+        Restart();
+
+        Page(angle);
+        ASSERT_EQ(DirectBeginNscan(w_, nullptr, nullptr, &attr, nullptr), 0);
+        {
+            PoolSqueeze squeeze(ListNodeKey(List()));
+            EXPECT_EQ(Send({5, {{1, 3}}}), 0) << "coded in the run's own buffer";
+            EXPECT_EQ(DirectEndNscan(w_), DLERR_NOMEMORY);
+            EXPECT_EQ(DirectPixel(w_, 1, 1, &attr), DLERR_NOMEMORY);
+        }
+        EXPECT_EQ(w_->pSpanRun, nullptr);
+        EXPECT_EQ(List()->cObjects, 0);
+        Restart();
+    }
+    Page(0);
+    DL_ATTR attr = Solid();
+    {
+        PoolSqueeze squeeze(ListNodeKey(List()));
+        EXPECT_EQ(DirectPixel(w_, 1, 1, &attr), DLERR_NOMEMORY);
+    }
+    EXPECT_EQ(List()->cObjects, 0);
+}
+
 struct PixelCase {
     SHORT angle;
     LONG x, y;
@@ -426,7 +467,6 @@ TEST_F(SpanRunTest, PixelAtEveryRotation) {
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.angle);
-        winplat::ClearPrinterWrites();
         Page(c.angle, 64, 100, 200);
         DL_ATTR attr = Solid(0x123456);
         EXPECT_EQ(DirectPixel(w_, c.x, c.y, &attr), 0);
@@ -438,9 +478,47 @@ TEST_F(SpanRunTest, PixelAtEveryRotation) {
         EXPECT_EQ(regions[0].spans[0].x, c.px);
         EXPECT_EQ(regions[0].spans[0].y, c.py);
         EXPECT_EQ(regions[0].spans[0].length, 1);
-        DirectTerminate(w_);
-        w_ = nullptr;
+        Restart();
     }
+}
+
+// Through the module: a run left open at the page end still reaches the
+// page, and the next page starts without it.
+class SpanModuleTest : public WriterTest {};
+
+TEST_F(SpanModuleTest, PageEndClosesTheOpenRun) {
+    DLCONTEXT* ctx = Init();
+    ASSERT_NE(ctx, nullptr);
+    DL_JOBINFO job = Job();
+    ASSERT_EQ(dl_->pfnDlJobStart(ctx, &job), 0);
+    DL_PAGEINFO page = A4();
+    DL_ATTR attr = {13, 1, 0, 0xFFFFFF, 0};
+    const DL_SPAN line[2] = {{0, 7}, {3, 9}};
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
+        if (i == 0) {
+            ASSERT_EQ(dl_->pfnDlBeginNscan(ctx, nullptr, nullptr, &attr, nullptr), 0);
+        }
+        EXPECT_EQ(dl_->pfnDlScanline(ctx, 2, line, 0), 0);
+        EXPECT_EQ(dl_->pfnDlGetInfo(ctx, DLGI_OBJECTCOUNT, 0), 0);
+        ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
+    }
+    EXPECT_EQ(dl_->pfnDlEndNscan(ctx), 0);
+    ASSERT_EQ(dl_->pfnDlJobEnd(ctx, nullptr), 0);
+    EXPECT_EQ(dl_->pfnDlTerminate(ctx), 0);
+    std::vector<kesl::FramedJob> jobs = PrintedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].pages.size(), 2u);
+    std::vector<kesl::SpanRegion> first, second;
+    std::string error;
+    ASSERT_TRUE(kesl::PageSpanRegions(jobs[0].pages[0], &first, &error)) << error;
+    ASSERT_TRUE(kesl::PageSpanRegions(jobs[0].pages[1], &second, &error)) << error;
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(first[0].spans.size(), 1u);
+    EXPECT_EQ(first[0].spans[0].x, 3);
+    EXPECT_EQ(first[0].spans[0].y, 7);
+    EXPECT_EQ(first[0].spans[0].length, 6);
+    EXPECT_TRUE(second.empty());
 }
 
 }  // namespace
