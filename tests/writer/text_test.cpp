@@ -148,12 +148,20 @@ TEST_F(TextTest, DeviceTextSendsMetricsOnly) {
     f.wFontCode = 8;
     f.wLeading = 4;
     ASSERT_EQ(Declare(f, 0x31, nullptr), 0);
-    ASSERT_EQ(Text(f, {0x31, 0x31}), 0);
+    DL_FONTINFO other = f;  // the face is no part of a device font's key
+    std::strcpy(other.szFace, "Other");
+    ASSERT_EQ(Text(other, {0x31, 0x31}), 0);
     kesl::FramedJob job = Finish();
     kesl::TextPage shown = Shown(job);
     EXPECT_EQ(shown.deviceCodes, (std::vector<uint16_t>{0x31, 0x31}));
     EXPECT_EQ(shown.cov.Covered(), 0u);
     EXPECT_EQ(CountOp(job, 0x64), 1u);
+    for (const kesl::Command& c : Flat(job)) {
+        if (c.op != 0x64) continue;
+        EXPECT_EQ(c.U16(1), 8) << "device-font code";
+        EXPECT_EQ(c.U16(5), 20) << "height less leading";
+        EXPECT_EQ(c.U16(7), 20) << "no width: the height";
+    }
     EXPECT_EQ(CountOp(job, 0x65), 1u);
     EXPECT_EQ(CountOp(job, 0x62), 0u);
 }
