@@ -308,7 +308,15 @@ WINBASEAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove,
                   (static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
                   static_cast<uint32_t>(lDistanceToMove))
             : lDistanceToMove;
-    off_t base = whence == SEEK_SET ? 0 : ::lseek(f->fd, 0, whence);
+    // The base is read without moving: a failed call leaves the pointer.
+    off_t base = 0;
+    struct stat st;
+    if (whence == SEEK_CUR) base = ::lseek(f->fd, 0, SEEK_CUR);
+    if (whence == SEEK_END) base = ::fstat(f->fd, &st) == 0 ? st.st_size : -1;
+    if (base < 0) {
+        SetLastError(ERROR_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
     int64_t target = static_cast<int64_t>(base) + distance;
     if (target < 0) {
         SetLastError(ERROR_NEGATIVE_SEEK);

@@ -188,17 +188,28 @@ TEST_F(FilesTest, FilePointerSizeAndEndOfFile) {
         {2, false, 0, FILE_CURRENT, 6, 0, kSentinel},
         {-3, false, 0, FILE_END, 7, 0, kSentinel},
         {-20, false, 0, FILE_CURRENT, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK},
+        {-20, false, 0, FILE_END, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK},
         {-1, true, -1, FILE_END, 9, 0, kSentinel},  // -1 as a 64-bit distance
         {0, true, 1, FILE_BEGIN, 0, 1, kSentinel},  // 4 GiB
         {-1, true, 0, FILE_BEGIN, INVALID_SET_FILE_POINTER, 0, NO_ERROR},  // 0xFFFFFFFF is valid
         {0, false, 0, 7, INVALID_SET_FILE_POINTER, 0, ERROR_INVALID_PARAMETER},
     };
+    // The position as one 64-bit value, read without moving it.
+    auto position = [h] {
+        LONG high = 0;
+        DWORD low = SetFilePointer(h, 0, &high, FILE_CURRENT);
+        return (static_cast<int64_t>(high) << 32) | low;
+    };
     for (const auto& c : cases) {
         LONG high = c.high;
+        int64_t before = position();
         SetLastError(kSentinel);
         DWORD at = SetFilePointer(h, c.distance, c.useHigh ? &high : nullptr, c.method);
         EXPECT_EQ(at, c.result) << c.distance << " method " << c.method;
         EXPECT_EQ(GetLastError(), c.error) << c.distance;
+        if (at == INVALID_SET_FILE_POINTER && c.error != NO_ERROR) {
+            EXPECT_EQ(position(), before) << "a failed move leaves the pointer, method " << c.method;
+        }
         if (c.useHigh && c.error != NO_ERROR) {
             EXPECT_EQ(high, c.highAfter);
         }
