@@ -2,8 +2,14 @@
 // access rights, attributes, errors, the old _l functions and file faults.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "support/temp_root.h"
 #include "windows.h"
@@ -246,6 +252,43 @@ TEST_F(FilesTest, InvalidHandlesFail) {
     EXPECT_TRUE(CloseHandle(h));
     EXPECT_FALSE(CloseHandle(h)) << "closed twice";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// Whether a thread of this process is asleep (blocked in a system call).
+bool ThreadSleeps(DWORD tid) {
+    std::string stat = tqtest::ReadHostFile("/proc/self/task/" + std::to_string(tid) + "/stat");
+    size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
+}
+
+// A read in progress on another thread finishes on its file when the handle
+// is closed under it: the file lives until the read is done.
+TEST_F(FilesTest, CloseDuringAReadLeavesTheReadItsFile) {
+    std::string fifo = Host("c/_keslc/pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    HANDLE h = Open(u"C:\\_keslc\\pipe", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::atomic<DWORD> readerId{0};
+    std::atomic<bool> finished{false};
+    char buf[2] = {};
+    DWORD got = 0;
+    BOOL ok = FALSE;
+    std::thread reader([&] {
+        readerId = GetCurrentThreadId();
+        ok = ReadFile(h, buf, 2, &got, nullptr);
+        finished = true;
+    });
+    while (!finished && (!readerId || !ThreadSleeps(readerId))) std::this_thread::yield();
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(::write(writer, "a", 1), 1);
+    EXPECT_EQ(::write(writer, "b", 1), 1);
+    reader.join();
+    ::close(writer);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::string(buf, got), "ab");
 }
 
 TEST_F(FilesTest, OpenFilesCannotBeDeletedAndDeleteOnCloseRemoves) {
