@@ -434,3 +434,60 @@ TEST_F(GlyphTest, FontGenerationWrapsToOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fills the general pool's blocks so that the next allocation needs a new
+// block, which the heap budget then refuses.
+void ExhaustGeneralPool(DL_CHANNEL* ch) {
+    winplat::SetHeapBudget(winplat::LiveHeapBytes());
+    for (DWORD size : {65536u, 4096u, 256u, 8u})
+        while (PoolAlloc(ChannelKey(ch, DL_KEY_GENERAL), size)) {
+        }
+}
+
+TEST_F(GlyphTest, TextWhoseCodesCannotBeLoadedIsNotSentWithoutItsGlyphs) {
+    struct Case {
+        const char* name;
+        bool memory;  // else the spill read fails
+        LONG status;
+    };
+    const Case cases[] = {
+        {"no memory to load the spilled codes", true, DLERR_NOMEMORY},
+        {"spilled codes cannot be read", false, DLERR_WRITE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        ASSERT_EQ(DirectPageEnd(w_), 0);  // opens the output
+        chunks_.clear();
+        chunks_.reserve(3);
+        DLFONTREC* f = MakeFont(3, 20);
+        // The list store's memory is full: the text's codes go to the spill file.
+        Bytes block(DL_POOLBLOCK - DL_CHUNKHEADER, 0x11);
+        for (int i = 0; i < DL_STOREBLOCKS; i++)
+            ASSERT_NE(StoreAppend(&w_->channel, block.data(), DWORD(block.size()), nullptr, DL_STORE_LIST), nullptr);
+        AddText(f, 3, 0);
+        if (c.memory) ExhaustGeneralPool(&w_->channel);
+        else winplat::FailFileOpAt(winplat::FileOp::Read, 1);
+        EXPECT_EQ(DirectPageEnd(w_), c.status);
+        winplat::SetHeapBudget(0);
+        winplat::FailFileOpAt(winplat::FileOp::Read, 0);
+        EXPECT_EQ(DirectGetInfo(w_, DLGI_STATUS), c.status);
+        DirectJobEnd(w_);
+        std::vector<uint8_t> raw;
+        for (const auto& wr : winplat::PrinterWrites()) raw.insert(raw.end(), wr.begin(), wr.end());
+        kesl::Stream s = kesl::Decode(raw);
+        ASSERT_TRUE(s.ok()) << s.error;
+        ASSERT_EQ(s.jobs.size(), 1u);
+        EXPECT_TRUE(s.jobs[0].ended);
+        size_t glyphs = 0, texts = 0;
+        for (const kesl::Command& cmd : s.jobs[0].commands) {
+            glyphs += cmd.op == 0x62;
+            texts += cmd.op == 0x20 || cmd.op == 0x21;
+        }
+        EXPECT_EQ(texts, glyphs ? 1u : 0u);
+    }
+}
+
+}  // namespace
