@@ -98,6 +98,35 @@ TEST_F(BandEmitTest, SeventySixthRectangleClearsTheObjectStore) {
     EXPECT_EQ(w_ ? List()->dwObjectUse : 0u, 0u);  // the list was renewed
 }
 
+TEST_F(BandEmitTest, ObjectIdsPast65531ClearTheObjectStore) {
+    PageSpec spec;
+    spec.objectLimit = 0xFFFFFFFF;
+    Begin(spec);
+    // A clipped rectangle takes two ids: the clip and the object.
+    DL_CLIPNODE* clip = RectClip(0, 0, 10, 10);
+    for (int i = 0; i < 65529; i++) AddRect(0, 0, 1, 1);
+    AddRect(0, 0, 1, 1, Solid(), clip);
+    for (int i = 0; i < 2; i++) AddRect(0, 0, 1, 1);
+    kesl::FramedJob f = Finish();
+    std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
+    std::vector<uint16_t> defined;
+    size_t clears = 0;
+    for (const kesl::Command& c : band0) {
+        if (c.op == 0x68) defined.push_back(c.U16(1));
+        if (c.op == 0x69) clears++, defined.push_back(0);
+    }
+    // 1 to 65,529, then clip 65,530 and its object 65,531; the next object
+    // finds the next id above 65,531 and clears the store first.
+    ASSERT_EQ(defined.size(), 65534u);
+    EXPECT_EQ(clears, 1u);
+    EXPECT_EQ(defined[65528], 65529);
+    EXPECT_EQ(defined[65529], 65530);
+    EXPECT_EQ(defined[65530], 65531);
+    EXPECT_EQ(defined[65531], 0);
+    EXPECT_EQ(defined[65532], 1);
+    EXPECT_EQ(defined[65533], 2);
+}
+
 TEST_F(BandEmitTest, ObjectsThatDoNotFitAnEmptyStoreGoOutOnce) {
     // Every object costs 132, as does the clip; the store model checks that
     // each drawn id was defined since the last clear.
