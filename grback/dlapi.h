@@ -109,6 +109,12 @@ typedef struct DL_COLLATEINFO {
 #define DLOP_SETCOLLATE 3
 #define DLOP_SETROTATION 4
 #define DLOP_SETPAGEDATA 99
+// Output of a page store's stored pages.
+#define DLOP_PLAYREVERSE 100
+#define DLOP_OUTJOBSTART 101
+#define DLOP_OUTJOBEND 102
+#define DLOP_OUTPAGESTART 103
+#define DLOP_OUTPAGEEND 104
 
 // The longest attribute strings one header command can carry.
 #define DL_MAXJOBDATA 16342

@@ -1,5 +1,7 @@
 // The exports of tqemit.dll: the module functions, the table of writer
 // functions and the dispatch of each call by the kind of its context.
+#include "pagestore.h"
+#include "player.h"
 #include "writer.h"
 
 namespace {
@@ -19,6 +21,10 @@ bool IsRecorder(const DLCONTEXT* ctx) {
     return ctx->wKind == DL_KIND_OVERLAY || ctx->wKind == DL_KIND_PAGESTORE;
 }
 
+bool IsPageStore(const DLCONTEXT* ctx) { return ctx->wKind == DL_KIND_PAGESTORE; }
+
+extern const DLFUNCTIONS kFunctions;
+
 DL_WRITER* Writer(DLCONTEXT* ctx) { return ctx->pWriter; }
 
 // Entries whose code for a kind is not part of this module yet.
@@ -33,8 +39,8 @@ extern "C" {
 DECLSPEC_EXPORT DLCONTEXT* DlInitialize(DL_INITINFO* pInit) {
     if (!pInit) return nullptr;
     switch (pInit->wKind & DLI_KIND_MASK) {
-    case DLI_KIND_OVERLAY:
-    case DLI_KIND_PAGESTORE: return nullptr;
+    case DLI_KIND_OVERLAY: return nullptr;
+    case DLI_KIND_PAGESTORE: return PageStoreCreate(pInit);
     default: {
         DL_WRITER* w = DirectCreate(pInit);
         return w ? &w->head : nullptr;
@@ -44,12 +50,14 @@ DECLSPEC_EXPORT DLCONTEXT* DlInitialize(DL_INITINFO* pInit) {
 
 DECLSPEC_EXPORT LONG DlTerminate(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
+    if (IsPageStore(ctx)) return PageStoreTerminate(PageStore(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     return DirectTerminate(Writer(ctx));
 }
 
 DECLSPEC_EXPORT LONG DlJobStart(DLCONTEXT* ctx, DL_JOBINFO* pJob) {
     if (!ctx) return DLERR_PARAM;
+    if (IsPageStore(ctx)) return PageStoreJobStart(PageStore(ctx), pJob);
     if (IsRecorder(ctx)) return kNotServed;
     LONG st = DirectJobStart(Writer(ctx), pJob);
     return st == 0 ? FontCacheSetup(Writer(ctx)) : st;
@@ -57,6 +65,7 @@ DECLSPEC_EXPORT LONG DlJobStart(DLCONTEXT* ctx, DL_JOBINFO* pJob) {
 
 DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
+    if (IsPageStore(ctx)) return PageStoreJobEnd(PageStore(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     FontCacheRelease(Writer(ctx));
     return DirectJobEnd(Writer(ctx));
@@ -64,30 +73,35 @@ DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
 
 DECLSPEC_EXPORT LONG DlPageStart(DLCONTEXT* ctx, DL_PAGEINFO* pPage) {
     if (!ctx) return DLERR_PARAM;
+    if (IsPageStore(ctx)) return PageStorePageStart(PageStore(ctx), pPage);
     if (IsRecorder(ctx)) return kNotServed;
     return DirectPageStart(Writer(ctx), pPage);
 }
 
 DECLSPEC_EXPORT LONG DlPageEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
+    if (IsPageStore(ctx)) return PageStorePageEnd(PageStore(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     return DirectPageEnd(Writer(ctx));
 }
 
 DECLSPEC_EXPORT LONG DlAbort(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
+    if (IsPageStore(ctx)) return PageStoreAbort(PageStore(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     return DirectAbort(Writer(ctx));
 }
 
 DECLSPEC_EXPORT LONG DlGetInfo(DLCONTEXT* ctx, WORD wQuery, LONG_PTR) {
     if (!ctx) return -1;
+    if (IsPageStore(ctx)) return RecorderGetInfo(PageStore(ctx)->wRotation, wQuery);
     if (IsRecorder(ctx)) return -1;
     return DirectGetInfo(Writer(ctx), wQuery);
 }
 
 DECLSPEC_EXPORT LONG DlControl(DLCONTEXT* ctx, DWORD dwCode, PVOID pData, LONG_PTR) {
     if (!ctx) return -1;
+    if (IsPageStore(ctx)) return PageStoreControl(&kFunctions, PageStore(ctx), dwCode, pData);
     if (IsRecorder(ctx)) return kNotServed;
     return DirectControl(Writer(ctx), dwCode, pData);
 }
@@ -104,15 +118,21 @@ DECLSPEC_EXPORT LONG DlFontFlush(DLCONTEXT* ctx) {
 // Until the font cache answers, no font is cached.
 DECLSPEC_EXPORT LONG DlFontQuery(DLCONTEXT* ctx, DL_GLYPHINFO*) { return ctx ? 0 : DLERR_PARAM; }
 
-DECLSPEC_EXPORT LONG DlFontCache(DLCONTEXT* ctx, DL_GLYPHINFO*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlFontCache(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph) {
+    if (!ctx) return DLERR_PARAM;
+    // A page store declares glyphs to its inner writer at once.
+    if (IsPageStore(ctx)) return DlFontCache(&Writer(ctx)->head, pGlyph);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO*, LPCWSTR, LONG, const LONG*,
-                                   const RECTL*, LONG) {
+DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO* pPage, LPCWSTR pwszForm,
+                                   LONG nPage, const LONG* pOffset, const RECTL* pClip,
+                                   LONG fCheck) {
     if (!ctx) return 0;
     if (ctx->wKind == DL_KIND_OVERLAY) return 1;
-    return kNotServed;
+    if (pwszForm) return PlayForm(&kFunctions, ctx, pPage, pwszForm, pOffset, pClip, fCheck);
+    if (IsPageStore(ctx)) return PageStorePlayPage(&kFunctions, PageStore(ctx), nPage, pOffset, pClip);
+    return DLERR_PARAM;
 }
 
 DECLSPEC_EXPORT HDLCLIP DlClipPath(DLCONTEXT*, DWORD, LONG, const POINTL*, const BYTE*) {
@@ -190,7 +210,7 @@ DECLSPEC_EXPORT LONG DlEndBitBlt(DLCONTEXT*) { return 0; }
 
 namespace {
 
-const DLFUNCTIONS kFunctions = {
+extern const DLFUNCTIONS kFunctions = {
     DlInitialize,  DlTerminate, DlJobStart,   DlJobEnd,     DlPageStart,   DlPageEnd,
     DlAbort,       DlGetInfo,   DlControl,    DlFontFlush,  DlFontQuery,   DlFontCache,
     DlPlayOverlay, DlClipPath,  DlRectangle,  DlFillRect,   DlPolyline,    DlPolygon,
