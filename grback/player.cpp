@@ -87,16 +87,72 @@ PlayData::~PlayData() {
     if (pData) GlobalFree(pData);
 }
 
-BOOL PlayData::Load(DL_PLAYER* p, DWORD n) {
-    if (n == 0) return TRUE;
+BOOL PlayData::Load(DL_PLAYER* p, DWORD n, DWORD cbFront) {
+    if (n == 0 && cbFront == 0) return TRUE;
     if (n > PlayerLeft(p)) {
         PlayerBad(p);
         return FALSE;
     }
-    pData = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, n));
+    pData = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, cbFront + n));
     if (!pData) return FALSE;
     cb = n;
-    return PlayerRead(p, pData, n);
+    cbRoom = cbFront;
+    return PlayerRead(p, pData + cbFront, n);
+}
+
+BOOL PaintLengthsOk(DL_PLAYER* p, DWORD penLen, DWORD brushLen) {
+    BOOL ok = (penLen == 0 || penLen == DL_FORM_PEN) &&
+              (brushLen == 0 || (brushLen >= DL_FORM_BRUSH && brushLen <= DL_FORM_BRUSH + DL_MAXPATTERN));
+    if (!ok) PlayerBad(p);
+    return ok;
+}
+
+BOOL PaintFrom(DL_PLAYER* p, const BYTE* at, DWORD penLen, DWORD brushLen, Paint* out) {
+    out->pPen = nullptr;
+    out->pBrush = nullptr;
+    if (penLen) {
+        PenFromForm(at, &out->pen);
+        out->pPen = &out->pen;
+    }
+    if (brushLen) {
+        if (!BrushFromForm(at + penLen, brushLen, &out->brush)) {
+            PlayerBad(p);
+            return FALSE;
+        }
+        out->pBrush = &out->brush;
+    }
+    return TRUE;
+}
+
+BOOL LoadOrFail(DL_PLAYER* p, PlayData* d, DWORD n, LONG* result) {
+    if (d->Load(p, n)) return TRUE;
+    *result = DLPLAY_FAILED;
+    return FALSE;
+}
+
+void FontFromForm(const BYTE* f, DL_FONTINFO* font) {
+    std::memset(font, 0, sizeof *font);
+    font->wKind = static_cast<WORD>(Le32(f));
+    font->wFontCode = static_cast<WORD>(Le32(f + 4));
+    font->dwReserved = Le32(f + 8);
+    font->wHeight = static_cast<WORD>(Le32(f + 12));
+    font->wWidth = static_cast<WORD>(Le32(f + 16));
+    font->wEscapement = static_cast<SHORT>(Le32(f + 20));
+    font->wAvgWidth = static_cast<WORD>(Le32(f + 24));
+    font->wMaxWidth = static_cast<WORD>(Le32(f + 28));
+    font->wLeading = static_cast<WORD>(Le32(f + 32));
+    font->wReserved20 = static_cast<WORD>(Le32(f + 36));
+    font->wAscent = static_cast<WORD>(Le32(f + 40));
+    font->wItalic = static_cast<WORD>(Le32(f + 44));
+    font->wWeight = static_cast<WORD>(Le32(f + 48));
+    font->wBoldExtra = static_cast<SHORT>(Le32(f + 52));
+    font->wFixedPitch = static_cast<SHORT>(Le32(f + 56));
+    font->wReserved32 = static_cast<SHORT>(Le32(f + 60));
+    font->bUnderline = static_cast<BYTE>(Le32(f + 64));
+    font->bStrikeOut = static_cast<BYTE>(Le32(f + 68));
+    font->bCharSet = static_cast<BYTE>(Le32(f + 72));
+    font->bPitch = static_cast<BYTE>(Le32(f + 76));
+    std::memcpy(font->szFace, f + 80, 32);
 }
 
 BOOL PlayerMapCreate(DL_PLAYER* p, DWORD c) {

@@ -7,13 +7,6 @@
 
 #include "dlapi.h"
 
-#ifndef DLPATH_RECT
-#define DLPATH_RECT 1
-#define DLPATH_POLYGON 2
-#define DLPATH_BEZIER 3
-#define DLPATH_WINDING 0x100
-#endif
-
 // Largest fixed body of a record (33 and 34).
 #define DL_MAXBODY 172
 

@@ -56,22 +56,42 @@ public:
     ~PlayData();
     PlayData(const PlayData&) = delete;
     PlayData& operator=(const PlayData&) = delete;
-    // Allocates and reads n bytes (nothing for 0). FALSE when the memory is
-    // not there (the player is good) or the bytes are not (the player is bad).
-    BOOL Load(DL_PLAYER* p, DWORD n);
-    const BYTE* Bytes() const { return pData; }
+    // Allocates cbFront bytes of room and behind them reads n bytes (nothing
+    // for none). FALSE when the memory is not there (the player stays good)
+    // or the bytes are not (the player is bad).
+    BOOL Load(DL_PLAYER* p, DWORD n, DWORD cbFront = 0);
+    // The bytes read, behind the room.
+    const BYTE* Bytes() const { return pData ? pData + cbRoom : nullptr; }
+    BYTE* Room() { return pData; }
     DWORD Size() const { return cb; }
 
 private:
     BYTE* pData = nullptr;
     DWORD cb = 0;
+    DWORD cbRoom = 0;
 };
+
+// Pen and brush of a record, rebuilt from their forms.
+struct Paint {
+    DL_PEN pen;
+    DL_BRUSH brush;
+    DL_PEN* pPen;
+    DL_BRUSH* pBrush;
+};
+
+// The pen and brush forms at `at`, penLen and brushLen bytes long.
+BOOL PaintFrom(DL_PLAYER* p, const BYTE* at, DWORD penLen, DWORD brushLen, Paint* out);
 
 void AttrFromForm(const BYTE* f, DL_ATTR* a);
 void PenFromForm(const BYTE* f, DL_PEN* pen);
 // The brush of a form and its pattern bytes, cb bytes in all; FALSE when the
 // form's pattern count does not match the rule or the length.
 BOOL BrushFromForm(const BYTE* f, DWORD cb, DL_BRUSH* br);
+void FontFromForm(const BYTE* f, DL_FONTINFO* font);
+// Lengths of a brush form with its pattern, checked as a record gives them.
+BOOL PaintLengthsOk(DL_PLAYER* p, DWORD penLen, DWORD brushLen);
+// Reads the variable data of a record; a lack of memory ends the playback.
+BOOL LoadOrFail(DL_PLAYER* p, PlayData* d, DWORD n, LONG* result);
 // Pattern bytes of a brush form's kind, depth and edge.
 DWORD PatternBytes(DWORD kind, DWORD bits, DWORD edge);
 

@@ -4,40 +4,6 @@
 
 namespace {
 
-// Pen and brush of a record, rebuilt from their forms.
-struct Paint {
-    DL_PEN pen;
-    DL_BRUSH brush;
-    DL_PEN* pPen;
-    DL_BRUSH* pBrush;
-};
-
-// Form lengths a body may give: a pen form or none, a brush form with at
-// most the largest pattern or none.
-BOOL PaintLengthsOk(DL_PLAYER* p, DWORD penLen, DWORD brushLen) {
-    BOOL ok = (penLen == 0 || penLen == DL_FORM_PEN) &&
-              (brushLen == 0 || (brushLen >= DL_FORM_BRUSH && brushLen <= DL_FORM_BRUSH + DL_MAXPATTERN));
-    if (!ok) PlayerBad(p);
-    return ok;
-}
-
-BOOL PaintFrom(DL_PLAYER* p, const BYTE* at, DWORD penLen, DWORD brushLen, Paint* out) {
-    out->pPen = nullptr;
-    out->pBrush = nullptr;
-    if (penLen) {
-        PenFromForm(at, &out->pen);
-        out->pPen = &out->pen;
-    }
-    if (brushLen) {
-        if (!BrushFromForm(at + penLen, brushLen, &out->brush)) {
-            PlayerBad(p);
-            return FALSE;
-        }
-        out->pBrush = &out->brush;
-    }
-    return TRUE;
-}
-
 // n points of 8 bytes each, all of them in the file.
 BOOL PointBytesOk(DL_PLAYER* p, DWORD n, DWORD cb) {
     BOOL ok = n >= 1 && n <= PlayerLeft(p) / 8 && cb == 8 * n;
@@ -77,13 +43,6 @@ BOOL PlacePoints(DL_PLAYER* p, POINTL* pts, DWORD n, DWORD clipId, HDLCLIP* ph) 
     BOOL inside = box.left >= k.left && box.right <= k.right && box.top >= k.top && box.bottom <= k.bottom;
     if (!inside && clipId == 0) *ph = RectClip(p, k);
     return inside || *ph != nullptr;
-}
-
-// Reads the variable data of a record; a lack of memory ends the playback.
-BOOL LoadOrFail(DL_PLAYER* p, PlayData* d, DWORD n, LONG* result) {
-    if (d->Load(p, n)) return TRUE;
-    *result = DLPLAY_FAILED;
-    return FALSE;
 }
 
 }  // namespace
