@@ -1,5 +1,6 @@
 // The exports of tqemit.dll: the module functions, the table of writer
 // functions and the dispatch of each call by the kind of its context.
+#include "records.h"
 #include "writer.h"
 
 namespace {
@@ -115,66 +116,109 @@ DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO*, LPCWSTR, LONG, 
     return kNotServed;
 }
 
-DECLSPEC_EXPORT HDLCLIP DlClipPath(DLCONTEXT*, DWORD, LONG, const POINTL*, const BYTE*) {
+DECLSPEC_EXPORT HDLCLIP DlClipPath(DLCONTEXT* ctx, DWORD dwKind, LONG cPoints,
+                                   const POINTL* pPoints, const BYTE* pTypes) {
+    if (!ctx) return nullptr;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecClipPath(RecorderOf(ctx), dwKind, cPoints, pPoints, pTypes);
     return nullptr;
 }
 
-DECLSPEC_EXPORT LONG DlRectangle(DLCONTEXT* ctx, const RECTL*, DL_PEN*, DL_BRUSH*, DL_ATTR*,
-                                 HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlRectangle(DLCONTEXT* ctx, const RECTL* pRect, DL_PEN* pPen,
+                                 DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecRectangle(RecorderOf(ctx), pRect, pPen, pBrush, pAttr, hClip);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlFillRect(DLCONTEXT* ctx, const RECTL*, DL_BRUSH*, DL_ATTR*, HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlFillRect(DLCONTEXT* ctx, const RECTL* pRect, DL_BRUSH* pBrush,
+                                DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecFillRect(RecorderOf(ctx), pRect, pBrush, pAttr, hClip);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlPolyline(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, DL_ATTR*, HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPolyline(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                                DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecPolyline(RecorderOf(ctx), cPoints, pPoints, pPen, pAttr, hClip);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlPolygon(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, DL_BRUSH*, DL_ATTR*,
-                               HDLCLIP, DWORD) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPolygon(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                               DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip, DWORD dwFillMode) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecPolygon(RecorderOf(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, dwFillMode);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, DL_BRUSH*,
-                                  DL_ATTR*, HDLCLIP, const BYTE*, DWORD) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                                  DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip,
+                                  const BYTE* pTypes, DWORD dwFlags) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecPolyBezier(RecorderOf(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, pTypes,
+                             dwFlags);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlBeginNscan(DLCONTEXT* ctx, DL_PEN*, DL_BRUSH*, DL_ATTR*, const RECTL*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlBeginNscan(DLCONTEXT* ctx, DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr,
+                                  const RECTL* pClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecBeginNscan(RecorderOf(ctx), pPen, pBrush, pAttr, pClip);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlScanline(DLCONTEXT* ctx, LONG, const DL_SPAN*, LONG_PTR) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlScanline(DLCONTEXT* ctx, LONG cSpans, const DL_SPAN* pSpans, LONG_PTR) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecScanline(RecorderOf(ctx), cSpans, pSpans);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlEndNscan(DLCONTEXT* ctx) { return ctx ? kNotServed : DLERR_PARAM; }
-
-DECLSPEC_EXPORT LONG DlPixel(DLCONTEXT* ctx, LONG, LONG, DL_ATTR*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlEndNscan(DLCONTEXT* ctx) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecEndNscan(RecorderOf(ctx));
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG, LONG, const RECTL*, HDLCLIP, WORD,
-                               DL_FONTINFO*, DL_ATTR*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPixel(DLCONTEXT* ctx, LONG x, LONG y, DL_ATTR* pAttr) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecPixel(RecorderOf(ctx), x, y, pAttr);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG, LONG, const RECTL*, HDLCLIP, const void*,
-                                 LONG, DL_FONTINFO*, DL_ATTR*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
+                               WORD wCode, DL_FONTINFO* pFont, DL_ATTR* pAttr) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecCharOut(RecorderOf(ctx), x, y, pBox, hClip, wCode, pFont, pAttr);
+    return kNotServed;
+}
+
+DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox,
+                                 HDLCLIP hClip, const void* pCodes, LONG cCodes,
+                                 DL_FONTINFO* pFont, DL_ATTR* pAttr) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecStringOut(RecorderOf(ctx), x, y, pBox, hClip, pCodes, cCodes, pFont, pAttr);
+    return kNotServed;
 }
 
 // The image encoder's failures stay in the context's status.
-DECLSPEC_EXPORT LONG DlStretchBlt(DLCONTEXT* ctx, DL_BLTINFO*, const BITMAPINFOHEADER*,
-                                  const void*, DL_BRUSH*, DL_ATTR*, HDLCLIP) {
-    return ctx ? 0 : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlStretchBlt(DLCONTEXT* ctx, DL_BLTINFO* pBlt, const BITMAPINFOHEADER* pbmi,
+                                  const void* pBits, DL_BRUSH* pBrush, DL_ATTR* pAttr,
+                                  HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) RecStretchBlt(RecorderOf(ctx), pBlt, pbmi, pBits, pBrush, pAttr, hClip);
+    return 0;
 }
 
+// A recorder records nothing of a surface blit.
 DECLSPEC_EXPORT LONG DlBitBltEx(DLCONTEXT* ctx, DL_BLTINFO*, DL_SURFACE*, DL_BRUSH*, DL_ATTR*,
                                 HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return 0;
+    return kNotServed;
 }
 
 DECLSPEC_EXPORT LONG DlStartBitBlt(DLCONTEXT*, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR,
