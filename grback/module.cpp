@@ -1,5 +1,6 @@
 // The exports of tqemit.dll: the module functions, the table of writer
 // functions and the dispatch of each call by the kind of its context.
+#include "formrec.h"
 #include "records.h"
 #include "writer.h"
 
@@ -22,6 +23,9 @@ bool IsRecorder(const DLCONTEXT* ctx) {
 
 DL_WRITER* Writer(DLCONTEXT* ctx) { return ctx->pWriter; }
 
+bool IsForm(const DLCONTEXT* ctx) { return ctx->wKind == DL_KIND_OVERLAY; }
+DL_FORMREC* Form(DLCONTEXT* ctx) { return reinterpret_cast<DL_FORMREC*>(ctx); }
+
 // Entries whose code for a kind is not part of this module yet.
 const LONG kNotServed = DLERR_PARAM;
 
@@ -34,7 +38,10 @@ extern "C" {
 DECLSPEC_EXPORT DLCONTEXT* DlInitialize(DL_INITINFO* pInit) {
     if (!pInit) return nullptr;
     switch (pInit->wKind & DLI_KIND_MASK) {
-    case DLI_KIND_OVERLAY:
+    case DLI_KIND_OVERLAY: {
+        DL_FORMREC* f = FormCreate(pInit);
+        return f ? &f->rc.head : nullptr;
+    }
     case DLI_KIND_PAGESTORE: return nullptr;
     default: {
         DL_WRITER* w = DirectCreate(pInit);
@@ -45,12 +52,14 @@ DECLSPEC_EXPORT DLCONTEXT* DlInitialize(DL_INITINFO* pInit) {
 
 DECLSPEC_EXPORT LONG DlTerminate(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
+    if (IsForm(ctx)) return FormTerminate(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     return DirectTerminate(Writer(ctx));
 }
 
 DECLSPEC_EXPORT LONG DlJobStart(DLCONTEXT* ctx, DL_JOBINFO* pJob) {
     if (!ctx) return DLERR_PARAM;
+    if (IsForm(ctx)) return FormJobStart(Form(ctx), pJob);
     if (IsRecorder(ctx)) return kNotServed;
     LONG st = DirectJobStart(Writer(ctx), pJob);
     return st == 0 ? FontCacheSetup(Writer(ctx)) : st;
@@ -58,6 +67,7 @@ DECLSPEC_EXPORT LONG DlJobStart(DLCONTEXT* ctx, DL_JOBINFO* pJob) {
 
 DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
+    if (IsForm(ctx)) return FormJobEnd(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     FontCacheRelease(Writer(ctx));
     return DirectJobEnd(Writer(ctx));
@@ -65,30 +75,34 @@ DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
 
 DECLSPEC_EXPORT LONG DlPageStart(DLCONTEXT* ctx, DL_PAGEINFO* pPage) {
     if (!ctx) return DLERR_PARAM;
+    if (IsForm(ctx)) return FormPageStart(Form(ctx), pPage);
     if (IsRecorder(ctx)) return kNotServed;
     return DirectPageStart(Writer(ctx), pPage);
 }
 
 DECLSPEC_EXPORT LONG DlPageEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
+    if (IsForm(ctx)) return FormPageEnd(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     return DirectPageEnd(Writer(ctx));
 }
 
 DECLSPEC_EXPORT LONG DlAbort(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
+    if (IsForm(ctx)) return FormAbort(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     return DirectAbort(Writer(ctx));
 }
 
 DECLSPEC_EXPORT LONG DlGetInfo(DLCONTEXT* ctx, WORD wQuery, LONG_PTR) {
     if (!ctx) return -1;
-    if (IsRecorder(ctx)) return -1;
+    if (IsRecorder(ctx)) return RecorderGetInfo(ctx, wQuery);
     return DirectGetInfo(Writer(ctx), wQuery);
 }
 
 DECLSPEC_EXPORT LONG DlControl(DLCONTEXT* ctx, DWORD dwCode, PVOID pData, LONG_PTR) {
     if (!ctx) return -1;
+    if (IsForm(ctx)) return FormControl(Form(ctx), dwCode, pData);
     if (IsRecorder(ctx)) return kNotServed;
     return DirectControl(Writer(ctx), dwCode, pData);
 }
@@ -105,8 +119,13 @@ DECLSPEC_EXPORT LONG DlFontFlush(DLCONTEXT* ctx) {
 // Until the font cache answers, no font is cached.
 DECLSPEC_EXPORT LONG DlFontQuery(DLCONTEXT* ctx, DL_GLYPHINFO*) { return ctx ? 0 : DLERR_PARAM; }
 
-DECLSPEC_EXPORT LONG DlFontCache(DLCONTEXT* ctx, DL_GLYPHINFO*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+// A form recorder records the glyph, then declares it to its inner writer.
+DECLSPEC_EXPORT LONG DlFontCache(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind == DL_KIND_PAGESTORE) return kNotServed;
+    LONG recorded = IsForm(ctx) ? FormGlyph(Form(ctx), pGlyph) : 0;
+    LONG declared = kNotServed;  // the font cache of Writer(ctx)
+    return recorded ? recorded : declared;
 }
 
 DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO*, LPCWSTR, LONG, const LONG*,
