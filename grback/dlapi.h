@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "formfile.h"
+
 // Module protocol shared by the driver's modules.
 #ifndef EM_LEVEL
 #define EM_LEVEL 0x101

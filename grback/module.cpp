@@ -1,7 +1,9 @@
 // The exports of tqemit.dll: the module functions, the table of writer
 // functions and the dispatch of each call by the kind of its context.
+#include "formrec.h"
 #include "pagestore.h"
 #include "player.h"
+#include "records.h"
 #include "writer.h"
 
 namespace {
@@ -27,6 +29,9 @@ extern const DLFUNCTIONS kFunctions;
 
 DL_WRITER* Writer(DLCONTEXT* ctx) { return ctx->pWriter; }
 
+bool IsForm(const DLCONTEXT* ctx) { return ctx->wKind == DL_KIND_OVERLAY; }
+DL_FORMREC* Form(DLCONTEXT* ctx) { return reinterpret_cast<DL_FORMREC*>(ctx); }
+
 // Entries whose code for a kind is not part of this module yet.
 const LONG kNotServed = DLERR_PARAM;
 
@@ -39,7 +44,10 @@ extern "C" {
 DECLSPEC_EXPORT DLCONTEXT* DlInitialize(DL_INITINFO* pInit) {
     if (!pInit) return nullptr;
     switch (pInit->wKind & DLI_KIND_MASK) {
-    case DLI_KIND_OVERLAY: return nullptr;
+    case DLI_KIND_OVERLAY: {
+        DL_FORMREC* f = FormCreate(pInit);
+        return f ? &f->rc.head : nullptr;
+    }
     case DLI_KIND_PAGESTORE: return PageStoreCreate(pInit);
     default: {
         DL_WRITER* w = DirectCreate(pInit);
@@ -51,6 +59,7 @@ DECLSPEC_EXPORT DLCONTEXT* DlInitialize(DL_INITINFO* pInit) {
 DECLSPEC_EXPORT LONG DlTerminate(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStoreTerminate(PageStore(ctx));
+    if (IsForm(ctx)) return FormTerminate(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     return DirectTerminate(Writer(ctx));
 }
@@ -58,6 +67,7 @@ DECLSPEC_EXPORT LONG DlTerminate(DLCONTEXT* ctx) {
 DECLSPEC_EXPORT LONG DlJobStart(DLCONTEXT* ctx, DL_JOBINFO* pJob) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStoreJobStart(PageStore(ctx), pJob);
+    if (IsForm(ctx)) return FormJobStart(Form(ctx), pJob);
     if (IsRecorder(ctx)) return kNotServed;
     LONG st = DirectJobStart(Writer(ctx), pJob);
     return st == 0 ? FontCacheSetup(Writer(ctx)) : st;
@@ -66,6 +76,7 @@ DECLSPEC_EXPORT LONG DlJobStart(DLCONTEXT* ctx, DL_JOBINFO* pJob) {
 DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStoreJobEnd(PageStore(ctx));
+    if (IsForm(ctx)) return FormJobEnd(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     FontCacheRelease(Writer(ctx));
     return DirectJobEnd(Writer(ctx));
@@ -74,6 +85,7 @@ DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
 DECLSPEC_EXPORT LONG DlPageStart(DLCONTEXT* ctx, DL_PAGEINFO* pPage) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStorePageStart(PageStore(ctx), pPage);
+    if (IsForm(ctx)) return FormPageStart(Form(ctx), pPage);
     if (IsRecorder(ctx)) return kNotServed;
     return DirectPageStart(Writer(ctx), pPage);
 }
@@ -81,6 +93,7 @@ DECLSPEC_EXPORT LONG DlPageStart(DLCONTEXT* ctx, DL_PAGEINFO* pPage) {
 DECLSPEC_EXPORT LONG DlPageEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStorePageEnd(PageStore(ctx));
+    if (IsForm(ctx)) return FormPageEnd(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     return DirectPageEnd(Writer(ctx));
 }
@@ -88,20 +101,21 @@ DECLSPEC_EXPORT LONG DlPageEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
 DECLSPEC_EXPORT LONG DlAbort(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStoreAbort(PageStore(ctx));
+    if (IsForm(ctx)) return FormAbort(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
     return DirectAbort(Writer(ctx));
 }
 
 DECLSPEC_EXPORT LONG DlGetInfo(DLCONTEXT* ctx, WORD wQuery, LONG_PTR) {
     if (!ctx) return -1;
-    if (IsPageStore(ctx)) return RecorderGetInfo(PageStore(ctx)->wRotation, wQuery);
-    if (IsRecorder(ctx)) return -1;
+    if (IsRecorder(ctx)) return RecorderGetInfo(ctx, wQuery);
     return DirectGetInfo(Writer(ctx), wQuery);
 }
 
 DECLSPEC_EXPORT LONG DlControl(DLCONTEXT* ctx, DWORD dwCode, PVOID pData, LONG_PTR) {
     if (!ctx) return -1;
     if (IsPageStore(ctx)) return PageStoreControl(&kFunctions, PageStore(ctx), dwCode, pData);
+    if (IsForm(ctx)) return FormControl(Form(ctx), dwCode, pData);
     if (IsRecorder(ctx)) return kNotServed;
     return DirectControl(Writer(ctx), dwCode, pData);
 }
@@ -118,11 +132,14 @@ DECLSPEC_EXPORT LONG DlFontFlush(DLCONTEXT* ctx) {
 // Until the font cache answers, no font is cached.
 DECLSPEC_EXPORT LONG DlFontQuery(DLCONTEXT* ctx, DL_GLYPHINFO*) { return ctx ? 0 : DLERR_PARAM; }
 
+// A form recorder records the glyph, then declares it to its inner writer;
+// a page store declares it to its inner writer at once.
 DECLSPEC_EXPORT LONG DlFontCache(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph) {
     if (!ctx) return DLERR_PARAM;
-    // A page store declares glyphs to its inner writer at once.
     if (IsPageStore(ctx)) return DlFontCache(&Writer(ctx)->head, pGlyph);
-    return kNotServed;
+    LONG recorded = IsForm(ctx) ? FormGlyph(Form(ctx), pGlyph) : 0;
+    LONG declared = kNotServed;  // the font cache of Writer(ctx)
+    return recorded ? recorded : declared;
 }
 
 DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO* pPage, LPCWSTR pwszForm,
@@ -135,66 +152,109 @@ DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO* pPage, LPCWSTR p
     return DLERR_PARAM;
 }
 
-DECLSPEC_EXPORT HDLCLIP DlClipPath(DLCONTEXT*, DWORD, LONG, const POINTL*, const BYTE*) {
+DECLSPEC_EXPORT HDLCLIP DlClipPath(DLCONTEXT* ctx, DWORD dwKind, LONG cPoints,
+                                   const POINTL* pPoints, const BYTE* pTypes) {
+    if (!ctx) return nullptr;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecClipPath(RecorderOf(ctx), dwKind, cPoints, pPoints, pTypes);
     return nullptr;
 }
 
-DECLSPEC_EXPORT LONG DlRectangle(DLCONTEXT* ctx, const RECTL*, DL_PEN*, DL_BRUSH*, DL_ATTR*,
-                                 HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlRectangle(DLCONTEXT* ctx, const RECTL* pRect, DL_PEN* pPen,
+                                 DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecRectangle(RecorderOf(ctx), pRect, pPen, pBrush, pAttr, hClip);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlFillRect(DLCONTEXT* ctx, const RECTL*, DL_BRUSH*, DL_ATTR*, HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlFillRect(DLCONTEXT* ctx, const RECTL* pRect, DL_BRUSH* pBrush,
+                                DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecFillRect(RecorderOf(ctx), pRect, pBrush, pAttr, hClip);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlPolyline(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, DL_ATTR*, HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPolyline(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                                DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecPolyline(RecorderOf(ctx), cPoints, pPoints, pPen, pAttr, hClip);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlPolygon(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, DL_BRUSH*, DL_ATTR*,
-                               HDLCLIP, DWORD) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPolygon(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                               DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip, DWORD dwFillMode) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecPolygon(RecorderOf(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, dwFillMode);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG, const POINTL*, DL_PEN*, DL_BRUSH*,
-                                  DL_ATTR*, HDLCLIP, const BYTE*, DWORD) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                                  DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip,
+                                  const BYTE* pTypes, DWORD dwFlags) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecPolyBezier(RecorderOf(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, pTypes,
+                             dwFlags);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlBeginNscan(DLCONTEXT* ctx, DL_PEN*, DL_BRUSH*, DL_ATTR*, const RECTL*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlBeginNscan(DLCONTEXT* ctx, DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr,
+                                  const RECTL* pClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecBeginNscan(RecorderOf(ctx), pPen, pBrush, pAttr, pClip);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlScanline(DLCONTEXT* ctx, LONG, const DL_SPAN*, LONG_PTR) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlScanline(DLCONTEXT* ctx, LONG cSpans, const DL_SPAN* pSpans, LONG_PTR) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecScanline(RecorderOf(ctx), cSpans, pSpans);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlEndNscan(DLCONTEXT* ctx) { return ctx ? kNotServed : DLERR_PARAM; }
-
-DECLSPEC_EXPORT LONG DlPixel(DLCONTEXT* ctx, LONG, LONG, DL_ATTR*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlEndNscan(DLCONTEXT* ctx) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecEndNscan(RecorderOf(ctx));
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG, LONG, const RECTL*, HDLCLIP, WORD,
-                               DL_FONTINFO*, DL_ATTR*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlPixel(DLCONTEXT* ctx, LONG x, LONG y, DL_ATTR* pAttr) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return RecPixel(RecorderOf(ctx), x, y, pAttr);
+    return kNotServed;
 }
 
-DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG, LONG, const RECTL*, HDLCLIP, const void*,
-                                 LONG, DL_FONTINFO*, DL_ATTR*) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
+                               WORD wCode, DL_FONTINFO* pFont, DL_ATTR* pAttr) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecCharOut(RecorderOf(ctx), x, y, pBox, hClip, wCode, pFont, pAttr);
+    return kNotServed;
+}
+
+DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox,
+                                 HDLCLIP hClip, const void* pCodes, LONG cCodes,
+                                 DL_FONTINFO* pFont, DL_ATTR* pAttr) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecStringOut(RecorderOf(ctx), x, y, pBox, hClip, pCodes, cCodes, pFont, pAttr);
+    return kNotServed;
 }
 
 // The image encoder's failures stay in the context's status.
-DECLSPEC_EXPORT LONG DlStretchBlt(DLCONTEXT* ctx, DL_BLTINFO*, const BITMAPINFOHEADER*,
-                                  const void*, DL_BRUSH*, DL_ATTR*, HDLCLIP) {
-    return ctx ? 0 : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlStretchBlt(DLCONTEXT* ctx, DL_BLTINFO* pBlt, const BITMAPINFOHEADER* pbmi,
+                                  const void* pBits, DL_BRUSH* pBrush, DL_ATTR* pAttr,
+                                  HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) RecStretchBlt(RecorderOf(ctx), pBlt, pbmi, pBits, pBrush, pAttr, hClip);
+    return 0;
 }
 
+// A recorder records nothing of a surface blit.
 DECLSPEC_EXPORT LONG DlBitBltEx(DLCONTEXT* ctx, DL_BLTINFO*, DL_SURFACE*, DL_BRUSH*, DL_ATTR*,
                                 HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return 0;
+    return kNotServed;
 }
 
 DECLSPEC_EXPORT LONG DlStartBitBlt(DLCONTEXT*, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR,

@@ -7,11 +7,9 @@
 
 namespace {
 
-const BYTE kPageEndRecord[4] = {1, 0, 0, 0};
-
 DL_POOLOWNER Owner(DL_PAGESTORE* ps) { return reinterpret_cast<DL_POOLOWNER>(ps); }
 
-DL_WRITER* Inner(DL_PAGESTORE* ps) { return ps->head.pWriter; }
+DL_WRITER* Inner(DL_PAGESTORE* ps) { return ps->rc.head.pWriter; }
 
 // work folder + "cnv" + the job's five digits + ".cnv"
 BOOL StoreFileName(DL_PAGESTORE* ps, DWORD dwJobId) {
@@ -28,14 +26,10 @@ BOOL StoreFileName(DL_PAGESTORE* ps, DWORD dwJobId) {
     return TRUE;
 }
 
-void CloseFile(HANDLE* ph) {
-    if (*ph != INVALID_HANDLE_VALUE) FileClose(*ph);
-    *ph = INVALID_HANDLE_VALUE;
-}
-
+// The inner writer keeps the rotation code, for glyphs declared to it and
+// for DlGetInfo.
 void SetRotation(DL_PAGESTORE* ps, SHORT nAngle) {
-    ps->wRotation = RotationCode(nAngle);
-    SHORT code = static_cast<SHORT>(ps->wRotation);
+    SHORT code = static_cast<SHORT>(RotationCode(nAngle));
     DirectControl(Inner(ps), DLOP_SETROTATION, &code);
 }
 
@@ -85,23 +79,20 @@ void FreePages(DL_PAGESTORE* ps) {
 // Output job and page of the inner writer (its own routines, so that its
 // font cache stays as it is).
 LONG OutJobStart(DL_PAGESTORE* ps, const DL_JOBINFO* pJob) {
-    CloseFile(&ps->play.hFile);
-    ps->play.hFile = RecordFileOpen(ps->szFile);
-    if (ps->play.hFile == INVALID_HANDLE_VALUE) return DLPLAY_FAILED;
-    ps->play.dwLimit = RecordFileSize(ps->play.hFile);
+    if (!PlayerOpen(&ps->play, ps->szFile)) return DLPLAY_FAILED;
     return DirectJobStart(Inner(ps), pJob);
 }
 
 LONG OutJobEnd(DL_PAGESTORE* ps) {
     LONG st = DirectJobEnd(Inner(ps));
-    CloseFile(&ps->play.hFile);
+    PlayerClose(&ps->play);
     return st;
 }
 
 // A failed output page or replay ends the output job.
 void OutAbort(DL_PAGESTORE* ps) {
     DirectAbort(Inner(ps));
-    CloseFile(&ps->play.hFile);
+    PlayerClose(&ps->play);
 }
 
 LONG OutPageStart(DL_PAGESTORE* ps, const DL_PAGEINFO* pPage) {
@@ -121,7 +112,7 @@ LONG OutPageEnd(DL_PAGESTORE* ps) {
 // clip map.
 LONG PlayEntry(const DLFUNCTIONS* dl, DL_PAGESTORE* ps, const DL_STOREDPAGE* e) {
     DL_PLAYER* p = &ps->play;
-    if (p->hFile == INVALID_HANDLE_VALUE) return DLPLAY_FAILED;
+    if (!p->file.hFile) return DLPLAY_FAILED;
     if (!PlayerMapCreate(p, e->cClipSlots)) return DLERR_NOMEMORY;
     p->pDl = dl;
     p->pTarget = &Inner(ps)->head;
@@ -176,27 +167,26 @@ DLCONTEXT* PageStoreCreate(DL_INITINFO* pInit) {
         DirectTerminate(inner);
         return nullptr;
     }
-    ps->head.wKind = DL_KIND_PAGESTORE;
-    ps->head.pWriter = inner;
-    ps->rec.fRecording = 1;
-    ps->rec.hFile = INVALID_HANDLE_VALUE;
-    ps->rec.dwNextClip = 1;
-    ps->play.hFile = INVALID_HANDLE_VALUE;
+    ps->rc.head.wKind = DL_KIND_PAGESTORE;
+    ps->rc.head.pWriter = inner;
+    ps->rc.rec.fRecording = 1;
+    ps->rc.rec.dwNextClip = 1;
+    ps->rc.rec.owner = Owner(ps);
     if (!StoreFileName(ps, pInit->dwJobId) || !PoolRegister(Owner(ps), 0, 0)) {
         GlobalFree(ps);
         DirectTerminate(inner);
         return nullptr;
     }
     FontCacheSetup(inner);
-    return &ps->head;
+    return &ps->rc.head;
 }
 
 LONG PageStoreTerminate(DL_PAGESTORE* ps) {
-    CloseFile(&ps->rec.hFile);
-    CloseFile(&ps->play.hFile);
+    RecFileClose(&ps->rc.rec);
+    PlayerClose(&ps->play);
     PlayerMapFree(&ps->play);
     FreePages(ps);
-    DeleteFileW(ps->szFile);
+    RecFileDelete(ps->szFile);
     DL_WRITER* inner = Inner(ps);
     FontCacheRelease(inner);
     PoolRelease(Owner(ps));
@@ -208,23 +198,19 @@ LONG PageStoreTerminate(DL_PAGESTORE* ps) {
 LONG PageStoreJobStart(DL_PAGESTORE* ps, const DL_JOBINFO* pJob) {
     if (!pJob) return DLERR_PARAM;
     if (!CopyJob(ps, pJob)) return DLERR_NOMEMORY;
-    CloseFile(&ps->rec.hFile);
-    ps->rec.hFile = CreateFileW(ps->szFile, GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ps->rec.cbWritten = 0;
     ps->dwNextPage = 0;
-    return ps->rec.hFile == INVALID_HANDLE_VALUE ? DLERR_OPEN : 0;
+    return RecFileCreate(&ps->rc.rec, ps->szFile) ? 0 : DLERR_OPEN;
 }
 
 LONG PageStoreJobEnd(DL_PAGESTORE* ps) {
-    CloseFile(&ps->rec.hFile);
-    return 0;
+    WORD st = ps->rc.rec.wStatus;
+    if (!RecFileClose(&ps->rc.rec) && !st) st = DLERR_WRITE;
+    return st;
 }
 
 LONG PageStorePageStart(DL_PAGESTORE* ps, const DL_PAGEINFO* pPage) {
     if (!pPage) return DLERR_PARAM;
-    ps->rec.dwNextClip = 1;
+    ps->rc.rec.dwNextClip = 1;
     SetRotation(ps, pPage->nAngle);
     ps->pOpen = nullptr;
     auto* e = static_cast<DL_STOREDPAGE*>(PoolAlloc(Owner(ps), sizeof(DL_STOREDPAGE)));
@@ -242,33 +228,25 @@ LONG PageStorePageStart(DL_PAGESTORE* ps, const DL_PAGEINFO* pPage) {
 }
 
 LONG PageStorePageEnd(DL_PAGESTORE* ps) {
-    LONG st = 0;
-    if (ps->rec.hFile != INVALID_HANDLE_VALUE &&
-        FileWrite(ps->rec.hFile, kPageEndRecord, sizeof kPageEndRecord) != sizeof kPageEndRecord)
-        st = DLERR_WRITE;
-    ps->rec.cbWritten += sizeof kPageEndRecord;
+    DL_RECORDER* r = &ps->rc.rec;
+    LONG st = RecFileWriteRecord(r, DLREC_PAGEEND, nullptr, 0);
     if (ps->cPagesEnded < 0xFFFF) ps->cPagesEnded++;
     if (ps->pOpen) {
-        ps->pOpen->cClipSlots = ps->rec.dwNextClip;
+        ps->pOpen->cClipSlots = r->dwNextClip;
         ps->pOpen->wPage = ps->cPagesEnded;
         ps->pOpen = nullptr;
     }
-    ps->rec.dwNextClip = 1;
-    ps->dwNextPage = ps->rec.cbWritten;
+    r->dwNextClip = 1;
+    ps->dwNextPage = r->cbWritten;
     return st;
 }
 
 LONG PageStoreAbort(DL_PAGESTORE* ps) {
-    CloseFile(&ps->rec.hFile);
-    CloseFile(&ps->play.hFile);
-    DeleteFileW(ps->szFile);
+    RecFileClose(&ps->rc.rec);
+    PlayerClose(&ps->play);
+    RecFileDelete(ps->szFile);
     FontCacheRelease(Inner(ps));
     return DLERR_ABORTED;
-}
-
-LONG RecorderGetInfo(WORD wRotation, WORD wQuery) {
-    if (wQuery == DLGI_ROTATION) return wRotation;
-    return wQuery == DLGI_STATUS ? 0 : -1;
 }
 
 LONG PageStoreControl(const DLFUNCTIONS* dl, DL_PAGESTORE* ps, DWORD dwCode, const void* pData) {

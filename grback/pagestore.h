@@ -5,15 +5,7 @@
 #pragma once
 
 #include "player.h"
-#include "writer.h"
-
-// Recorder state shared with the drawing-call recorders.
-typedef struct DL_RECSTATE {
-    WORD fRecording;
-    HANDLE hFile;      // the record file, INVALID_HANDLE_VALUE when none
-    DWORD cbWritten;   // position while the file is written front to back
-    DWORD dwNextClip;  // 1 at every page start and page end
-} DL_RECSTATE;
+#include "records.h"
 
 typedef struct DL_STOREDPAGE {
     WORD wPage;  // 0 until the page ends, then its number (1 for the first)
@@ -27,9 +19,7 @@ typedef struct DL_STOREDPAGE {
 #define DL_STORENAME 13
 
 typedef struct DL_PAGESTORE {
-    DLCONTEXT head;  // kind 2; pWriter is the inner direct writer
-    DL_RECSTATE rec;
-    WORD wRotation;
+    DL_RECCONTEXT rc;  // kind 2, the inner direct writer, the recorder state
     DL_PLAYER play;
     WCHAR szFile[MAX_PATH];
     DL_JOBINFO* pJob;  // private copy: the record, its job data, its document name
@@ -48,8 +38,6 @@ LONG PageStoreJobEnd(DL_PAGESTORE* ps);
 LONG PageStorePageStart(DL_PAGESTORE* ps, const DL_PAGEINFO* pPage);
 LONG PageStorePageEnd(DL_PAGESTORE* ps);
 LONG PageStoreAbort(DL_PAGESTORE* ps);
-// The recorders' answers to DlGetInfo.
-LONG RecorderGetInfo(WORD wRotation, WORD wQuery);
 // The control codes; dl serves the replays' calls on the inner writer.
 LONG PageStoreControl(const DLFUNCTIONS* dl, DL_PAGESTORE* ps, DWORD dwCode, const void* pData);
 // DlPlayOverlay without a form file: plays the stored page nPage onto the

@@ -5,17 +5,13 @@
 // the file holds before any call is made.
 #pragma once
 
-#include "dlapi.h"
-
-// Largest fixed body of a record (33 and 34).
-#define DL_MAXBODY 172
+#include "records.h"
 
 typedef struct DL_PLAYER {
     const DLFUNCTIONS* pDl;  // the entries the calls go through
     DLCONTEXT* pTarget;
-    HANDLE hFile;
-    DWORD dwPos;    // read position
-    DWORD dwLimit;  // end of the records: no read may pass it
+    DL_RECORDER file;  // the record file, read front to back; cbWritten is the read position
+    DWORD dwLimit;     // end of the records: no read may pass it
     LONG dx;
     LONG dy;
     RECTL rcClip;  // play clip, inclusive
@@ -23,16 +19,15 @@ typedef struct DL_PLAYER {
     DWORD cClipMap;
     BOOL fSkipRun;  // a span run whose clip fell outside the play clip
     BOOL fBad;      // a record did not match its file: playback ends
-    BYTE abBody[DL_MAXBODY];
+    BYTE abBody[sizeof(DLR_TEXT)];  // the fixed body of the current record
 } DL_PLAYER;
 
-// Playback results besides the calls' own.
+// A record failed or did not match its file.
 #define DLPLAY_FAILED 1
 
-// Opens a record file for reading; INVALID_HANDLE_VALUE when it cannot be.
-HANDLE RecordFileOpen(LPCWSTR path);
-// Size of an open file; 0 when it cannot be told.
-DWORD RecordFileSize(HANDLE h);
+// Opens the record file for reading; the records end at its size.
+BOOL PlayerOpen(DL_PLAYER* p, LPCWSTR path);
+void PlayerClose(DL_PLAYER* p);
 
 // Sets up the clip map of c slots, all NULL (none when c is 0); FALSE when
 // the memory is not there.
@@ -45,6 +40,8 @@ void PlayerMapFree(DL_PLAYER* p);
 LONG Playback(DL_PLAYER* p, DWORD dwStart);
 
 // DlPlayOverlay with a form file name (form play onto the current page of a
-// direct writer or page store).
+// direct writer or page store): the playback's result, DLERR_OPEN for a
+// file that is missing or not a finished form, DLERR_PARAM when the page
+// check fails, DLERR_NOMEMORY.
 LONG PlayForm(const DLFUNCTIONS* dl, DLCONTEXT* target, const DL_PAGEINFO* pPage,
               LPCWSTR pwszForm, const LONG* pOffset, const RECTL* pClip, LONG fCheck);

@@ -11,17 +11,8 @@ BOOL PointBytesOk(DL_PLAYER* p, DWORD n, DWORD cb) {
     return ok;
 }
 
-// Turns the little-endian points at the front of the data into POINTL.
-POINTL* PointsFrom(const PlayData& d, DWORD n) {
-    auto* pts = reinterpret_cast<POINTL*>(const_cast<BYTE*>(d.Bytes()));
-    for (DWORD i = 0; i < n; i++) {
-        const BYTE* b = d.Bytes() + 8 * i;
-        LONG x = LeI32(b), y = LeI32(b + 4);
-        pts[i].x = x;
-        pts[i].y = y;
-    }
-    return pts;
-}
+// The points at the front of the data, as they lie in the file.
+POINTL* PointsFrom(const PlayData& d) { return reinterpret_cast<POINTL*>(d.Bytes()); }
 
 // The point-list rule: moves the points, skips a list outside the play
 // clip, and gives a list that crosses its edge a clip of it when the record
@@ -48,193 +39,177 @@ BOOL PlacePoints(DL_PLAYER* p, POINTL* pts, DWORD n, DWORD clipId, HDLCLIP* ph) 
 }  // namespace
 
 LONG PlayClip(DL_PLAYER* p) {
-    const BYTE* b = p->abBody;
-    DWORD id = Le32(b), kind = Le32(b + 4), n = Le32(b + 8), cbPoints = Le32(b + 12),
-          cbTypes = Le32(b + 16);
-    DWORD shape = kind & 0xFF;
-    if (id == 0 || id > p->cClipMap || shape < DLPATH_RECT || shape > DLPATH_BEZIER ||
-        (cbPoints == 0 && cbTypes != 0) || (cbPoints && !PointBytesOk(p, n, cbPoints)) ||
-        (cbTypes != 0 && cbTypes != n) || (shape == DLPATH_RECT && cbPoints && n < 2)) {
+    auto b = Body<DLR_CLIPPATH>(p);
+    DWORD n = b.cPoints, shape = b.dwKind & 0xFF;
+    if (b.dwClip == 0 || b.dwClip > p->cClipMap || shape < DLPATH_RECT || shape > DLPATH_BEZIER ||
+        (b.cbPoints == 0 && b.cbTypes != 0) || (b.cbPoints && !PointBytesOk(p, n, b.cbPoints)) ||
+        (b.cbTypes != 0 && b.cbTypes != n) || (shape == DLPATH_RECT && b.cbPoints && n < 2)) {
         PlayerBad(p);
         return DLPLAY_FAILED;
     }
-    HDLCLIP* slot = &p->pClipMap[id - 1];
+    HDLCLIP* slot = &p->pClipMap[b.dwClip - 1];
     *slot = nullptr;
     LONG result = 0;
     PlayData d;
-    if (!LoadOrFail(p, &d, cbPoints + cbTypes, &result) || cbPoints == 0) return result;
-    POINTL* pts = PointsFrom(d, n);
-    const BYTE* types = cbTypes ? d.Bytes() + cbPoints : nullptr;
+    if (!LoadOrFail(p, &d, b.cbPoints + b.cbTypes, &result) || b.cbPoints == 0) return result;
+    POINTL* pts = PointsFrom(d);
+    const BYTE* types = b.cbTypes ? d.Bytes() + b.cbPoints : nullptr;
     if (shape == DLPATH_RECT) {
         RECTL r{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
         RECTL cut;
-        if (!RectCut(p, RectMoved(p, r), &cut)) return 0;
-        *slot = RectClip(p, cut);
+        if (RectCut(p, RectMoved(p, r), &cut)) *slot = RectClip(p, cut);
         return 0;
     }
     for (DWORD i = 0; i < n; i++) {
         pts[i].x += p->dx;
         pts[i].y += p->dy;
     }
-    *slot = p->pDl->pfnDlClipPath(p->pTarget, kind, static_cast<LONG>(n), pts, types);
+    *slot = p->pDl->pfnDlClipPath(p->pTarget, b.dwKind, static_cast<LONG>(n), pts, types);
     return 0;
 }
 
 LONG PlayRectangle(DL_PLAYER* p) {
-    const BYTE* b = p->abBody;
-    DWORD penLen = Le32(b + 16), brushLen = Le32(b + 20), id = Le32(b + 44);
-    if (!PaintLengthsOk(p, penLen, brushLen)) return DLPLAY_FAILED;
+    auto b = Body<DLR_RECTANGLE>(p);
+    if (!PaintLengthsOk(p, b.cbPen, b.cbBrush)) return DLPLAY_FAILED;
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, penLen + brushLen, &result)) return result;
-    if (!PaintFrom(p, d.Bytes(), penLen, brushLen, &paint)) return DLPLAY_FAILED;
-    RECTL r;
-    RectFrom(b, &r);
+    if (!LoadOrFail(p, &d, b.cbPen + b.cbBrush, &result)) return result;
+    if (!PaintFrom(p, d.Bytes(), b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
+    RECTL r = RectOf(b.rc);
     HDLCLIP clip;
-    if (RectIsZero(r) || !MapClip(p, id, &clip)) return 0;
-    DL_ATTR attr;
-    AttrFromForm(b + 24, &attr);
+    if (RectIsZero(r) || !MapClip(p, b.dwClip, &clip)) return 0;
     RECTL drawn = RectMoved(p, r);
+    // With a pen the outline is drawn whole, under a clip of the play clip.
     if (paint.pPen) {
-        if (id == 0 && !(clip = RectClip(p, p->rcClip))) return 0;
+        if (b.dwClip == 0 && !(clip = RectClip(p, p->rcClip))) return 0;
     } else if (!RectCut(p, RectMoved(p, r), &drawn)) {
         return 0;
     }
+    DL_ATTR attr;
+    AttrFromForm(&b.attr, &attr);
     return p->pDl->pfnDlRectangle(p->pTarget, &drawn, paint.pPen, paint.pBrush, &attr, clip);
 }
 
 LONG PlayFillRect(DL_PLAYER* p) {
-    const BYTE* b = p->abBody;
-    DWORD id = Le32(b + 36), brushLen = Le32(b + 40);
-    if (!PaintLengthsOk(p, 0, brushLen)) return DLPLAY_FAILED;
+    auto b = Body<DLR_FILLRECT>(p);
+    if (!PaintLengthsOk(p, 0, b.cbBrush)) return DLPLAY_FAILED;
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, brushLen, &result)) return result;
-    if (!PaintFrom(p, d.Bytes(), 0, brushLen, &paint)) return DLPLAY_FAILED;
-    RECTL r, cut;
-    RectFrom(b, &r);
+    if (!LoadOrFail(p, &d, b.cbBrush, &result)) return result;
+    if (!PaintFrom(p, d.Bytes(), 0, b.cbBrush, &paint)) return DLPLAY_FAILED;
+    RECTL r = RectOf(b.rc), cut;
     HDLCLIP clip;
-    if (RectIsZero(r) || !RectCut(p, RectMoved(p, r), &cut) || !MapClip(p, id, &clip)) return 0;
+    if (RectIsZero(r) || !RectCut(p, RectMoved(p, r), &cut) || !MapClip(p, b.dwClip, &clip)) return 0;
     DL_ATTR attr;
-    AttrFromForm(b + 16, &attr);
+    AttrFromForm(&b.attr, &attr);
     return p->pDl->pfnDlFillRect(p->pTarget, &cut, paint.pBrush, &attr, clip);
 }
 
 LONG PlayPolyline(DL_PLAYER* p) {
-    const BYTE* b = p->abBody;
-    DWORD n = Le32(b), cbPoints = Le32(b + 4), penLen = Le32(b + 8), id = Le32(b + 32);
-    if (cbPoints == 0 && penLen == 0) return DLPLAY_FAILED;
-    if (!PointBytesOk(p, n, cbPoints) || !PaintLengthsOk(p, penLen, 0)) return DLPLAY_FAILED;
+    auto b = Body<DLR_POLYLINE>(p);
+    if (b.cbPoints == 0 && b.cbPen == 0) return DLPLAY_FAILED;
+    if (!PointBytesOk(p, b.cPoints, b.cbPoints) || !PaintLengthsOk(p, b.cbPen, 0)) return DLPLAY_FAILED;
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, cbPoints + penLen, &result)) return result;
-    PaintFrom(p, d.Bytes() + cbPoints, penLen, 0, &paint);
-    POINTL* pts = PointsFrom(d, n);
+    if (!LoadOrFail(p, &d, b.cbPoints + b.cbPen, &result)) return result;
+    PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, 0, &paint);
+    POINTL* pts = PointsFrom(d);
     HDLCLIP clip;
-    if (!PlacePoints(p, pts, n, id, &clip)) return 0;
+    if (!PlacePoints(p, pts, b.cPoints, b.dwClip, &clip)) return 0;
     DL_ATTR attr;
-    AttrFromForm(b + 12, &attr);
-    return p->pDl->pfnDlPolyline(p->pTarget, static_cast<LONG>(n), pts, paint.pPen, &attr, clip);
+    AttrFromForm(&b.attr, &attr);
+    return p->pDl->pfnDlPolyline(p->pTarget, static_cast<LONG>(b.cPoints), pts, paint.pPen, &attr, clip);
 }
 
 LONG PlayPolygon(DL_PLAYER* p) {
-    const BYTE* b = p->abBody;
-    DWORD n = Le32(b), cbPoints = Le32(b + 4), penLen = Le32(b + 8), brushLen = Le32(b + 12),
-          id = Le32(b + 36), mode = Le32(b + 40);
-    if (cbPoints == 0 && penLen == 0 && brushLen == 0) return DLPLAY_FAILED;
-    if (!PointBytesOk(p, n, cbPoints) || !PaintLengthsOk(p, penLen, brushLen)) return DLPLAY_FAILED;
+    auto b = Body<DLR_POLYGON>(p);
+    if (b.cbPoints == 0 && b.cbPen == 0 && b.cbBrush == 0) return DLPLAY_FAILED;
+    if (!PointBytesOk(p, b.cPoints, b.cbPoints) || !PaintLengthsOk(p, b.cbPen, b.cbBrush))
+        return DLPLAY_FAILED;
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, cbPoints + penLen + brushLen, &result)) return result;
-    if (!PaintFrom(p, d.Bytes() + cbPoints, penLen, brushLen, &paint)) return DLPLAY_FAILED;
-    POINTL* pts = PointsFrom(d, n);
+    if (!LoadOrFail(p, &d, b.cbPoints + b.cbPen + b.cbBrush, &result)) return result;
+    if (!PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
+    POINTL* pts = PointsFrom(d);
     HDLCLIP clip;
-    if (!PlacePoints(p, pts, n, id, &clip)) return 0;
+    if (!PlacePoints(p, pts, b.cPoints, b.dwClip, &clip)) return 0;
     DL_ATTR attr;
-    AttrFromForm(b + 16, &attr);
-    return p->pDl->pfnDlPolygon(p->pTarget, static_cast<LONG>(n), pts, paint.pPen, paint.pBrush,
-                                &attr, clip, mode);
+    AttrFromForm(&b.attr, &attr);
+    return p->pDl->pfnDlPolygon(p->pTarget, static_cast<LONG>(b.cPoints), pts, paint.pPen,
+                                paint.pBrush, &attr, clip, b.dwFillMode);
 }
 
 LONG PlayBezier(DL_PLAYER* p) {
-    const BYTE* b = p->abBody;
-    DWORD n = Le32(b), cbPoints = Le32(b + 4), penLen = Le32(b + 8), brushLen = Le32(b + 12),
-          id = Le32(b + 36), cbTypes = Le32(b + 40), flags = Le32(b + 44);
-    if (cbPoints == 0 && penLen == 0 && brushLen == 0 && cbTypes == 0) return DLPLAY_FAILED;
-    if (!PointBytesOk(p, n, cbPoints) || !PaintLengthsOk(p, penLen, brushLen) ||
-        (cbTypes != 0 && cbTypes != n)) {
+    auto b = Body<DLR_POLYBEZIER>(p);
+    if (b.cbPoints == 0 && b.cbPen == 0 && b.cbBrush == 0 && b.cbTypes == 0) return DLPLAY_FAILED;
+    if (!PointBytesOk(p, b.cPoints, b.cbPoints) || !PaintLengthsOk(p, b.cbPen, b.cbBrush) ||
+        (b.cbTypes != 0 && b.cbTypes != b.cPoints)) {
         PlayerBad(p);
         return DLPLAY_FAILED;
     }
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, cbPoints + penLen + brushLen + cbTypes, &result)) return result;
-    if (!PaintFrom(p, d.Bytes() + cbPoints, penLen, brushLen, &paint)) return DLPLAY_FAILED;
-    const BYTE* types = cbTypes ? d.Bytes() + cbPoints + penLen + brushLen : nullptr;
-    POINTL* pts = PointsFrom(d, n);
+    if (!LoadOrFail(p, &d, b.cbPoints + b.cbPen + b.cbBrush + b.cbTypes, &result)) return result;
+    if (!PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
+    const BYTE* types = b.cbTypes ? d.Bytes() + b.cbPoints + b.cbPen + b.cbBrush : nullptr;
+    POINTL* pts = PointsFrom(d);
     HDLCLIP clip;
-    if (!PlacePoints(p, pts, n, id, &clip)) return 0;
+    if (!PlacePoints(p, pts, b.cPoints, b.dwClip, &clip)) return 0;
     DL_ATTR attr;
-    AttrFromForm(b + 16, &attr);
-    return p->pDl->pfnDlPolyBezier(p->pTarget, static_cast<LONG>(n), pts, paint.pPen, paint.pBrush,
-                                   &attr, clip, types, flags);
+    AttrFromForm(&b.attr, &attr);
+    return p->pDl->pfnDlPolyBezier(p->pTarget, static_cast<LONG>(b.cPoints), pts, paint.pPen,
+                                   paint.pBrush, &attr, clip, types, b.dwFlags);
 }
 
 LONG PlayBeginScan(DL_PLAYER* p) {
-    const BYTE* b = p->abBody;
-    DWORD penLen = Le32(b), brushLen = Le32(b + 4);
-    if (!PaintLengthsOk(p, penLen, brushLen)) return DLPLAY_FAILED;
+    auto b = Body<DLR_BEGINNSCAN>(p);
+    if (!PaintLengthsOk(p, b.cbPen, b.cbBrush)) return DLPLAY_FAILED;
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, penLen + brushLen, &result)) return result;
-    if (!PaintFrom(p, d.Bytes(), penLen, brushLen, &paint)) return DLPLAY_FAILED;
-    RECTL r, cut;
-    RectFrom(b + 28, &r);
+    if (!LoadOrFail(p, &d, b.cbPen + b.cbBrush, &result)) return result;
+    if (!PaintFrom(p, d.Bytes(), b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
+    RECTL r = RectOf(b.rcClip), cut;
     BOOL clipped = !RectIsZero(r);
     p->fSkipRun = clipped && !RectCut(p, RectMoved(p, r), &cut);
     if (p->fSkipRun) return 0;
     DL_ATTR attr;
-    AttrFromForm(b + 8, &attr);
+    AttrFromForm(&b.attr, &attr);
     return p->pDl->pfnDlBeginNscan(p->pTarget, paint.pPen, paint.pBrush, &attr,
                                    clipped ? &cut : nullptr);
 }
 
 LONG PlayScanline(DL_PLAYER* p) {
-    DWORD n = Le32(p->abBody);
-    if (n == 0 || n > PlayerLeft(p) / 8) {
+    DWORD n = Body<DLR_SCANLINE>(p).cSpans;
+    if (n == 0 || n > PlayerLeft(p) / sizeof(DL_SPAN)) {
         PlayerBad(p);
         return DLPLAY_FAILED;
     }
     LONG result = 0;
     PlayData d;
-    if (!LoadOrFail(p, &d, 8 * n, &result)) return result;
-    if (p->fSkipRun) return 0;
-    // Element 0 is the line: its second value is y. The spans follow in
-    // increasing order, ends exclusive.
-    LONG* v = reinterpret_cast<LONG*>(const_cast<BYTE*>(d.Bytes()));
+    if (!LoadOrFail(p, &d, n * sizeof(DL_SPAN), &result) || p->fSkipRun) return result;
+    // Element 0 is the line: its x1 is y. The spans follow in increasing
+    // order, ends exclusive; the kept ones move to the front.
+    auto* s = reinterpret_cast<DL_SPAN*>(d.Bytes());
     const RECTL& k = p->rcClip;
-    LONG y = LeI32(d.Bytes() + 4) + p->dy;
-    if (y < k.top || y > k.bottom) return 0;
-    v[0] = LeI32(d.Bytes());
-    v[1] = y;
+    s[0].x1 += p->dy;
+    if (s[0].x1 < k.top || s[0].x1 > k.bottom) return 0;
     DWORD kept = 1;
     for (DWORD i = 1; i < n; i++) {
-        LONG x0 = LeI32(d.Bytes() + 8 * i) + p->dx, x1 = LeI32(d.Bytes() + 8 * i + 4) + p->dx;
+        LONG x0 = s[i].x0 + p->dx, x1 = s[i].x1 + p->dx;
         if (x0 > k.right) break;
         if (x1 <= k.left) continue;
-        v[2 * kept] = x0 < k.left ? k.left : x0;
-        v[2 * kept + 1] = x1 > k.right + 1 ? k.right + 1 : x1;
+        s[kept].x0 = x0 < k.left ? k.left : x0;
+        s[kept].x1 = x1 > k.right + 1 ? k.right + 1 : x1;
         kept++;
     }
     if (kept == 1) return 0;
-    return p->pDl->pfnDlScanline(p->pTarget, static_cast<LONG>(kept),
-                                 reinterpret_cast<const DL_SPAN*>(v), 0);
+    return p->pDl->pfnDlScanline(p->pTarget, static_cast<LONG>(kept), s, 0);
 }
 
 LONG PlayEndScan(DL_PLAYER* p) {
@@ -244,11 +219,11 @@ LONG PlayEndScan(DL_PLAYER* p) {
 }
 
 LONG PlayPixel(DL_PLAYER* p) {
-    const BYTE* b = p->abBody;
-    LONG x = LeI32(b) + p->dx, y = LeI32(b + 4) + p->dy;
+    auto b = Body<DLR_PIXEL>(p);
+    LONG x = b.x + p->dx, y = b.y + p->dy;
     const RECTL& k = p->rcClip;
     if (x < k.left || x > k.right || y < k.top || y > k.bottom) return 0;
     DL_ATTR attr;
-    AttrFromForm(b + 8, &attr);
+    AttrFromForm(&b.attr, &attr);
     return p->pDl->pfnDlPixel(p->pTarget, x, y, &attr);
 }
