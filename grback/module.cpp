@@ -1,9 +1,12 @@
 // The exports of tqemit.dll: the module functions, the table of writer
 // functions and the dispatch of each call by the kind of its context.
+#include "clip.h"
 #include "formrec.h"
 #include "pagestore.h"
 #include "player.h"
 #include "records.h"
+#include "spans.h"
+#include "vector.h"
 #include "writer.h"
 
 namespace {
@@ -78,6 +81,7 @@ DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (IsPageStore(ctx)) return PageStoreJobEnd(PageStore(ctx));
     if (IsForm(ctx)) return FormJobEnd(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
+    SpanRunDrop(Writer(ctx));
     FontCacheRelease(Writer(ctx));
     return DirectJobEnd(Writer(ctx));
 }
@@ -87,6 +91,7 @@ DECLSPEC_EXPORT LONG DlPageStart(DLCONTEXT* ctx, DL_PAGEINFO* pPage) {
     if (IsPageStore(ctx)) return PageStorePageStart(PageStore(ctx), pPage);
     if (IsForm(ctx)) return FormPageStart(Form(ctx), pPage);
     if (IsRecorder(ctx)) return kNotServed;
+    SpanRunDrop(Writer(ctx));
     return DirectPageStart(Writer(ctx), pPage);
 }
 
@@ -95,6 +100,7 @@ DECLSPEC_EXPORT LONG DlPageEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (IsPageStore(ctx)) return PageStorePageEnd(PageStore(ctx));
     if (IsForm(ctx)) return FormPageEnd(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
+    SpanRunFinish(Writer(ctx));
     return DirectPageEnd(Writer(ctx));
 }
 
@@ -103,6 +109,7 @@ DECLSPEC_EXPORT LONG DlAbort(DLCONTEXT* ctx) {
     if (IsPageStore(ctx)) return PageStoreAbort(PageStore(ctx));
     if (IsForm(ctx)) return FormAbort(Form(ctx));
     if (IsRecorder(ctx)) return kNotServed;
+    SpanRunDrop(Writer(ctx));
     return DirectAbort(Writer(ctx));
 }
 
@@ -117,6 +124,7 @@ DECLSPEC_EXPORT LONG DlControl(DLCONTEXT* ctx, DWORD dwCode, PVOID pData, LONG_P
     if (IsPageStore(ctx)) return PageStoreControl(&kFunctions, PageStore(ctx), dwCode, pData);
     if (IsForm(ctx)) return FormControl(Form(ctx), dwCode, pData);
     if (IsRecorder(ctx)) return kNotServed;
+    if (dwCode == DLOP_PAGESETUP) SpanRunDrop(Writer(ctx));
     return DirectControl(Writer(ctx), dwCode, pData);
 }
 
@@ -156,28 +164,28 @@ DECLSPEC_EXPORT HDLCLIP DlClipPath(DLCONTEXT* ctx, DWORD dwKind, LONG cPoints,
                                    const POINTL* pPoints, const BYTE* pTypes) {
     if (!ctx) return nullptr;
     if (ctx->wKind != DL_KIND_DIRECT) return RecClipPath(RecorderOf(ctx), dwKind, cPoints, pPoints, pTypes);
-    return nullptr;
+    return DirectClipPath(Writer(ctx), dwKind, cPoints, pPoints, pTypes);
 }
 
 DECLSPEC_EXPORT LONG DlRectangle(DLCONTEXT* ctx, const RECTL* pRect, DL_PEN* pPen,
                                  DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT) return RecRectangle(RecorderOf(ctx), pRect, pPen, pBrush, pAttr, hClip);
-    return kNotServed;
+    return DirectRectangle(Writer(ctx), pRect, pPen, pBrush, pAttr, hClip);
 }
 
 DECLSPEC_EXPORT LONG DlFillRect(DLCONTEXT* ctx, const RECTL* pRect, DL_BRUSH* pBrush,
                                 DL_ATTR* pAttr, HDLCLIP hClip) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT) return RecFillRect(RecorderOf(ctx), pRect, pBrush, pAttr, hClip);
-    return kNotServed;
+    return DirectFillRect(Writer(ctx), pRect, pBrush, pAttr, hClip);
 }
 
 DECLSPEC_EXPORT LONG DlPolyline(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
                                 DL_ATTR* pAttr, HDLCLIP hClip) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT) return RecPolyline(RecorderOf(ctx), cPoints, pPoints, pPen, pAttr, hClip);
-    return kNotServed;
+    return DirectPolyline(Writer(ctx), cPoints, pPoints, pPen, pAttr, hClip);
 }
 
 DECLSPEC_EXPORT LONG DlPolygon(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
@@ -185,7 +193,7 @@ DECLSPEC_EXPORT LONG DlPolygon(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoin
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT)
         return RecPolygon(RecorderOf(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, dwFillMode);
-    return kNotServed;
+    return DirectPolygon(Writer(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, dwFillMode);
 }
 
 DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
@@ -195,32 +203,33 @@ DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG cPoints, const POINTL* pP
     if (ctx->wKind != DL_KIND_DIRECT)
         return RecPolyBezier(RecorderOf(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, pTypes,
                              dwFlags);
-    return kNotServed;
+    return DirectPolyBezier(Writer(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, pTypes,
+                            dwFlags);
 }
 
 DECLSPEC_EXPORT LONG DlBeginNscan(DLCONTEXT* ctx, DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr,
                                   const RECTL* pClip) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT) return RecBeginNscan(RecorderOf(ctx), pPen, pBrush, pAttr, pClip);
-    return kNotServed;
+    return DirectBeginNscan(Writer(ctx), pPen, pBrush, pAttr, pClip);
 }
 
 DECLSPEC_EXPORT LONG DlScanline(DLCONTEXT* ctx, LONG cSpans, const DL_SPAN* pSpans, LONG_PTR) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT) return RecScanline(RecorderOf(ctx), cSpans, pSpans);
-    return kNotServed;
+    return DirectScanline(Writer(ctx), cSpans, pSpans);
 }
 
 DECLSPEC_EXPORT LONG DlEndNscan(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT) return RecEndNscan(RecorderOf(ctx));
-    return kNotServed;
+    return DirectEndNscan(Writer(ctx));
 }
 
 DECLSPEC_EXPORT LONG DlPixel(DLCONTEXT* ctx, LONG x, LONG y, DL_ATTR* pAttr) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT) return RecPixel(RecorderOf(ctx), x, y, pAttr);
-    return kNotServed;
+    return DirectPixel(Writer(ctx), x, y, pAttr);
 }
 
 DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
