@@ -6,6 +6,7 @@
 #include "player.h"
 #include "records.h"
 #include "spans.h"
+#include "text.h"
 #include "vector.h"
 #include "writer.h"
 
@@ -132,21 +133,21 @@ DECLSPEC_EXPORT LONG DlFontFlush(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
     // A recorder keeps its context unchanged.
     if (ctx->wKind != DL_KIND_DIRECT) return 0;
-    FontCacheRelease(Writer(ctx));
-    FontCacheSetup(Writer(ctx));
-    return 0;
+    return DirectFontFlush(Writer(ctx));
 }
 
-// Until the font cache answers, no font is cached.
-DECLSPEC_EXPORT LONG DlFontQuery(DLCONTEXT* ctx, DL_GLYPHINFO*) { return ctx ? 0 : DLERR_PARAM; }
+DECLSPEC_EXPORT LONG DlFontQuery(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph) {
+    if (!ctx) return DLERR_PARAM;
+    // A recorder answers from its inner writer's cache.
+    return DirectFontQuery(Writer(ctx), pGlyph);
+}
 
 // A form recorder records the glyph, then declares it to its inner writer;
 // a page store declares it to its inner writer at once.
 DECLSPEC_EXPORT LONG DlFontCache(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph) {
     if (!ctx) return DLERR_PARAM;
-    if (IsPageStore(ctx)) return DlFontCache(&Writer(ctx)->head, pGlyph);
     LONG recorded = IsForm(ctx) ? FormGlyph(Form(ctx), pGlyph) : 0;
-    LONG declared = kNotServed;  // the font cache of Writer(ctx)
+    LONG declared = DirectFontCache(Writer(ctx), pGlyph);
     return recorded ? recorded : declared;
 }
 
@@ -237,7 +238,7 @@ DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT)
         return RecCharOut(RecorderOf(ctx), x, y, pBox, hClip, wCode, pFont, pAttr);
-    return kNotServed;
+    return DirectCharOut(Writer(ctx), x, y, pBox, hClip, wCode, pFont, pAttr);
 }
 
 DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox,
@@ -246,7 +247,7 @@ DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pB
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT)
         return RecStringOut(RecorderOf(ctx), x, y, pBox, hClip, pCodes, cCodes, pFont, pAttr);
-    return kNotServed;
+    return DirectStringOut(Writer(ctx), x, y, pBox, hClip, pCodes, cCodes, pFont, pAttr);
 }
 
 // The image encoder's failures stay in the context's status.
