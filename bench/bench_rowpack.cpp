@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../tests/support/raster_rows.h"
+#include "bench_loop.h"
 #include "rowpack.h"
 
 namespace {
@@ -27,20 +28,11 @@ template <typename Encode>
 void RunLines(benchmark::State& state, RasterKind kind, Encode encode)
 {
     auto lines = Lines(kind);
-    size_t cbIn = 0, cbOut = 0;
-    for (auto _ : state) {
-        cbIn = cbOut = 0;
-        for (const auto& l : lines) {
-            long cb = encode(l);
-            if (cb < 0) {
-                state.SkipWithError("encoder failed");
-                return;
-            }
-            benchmark::DoNotOptimize(cb);
-            cbIn += l.size();
-            cbOut += static_cast<size_t>(cb);
-        }
-    }
+    size_t cbOut = 0, cbIn = 0;
+    for (const auto& l : lines)
+        cbIn += l.size();
+    if (!CodeEvery(state, lines, encode, &cbOut))
+        return;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * cbIn));
     // Output bytes per input byte (0 for a blank row, which codes to nothing).
     state.counters["out_per_in"] = static_cast<double>(cbOut) / static_cast<double>(cbIn);

@@ -143,8 +143,11 @@ WINBASEAPI BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 WINBASEAPI BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule);
 WINBASEAPI DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 
-// String resources: a module lists its strings with STRINGTABLE_ENTRY-style
-// tables that the loader finds by the exported symbol WinplatStringTable.
+// String resources: a module exports its strings as an array named
+// WinplatStringTable, ended by an entry whose pszText is NULL:
+//   extern "C" DECLSPEC_EXPORT const WINPLAT_STRING WinplatStringTable[] = {
+//       {100, TEXT("Paper")}, {101, TEXT("Quality")}, {0, nullptr}};
+// LoadStringW looks the number up in the table of the module hInstance names.
 typedef struct _WINPLAT_STRING {
     UINT uId;
     LPCWSTR pszText;

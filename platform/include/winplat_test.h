@@ -30,7 +30,11 @@ WINPLAT_TESTAPI void SetHeapBudget(size_t liveBytes);
 WINPLAT_TESTAPI size_t LiveHeapBlocks();
 WINPLAT_TESTAPI size_t LiveHeapBytes();
 
-// File faults for one kind of operation.
+// File faults for one kind of operation: Open is CreateFileW (and the opens of
+// _lopen and CopyFileW), failing with ERROR_ACCESS_DENIED; Read is ReadFile
+// and _lread (ERROR_READ_FAULT); Write is WriteFile and _lwrite
+// (ERROR_WRITE_FAULT); Seek is SetFilePointer and _llseek (ERROR_SEEK);
+// Delete is DeleteFileW (ERROR_ACCESS_DENIED).
 enum class FileOp { Open, Read, Write, Seek, Delete };
 WINPLAT_TESTAPI void FailFileOpAt(FileOp op, unsigned long nth);
 // Writes fail once this many more bytes have been written to files; 0 turns off.
@@ -55,9 +59,13 @@ WINPLAT_TESTAPI void SetVersion(DWORD major, DWORD minor, DWORD build, WORD suit
                                 BYTE productType);
 WINPLAT_TESTAPI void SetTerminalServices(bool on);
 WINPLAT_TESTAPI void SetLocale(LCID lcid, int country);
+// The ANSI code page (GetACP, CP_ACP). 932 and 1252 convert as themselves;
+// another code page reports its number and converts as 1252.
 WINPLAT_TESTAPI void SetCodePage(UINT acp);
 WINPLAT_TESTAPI void SetUserName(const std::u16string& name);
 WINPLAT_TESTAPI void SetComputerName(const std::u16string& name);
+// Fixes the time GetLocalTime and GetSystemTime give; a wYear of 0 returns
+// them to the clock.
 WINPLAT_TESTAPI void SetLocalTime(const SYSTEMTIME& t);
 
 // Printers: seed a printer with its driver, and its printer data.
@@ -87,5 +95,18 @@ WINPLAT_TESTAPI bool SetPrinterValue(const std::u16string& printer, const std::u
 // Host path of the file that receives a printer's job bytes, one job after
 // another: C:\spool\<printer name>.prn.
 WINPLAT_TESTAPI std::string PrinterOutputPath(const std::u16string& printer);
+
+// Message boxes: each MessageBoxW call is recorded and answered with the next
+// scripted answer, in order; an unscripted call returns 0, which no button
+// gives, so a test can fail on it. Clearing also drops unused answers.
+struct MessageBoxCall {
+    HWND owner;
+    std::u16string text;
+    std::u16string caption;
+    UINT type;
+};
+WINPLAT_TESTAPI void ScriptMessageBoxAnswer(int answer);
+WINPLAT_TESTAPI std::vector<MessageBoxCall> MessageBoxCalls();
+WINPLAT_TESTAPI void ClearMessageBoxCalls();
 
 }  // namespace winplat

@@ -29,15 +29,24 @@ constexpr char16_t k932Invalid = 0x30FB;
 bool Is932Lead(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // One iconv conversion of a short sequence; false when it does not map.
-bool Iconv(const char* to, const char* from, const char* in, size_t inLen, char* out,
-           size_t* outLen) {
-    iconv_t cd = ::iconv_open(to, from);
+// Each thread keeps its two descriptors open.
+bool Iconv(bool toCp932, const char* in, size_t inLen, char* out, size_t* outLen) {
+    struct Descriptors {
+        iconv_t toWide = ::iconv_open("UTF-16LE", "CP932");
+        iconv_t toCp932 = ::iconv_open("CP932", "UTF-16LE");
+        ~Descriptors() {
+            for (iconv_t cd : {toWide, toCp932})
+                if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+        }
+    };
+    thread_local Descriptors d;
+    iconv_t cd = toCp932 ? d.toCp932 : d.toWide;
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     char* src = const_cast<char*>(in);
     char* dst = out;
     size_t left = *outLen;
     bool ok = ::iconv(cd, &src, &inLen, &dst, &left) != static_cast<size_t>(-1) && inLen == 0;
-    ::iconv_close(cd);
     *outLen -= left;
     return ok;
 }
@@ -61,7 +70,7 @@ char16_t Decode932Pair(BYTE lead, BYTE trail) {
     const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     char out[4];
     size_t outLen = sizeof out;
-    if (!Iconv("UTF-16LE", "CP932", in, 2, out, &outLen) || outLen != 2) return k932Invalid;
+    if (!Iconv(false, in, 2, out, &outLen) || outLen != 2) return k932Invalid;
     return static_cast<char16_t>(static_cast<BYTE>(out[0]) | (static_cast<BYTE>(out[1]) << 8));
 }
 
@@ -90,14 +99,17 @@ std::string Encode932(char16_t c) {
     const char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
     char out[4];
     size_t outLen = sizeof out;
-    if (!Iconv("CP932", "UTF-16LE", in, 2, out, &outLen)) return {};
+    if (!Iconv(true, in, 2, out, &outLen)) return {};
     return std::string(out, outLen);
 }
 
-// CP_ACP and its kin resolved; 0 for a code page this platform lacks.
+// The converter for a code page: 1252, 932 or UTF-8; 0 for one this
+// platform lacks. Another ANSI code page a test sets converts as 1252.
 UINT Resolve(UINT cp) {
-    if (cp == CP_ACP || cp == CP_THREAD_ACP || cp == CP_OEMCP) return g_acp.load();
-    return cp == 1252 || cp == 932 || cp == CP_UTF8 ? cp : 0;
+    UINT acp = g_acp.load();
+    if (cp == CP_ACP || cp == CP_THREAD_ACP || cp == CP_OEMCP) cp = acp;
+    if (cp == 1252 || cp == 932 || cp == CP_UTF8) return cp;
+    return cp == acp ? 1252 : 0;
 }
 
 int Fail(DWORD error) {
@@ -122,7 +134,7 @@ int Deliver(const std::basic_string<T>& text, T* out, int outSize) {
 }  // namespace
 
 namespace k32 {
-void IdentityCodePage(UINT acp) { g_acp = acp == 932 ? 932u : 1252u; }
+void IdentityCodePage(UINT acp) { g_acp = acp ? acp : 1252u; }
 }  // namespace k32
 
 }  // namespace winplat
@@ -140,13 +152,13 @@ WINBASEAPI BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
 WINBASEAPI BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) { return IsDBCSLeadByteEx(CP_ACP, TestChar); }
 
 WINBASEAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
-                                          int cbMultiByte, LPWSTR lpWideCharStr,
-                                          int cchWideChar) {
+                                          int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar) {
     UINT cp = Resolve(CodePage);
     if (!cp || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
         (cchWideChar && !lpWideCharStr))
         return Fail(ERROR_INVALID_PARAMETER);
-    size_t n = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
+    size_t n =
+        cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
     const auto* s = reinterpret_cast<const BYTE*>(lpMultiByteStr);
     std::u16string text = cp == 1252  ? Decode1252(s, n)
                           : cp == 932 ? Decode932(s, n)
@@ -160,13 +172,12 @@ WINBASEAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
                                           LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
     UINT cp = Resolve(CodePage);
     if (!cp || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
-        (cbMultiByte && !lpMultiByteStr) ||
-        (cp == CP_UTF8 && (lpDefaultChar || lpUsedDefaultChar)))
+        (cbMultiByte && !lpMultiByteStr) || (cp == CP_UTF8 && (lpDefaultChar || lpUsedDefaultChar)))
         return Fail(ERROR_INVALID_PARAMETER);
-    std::u16string in = cchWideChar == -1
-                            ? std::u16string(lpWideCharStr, std::char_traits<char16_t>::length(
-                                                                 lpWideCharStr) + 1)
-                            : std::u16string(lpWideCharStr, static_cast<size_t>(cchWideChar));
+    std::u16string in =
+        cchWideChar == -1
+            ? std::u16string(lpWideCharStr, std::char_traits<char16_t>::length(lpWideCharStr) + 1)
+            : std::u16string(lpWideCharStr, static_cast<size_t>(cchWideChar));
     std::string out;
     bool usedDefault = false;
     std::string fallback(1, lpDefaultChar ? *lpDefaultChar : '?');

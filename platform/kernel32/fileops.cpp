@@ -21,8 +21,8 @@ std::string CheckedHostPath(LPCWSTR windowsPath) {
     size_t start = p.size() >= 2 && p[1] == u':' ? 2 : 0;
     for (size_t i = start; i < p.size(); ++i) {
         char16_t c = p[i];
-        if (c < 32 || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'?' ||
-            c == u'*' || c == u':') {
+        if (c < 32 || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'?' || c == u'*' ||
+            c == u':') {
             SetLastError(ERROR_INVALID_NAME);
             return {};
         }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "kernel32/control.h"
@@ -180,9 +181,9 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
     }
     struct stat st;
     ::fstat(fd, &st);
-    auto* f = new (std::nothrow) OpenFile{fd,   host,       st.st_dev, st.st_ino, read,
-                                          write, dwShareMode,
-                                          (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0};
+    auto* f = new (std::nothrow)
+        OpenFile{fd,   host,  st.st_dev,   st.st_ino,
+                 read, write, dwShareMode, (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0};
     HANDLE h = f ? AddHandle(&kFileKind, f) : nullptr;
     if (!h) {
         ::close(fd);
@@ -202,6 +203,10 @@ WINBASEAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBy
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
     OpenFile* f = FileOf(hFile);
     if (!f) return FALSE;
+    if (!lpBuffer && nNumberOfBytesToRead) {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
     if (!f->canRead) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -257,6 +262,10 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
     OpenFile* f = FileOf(hFile);
     if (!f) return FALSE;
+    if (!lpBuffer && nNumberOfBytesToWrite) {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
     if (!f->canWrite) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -293,12 +302,12 @@ WINBASEAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove,
         return INVALID_SET_FILE_POINTER;
     }
     // With a high part the distance is one signed 64-bit value.
-    int64_t distance = lpDistanceToMoveHigh
-                           ? static_cast<int64_t>((static_cast<uint64_t>(
-                                                       static_cast<uint32_t>(*lpDistanceToMoveHigh))
-                                                   << 32) |
-                                                  static_cast<uint32_t>(lDistanceToMove))
-                           : lDistanceToMove;
+    int64_t distance =
+        lpDistanceToMoveHigh
+            ? static_cast<int64_t>(
+                  (static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                  static_cast<uint32_t>(lDistanceToMove))
+            : lDistanceToMove;
     off_t base = whence == SEEK_SET ? 0 : ::lseek(f->fd, 0, whence);
     int64_t target = static_cast<int64_t>(base) + distance;
     if (target < 0) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "kernel32/control.h"
@@ -43,9 +44,7 @@ Block* Find(Heap& h, const void* handle) {
     return it == h.byHandle.end() ? nullptr : it->second;
 }
 
-const void* HandleOf(const Block* b) {
-    return b->movable ? static_cast<const void*>(b) : b->data;
-}
+const void* HandleOf(const Block* b) { return b->movable ? static_cast<const void*>(b) : b->data; }
 
 HGLOBAL Allocate(UINT flags, SIZE_T bytes) {
     Heap& h = TheHeap();
@@ -54,8 +53,8 @@ HGLOBAL Allocate(UINT flags, SIZE_T bytes) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    auto* b = new (std::nothrow) Block{std::malloc(bytes ? bytes : 1), bytes,
-                                       (flags & GMEM_MOVEABLE) != 0, 0};
+    auto* b = new (std::nothrow)
+        Block{std::malloc(bytes ? bytes : 1), bytes, (flags & GMEM_MOVEABLE) != 0, 0};
     if (!b || !b->data) {
         if (b) delete b;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -144,9 +143,7 @@ WINBASEAPI HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
     return Allocate(uFlags, dwBytes);
 }
 
-WINBASEAPI HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
-    return Release(hMem);
-}
+WINBASEAPI HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) { return Release(hMem); }
 
 WINBASEAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
     return OnBlock(hMem, static_cast<HGLOBAL>(nullptr), [&](Heap& h, Block* b) {
@@ -191,13 +188,9 @@ WINBASEAPI HGLOBAL WINAPI GlobalHandle(LPCVOID pMem) {
     return const_cast<void*>(HandleOf(it->second));
 }
 
-WINBASEAPI HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
-    return Allocate(uFlags, uBytes);
-}
+WINBASEAPI HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) { return Allocate(uFlags, uBytes); }
 
-WINBASEAPI HLOCAL WINAPI LocalFree(HLOCAL hMem) {
-    return Release(hMem);
-}
+WINBASEAPI HLOCAL WINAPI LocalFree(HLOCAL hMem) { return Release(hMem); }
 
 namespace winplat::k32 {
 

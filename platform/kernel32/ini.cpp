@@ -28,9 +28,9 @@ struct IniFile {
 
 std::mutex g_iniLock;
 
-// A bare file name lies in the Windows directory.
+// A bare file name lies in the Windows directory; no name means win.ini.
 std::string IniHostPath(LPCWSTR file) {
-    std::u16string name = WideOrEmpty(file);
+    std::u16string name = file ? file : u"win.ini";
     if (name.find_first_of(u"\\/:") == std::u16string::npos) name = u"C:\\WINDOWS\\" + name;
     return MapPath(name);
 }
@@ -47,9 +47,12 @@ bool ReadAll(const std::string& host, std::string* bytes) {
 
 std::u16string DecodeAnsi(const std::string& bytes) {
     if (bytes.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    int n =
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::u16string text(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                            n);
     return text;
 }
 
@@ -68,7 +71,8 @@ std::u16string Decode(const std::string& b, Encoding* encoding) {
         *encoding = Encoding::Utf16;
         std::u16string text;
         for (size_t i = 2; i + 1 < b.size(); i += 2)
-            text += static_cast<char16_t>(static_cast<BYTE>(b[i]) | (static_cast<BYTE>(b[i + 1]) << 8));
+            text +=
+                static_cast<char16_t>(static_cast<BYTE>(b[i]) | (static_cast<BYTE>(b[i + 1]) << 8));
         return text;
     }
     if (b.size() >= 3 && b.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -217,7 +221,8 @@ std::u16string NameList(const IniFile& ini, LPCWSTR section) {
     size_t begin = 0, end = ini.lines.size();
     if (section && !FindSection(ini, section, &begin, &end)) return list;
     for (size_t i = section ? begin + 1 : 0; i < end; ++i) {
-        bool listed = section ? Entry(ini.lines[i], &name, &value) : SectionName(ini.lines[i], &name);
+        bool listed =
+            section ? Entry(ini.lines[i], &name, &value) : SectionName(ini.lines[i], &name);
         if (listed) list += name + u'\0';
     }
     return list;
@@ -283,8 +288,7 @@ WINBASEAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyNam
     {
         std::lock_guard<std::mutex> guard(g_iniLock);
         IniFile ini = Load(lpFileName);
-        if (!lpAppName || !lpKeyName || !Lookup(ini, lpAppName, lpKeyName, &value) ||
-            value.empty())
+        if (!lpAppName || !lpKeyName || !Lookup(ini, lpAppName, lpKeyName, &value) || value.empty())
             return static_cast<UINT>(nDefault);
     }
     size_t i = 0;

@@ -51,8 +51,7 @@ WINBASEAPI UINT WINAPI _lread(HFILE hFile, LPVOID lpBuffer, UINT uBytes) {
 
 // Writing zero bytes cuts the file at the current position.
 WINBASEAPI UINT WINAPI _lwrite(HFILE hFile, LPCCH lpBuffer, UINT uBytes) {
-    if (uBytes == 0)
-        return SetEndOfFile(HandleOf(hFile)) ? 0 : static_cast<UINT>(HFILE_ERROR);
+    if (uBytes == 0) return SetEndOfFile(HandleOf(hFile)) ? 0 : static_cast<UINT>(HFILE_ERROR);
     DWORD done = 0;
     if (!WriteFile(HandleOf(hFile), lpBuffer, uBytes, &done, nullptr))
         return static_cast<UINT>(HFILE_ERROR);

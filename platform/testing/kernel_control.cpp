@@ -20,3 +20,22 @@ size_t OpenFileHandles() { return k32::FileHandlesOpen(); }
 void SetCodePage(UINT acp) { k32::IdentityCodePage(acp); }
 
 }  // namespace winplat
+
+namespace winplat {
+
+std::vector<std::string> DebugOutput() { return k32::DebugLines(); }
+void ClearDebugOutput() { k32::DebugClear(); }
+
+}  // namespace winplat
+
+namespace winplat {
+
+void SetVersion(DWORD major, DWORD minor, DWORD build, WORD suiteMask, BYTE productType) {
+    k32::IdentityVersion(major, minor, build, suiteMask, productType);
+}
+void SetTerminalServices(bool on) { k32::IdentityTerminalServices(on); }
+void SetLocale(LCID lcid, int country) { k32::IdentityLocale(lcid, country); }
+void SetComputerName(const std::u16string& name) { k32::IdentityComputerName(name); }
+void SetLocalTime(const SYSTEMTIME& t) { k32::IdentityLocalTime(t); }
+
+}  // namespace winplat

@@ -2,6 +2,7 @@
 // access rights, attributes, errors, the old _l functions and file faults.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "support/temp_root.h"
@@ -21,8 +22,12 @@ protected:
         EXPECT_EQ(winplat::OpenFileHandles(), 0u) << "handles left open";
     }
     std::string Host(const char* rel) const { return root_.host(rel); }
-    void Seed(const char* rel, const std::string& bytes) { tqtest::WriteHostFile(Host(rel), bytes); }
-    bool Exists(const char* rel) const { return GetFileAttributesW(Wide(rel).c_str()) != INVALID_FILE_ATTRIBUTES; }
+    void Seed(const char* rel, const std::string& bytes) {
+        tqtest::WriteHostFile(Host(rel), bytes);
+    }
+    bool Exists(const char* rel) const {
+        return GetFileAttributesW(Wide(rel).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
     static std::u16string Wide(const char* rel) {
         std::u16string w = u"C:\\";
         for (const char* p = rel + 2; *p; ++p) w += *p == '/' ? u'\\' : static_cast<char16_t>(*p);
@@ -40,7 +45,7 @@ TEST_F(FilesTest, DispositionsCreateOpenAndTruncate) {
         bool existsBefore;
         DWORD access;
         bool opens;
-        DWORD error;  // last error after the call
+        DWORD error;                // last error after the call
         const char* contentsAfter;  // nullptr: no file
     } cases[] = {
         {CREATE_NEW, false, GENERIC_WRITE, true, kSentinel, ""},
@@ -114,13 +119,10 @@ TEST_F(FilesTest, ShareModesAreEnforcedBetweenHandles) {
         DWORD access1, share1, access2, share2;
         bool secondOpens;
     } cases[] = {
-        {R, SR, R, SR, true},
-        {R, 0, R, SR, false},
-        {R, SR, W, SR | SW, false},
-        {R, SR | SW, W, SR | SW, true},
+        {R, SR, R, SR, true},       {R, 0, R, SR, false},
+        {R, SR, W, SR | SW, false}, {R, SR | SW, W, SR | SW, true},
         {W, SR, R, SR, false},  // the second must share the first's write
-        {W, SR, R, SR | SW, true},
-        {R | W, 0, R, SR | SW, false},
+        {W, SR, R, SR | SW, true},  {R | W, 0, R, SR | SW, false},
         {0, 0, R, SR, true},  // no access: no conflict with others' sharing
     };
     Seed("c/_keslc/s.bin", "data");
@@ -143,8 +145,10 @@ TEST_F(FilesTest, AccessRightsAreEnforcedOnReadAndWrite) {
     Seed("c/_keslc/a.bin", "abc");
     char buf[8];
     DWORD n = 99;
-    HANDLE r = Open(u"C:\\_keslc\\a.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    HANDLE w = Open(u"C:\\_keslc\\a.bin", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    HANDLE r =
+        Open(u"C:\\_keslc\\a.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    HANDLE w = Open(u"C:\\_keslc\\a.bin", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    OPEN_EXISTING);
     SetLastError(kSentinel);
     EXPECT_FALSE(WriteFile(r, "x", 1, &n, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
@@ -219,7 +223,8 @@ TEST_F(FilesTest, InvalidHandlesFail) {
     } cases[] = {
         {"ReadFile", !ReadFile(bogus, buf, 1, &n, nullptr)},
         {"WriteFile", !WriteFile(bogus, buf, 1, &n, nullptr)},
-        {"SetFilePointer", SetFilePointer(bogus, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER},
+        {"SetFilePointer",
+         SetFilePointer(bogus, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER},
         {"GetFileSize", GetFileSize(bogus, nullptr) == INVALID_FILE_SIZE},
         {"CloseHandle", !CloseHandle(bogus)},
         {"CloseHandle(INVALID)", !CloseHandle(INVALID_HANDLE_VALUE)},
@@ -234,7 +239,8 @@ TEST_F(FilesTest, InvalidHandlesFail) {
 
 TEST_F(FilesTest, OpenFilesCannotBeDeletedAndDeleteOnCloseRemoves) {
     Seed("c/_keslc/d.bin", "x");
-    HANDLE h = Open(u"C:\\_keslc\\d.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    HANDLE h =
+        Open(u"C:\\_keslc\\d.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     SetLastError(kSentinel);
     EXPECT_FALSE(DeleteFileW(u"C:\\_keslc\\d.bin"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
@@ -417,6 +423,41 @@ TEST_F(FilesTest, InjectedFaultsAndWriteBudget) {
     EXPECT_EQ(n, 1u) << "what fits is written";
     CloseHandle(h);
     EXPECT_EQ(tqtest::ReadHostFile(Host("c/_keslc/f.bin")), "abefghi");
+}
+
+TEST_F(FilesTest, EachKindOfOperationCanBeMadeToFail) {
+    Seed("c/_keslc/f.bin", "abc");
+    const char16_t* path = u"C:\\_keslc\\f.bin";
+    HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    char buf[4];
+    DWORD n;
+    struct Case {
+        winplat::FileOp op;
+        DWORD error;
+        std::function<bool()> call;
+    } cases[] = {
+        {winplat::FileOp::Read, ERROR_READ_FAULT,
+         [&] { return ReadFile(h, buf, 1, &n, nullptr) != 0; }},
+        {winplat::FileOp::Write, ERROR_WRITE_FAULT,
+         [&] { return WriteFile(h, "x", 1, &n, nullptr) != 0; }},
+        {winplat::FileOp::Seek, ERROR_SEEK,
+         [&] { return SetFilePointer(h, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER; }},
+    };
+    for (const auto& c : cases) {
+        winplat::FailFileOpAt(c.op, 1);
+        SetLastError(kSentinel);
+        EXPECT_FALSE(c.call()) << static_cast<int>(c.op);
+        EXPECT_EQ(GetLastError(), c.error) << static_cast<int>(c.op);
+        EXPECT_TRUE(c.call()) << "only the nth fails";
+    }
+    CloseHandle(h);
+    winplat::FailFileOpAt(winplat::FileOp::Delete, 1);
+    SetLastError(kSentinel);
+    EXPECT_FALSE(DeleteFileW(path));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(Exists("c/_keslc/f.bin"));
+    EXPECT_TRUE(DeleteFileW(path));
 }
 
 }  // namespace

@@ -92,6 +92,15 @@ TEST_F(HeapTest, ReAllocKeepsContentsAndZeroFillsGrowth) {
     GlobalUnlock(h2);
     EXPECT_EQ(winplat::LiveHeapBytes(), bytes_ + 64);
 
+    HGLOBAL locked = GlobalAlloc(GMEM_MOVEABLE, 8);
+    void* at = GlobalLock(locked);
+    EXPECT_EQ(GlobalReAlloc(locked, 4096, 0), nullptr) << "a locked block stays in place";
+    EXPECT_EQ(GlobalLock(locked), at);
+    GlobalUnlock(locked);
+    GlobalUnlock(locked);
+    EXPECT_EQ(GlobalReAlloc(locked, 4096, 0), locked);
+    GlobalFree(locked);
+
     HGLOBAL f = GlobalAlloc(GMEM_FIXED, 8);
     SetLastError(kSentinel);
     EXPECT_EQ(GlobalReAlloc(f, 4096, 0), nullptr) << "a fixed block cannot move";

@@ -106,15 +106,13 @@ TEST_F(IniTest, GetIntParsesLeadingDigitsAndSign) {
         const char16_t* key;
         UINT expected;
     } cases[] = {
-        {u"Number", 42},
-        {u"Neg", static_cast<UINT>(-17)},
-        {u"Plus", 5},
-        {u"NoDigits", 0},
-        {u"Empty", 7},
-        {u"Missing", 7},
+        {u"Number", 42}, {u"Neg", static_cast<UINT>(-17)},
+        {u"Plus", 5},    {u"NoDigits", 0},
+        {u"Empty", 7},   {u"Missing", 7},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetPrivateProfileIntW(u"OPTIONS", c.key, 7, kIni), c.expected) << winplat::HostPath(c.key);
+        EXPECT_EQ(GetPrivateProfileIntW(u"OPTIONS", c.key, 7, kIni), c.expected)
+            << winplat::HostPath(c.key);
     EXPECT_EQ(GetPrivateProfileIntW(u"Options", u"Number", 7, u"C:\\_keslc\\none.ini"), 7u);
 }
 
@@ -125,7 +123,8 @@ TEST_F(IniTest, WritesReplaceAddAndDelete) {
     EXPECT_TRUE(WritePrivateProfileStringW(u"Options", u"NotThere", nullptr, kIni));
     EXPECT_TRUE(WritePrivateProfileStringW(u"Gone", nullptr, nullptr, kIni));
     EXPECT_TRUE(WritePrivateProfileStringW(u"Third", u"k", u"3", kIni));
-    EXPECT_TRUE(WritePrivateProfileStringW(u"options", nullptr, nullptr, kIni)) << "first [Options] goes";
+    EXPECT_TRUE(WritePrivateProfileStringW(u"options", nullptr, nullptr, kIni))
+        << "first [Options] goes";
     EXPECT_EQ(Contents(),
               "[second]\r\n"
               "key=v2\r\n"
