@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 typedef ULONG_PTR DL_POOLOWNER;
 
 #define DL_POOLSLOTS 1024
@@ -20,6 +22,8 @@ typedef struct DL_CHUNKHEAD {
     DWORD cbChunk;
     DWORD dwLink;
 } DL_CHUNKHEAD;
+static_assert(offsetof(DL_CHUNKHEAD, cbChunk) == 0 && offsetof(DL_CHUNKHEAD, dwLink) == 4,
+              "chunk header layout");
 static_assert(sizeof(DL_CHUNKHEAD) == DL_CHUNKHEADER, "chunk header size");
 #define DL_POOLEND 0xFFFFFFFFu
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "prepare_root.h"
+#include "sample_job.h"
 #include "windows.h"
 #include "winplat_test.h"
 #include "winspool.h"
@@ -100,5 +101,18 @@ int main(int argc, char** argv) {
     if (!ListPrinter(report.printer)) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n", winplat::PrinterOutputPath(report.printer).c_str());
+    tqtools::SampleJobReport job;
+    bool printed = tqtools::PrintSampleJob(report.printer, &job);
+    if (job.skipped) {
+        std::printf("Sample job: skipped (%s)\n", job.error.c_str());
+        return 0;
+    }
+    std::printf("Sample job (2 A4 pages, 1 custom page turned by 90 degrees, 3 collated copies) -> %s\n",
+                job.outputPath.c_str());
+    for (const auto& line : job.lines) std::printf("  %s\n", line.c_str());
+    if (!printed) {
+        std::fprintf(stderr, "tqdemo: sample job: %s\n", job.error.c_str());
+        return 1;
+    }
     return 0;
 }

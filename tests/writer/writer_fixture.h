@@ -1,0 +1,134 @@
+// A fresh root with one printer whose document is started, the writer module
+// loaded from the build, and the records of a sample job.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dlapi.h"
+#include "support/kesl_decoder.h"
+#include "support/temp_root.h"
+#include "winplat_test.h"
+#include "winspool.h"
+
+namespace tqtest {
+
+inline constexpr char16_t kWriterPrinter[] = u"Writer Printer";
+
+class WriterTest : public RootTest {
+protected:
+    void SetUp() override {
+        ResetFaults();
+        ASSERT_TRUE(winplat::AddPrinter({kWriterPrinter, u"Writer Driver", u"LPT1:", PRINTER_ALL_ACCESS}));
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kWriterPrinter), &printer_, nullptr));
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"writer job"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        ASSERT_NE(StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&doc)), 0u);
+        module_ = dlopen(TQ_MODULE_DIR "/tqemit.dll", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module_, nullptr) << dlerror();
+        auto enable = reinterpret_cast<PFN_EnableModule>(dlsym(module_, "EnableModule"));
+        ASSERT_NE(enable, nullptr);
+        DWORD count = 0;
+        PVOID table = nullptr;
+        ASSERT_TRUE(enable(EM_VERSION_DRAW, &count, &table));
+        dl_ = static_cast<const DLFUNCTIONS*>(table);
+        winplat::ClearPrinterWrites();
+        winplat::ClearDebugOutput();
+    }
+    void TearDown() override {
+        ResetFaults();
+        if (printer_) {
+            EndDocPrinter(printer_);
+            ClosePrinter(printer_);
+        }
+        if (module_) dlclose(module_);
+    }
+    static void ResetFaults() {
+        winplat::FailHeapAt(0);
+        winplat::FailWritePrinterAt(0);
+        winplat::ShortWritePrinterAt(0, 0);
+        for (auto op : {winplat::FileOp::Open, winplat::FileOp::Read, winplat::FileOp::Write,
+                        winplat::FileOp::Seek, winplat::FileOp::Delete})
+            winplat::FailFileOpAt(op, 0);
+    }
+
+    DLCONTEXT* Init(DWORD jobId = 0x1F, LPCWSTR workDir = nullptr, WORD kind = DLI_KIND_DIRECT) {
+        info_ = DL_INITINFO{kind, 5, limits_, printer_, jobId, workDir, nullptr};
+        return dl_->pfnDlInitialize(&info_);
+    }
+    static DL_JOBINFO Job(SHORT copies = 1, SHORT collate = 0, WORD sort = 0) {
+        DL_JOBINFO j{};
+        j.wModelHi = 0x4B31;
+        j.wModelLo = 0x3030;
+        j.wJobValue = 0x1207;
+        j.wCollate = collate;
+        j.wPrinterSort = sort;
+        j.cCopies = copies;
+        j.pszDocName = "report";
+        return j;
+    }
+    // A4 at 600 dpi, portrait, bands of 1,024 lines.
+    static DL_PAGEINFO A4() {
+        DL_PAGEINFO p{};
+        p.cxPage = 4760;
+        p.cyPage = 6814;
+        p.cxPaper = 4960;
+        p.cyPaper = 7014;
+        p.cyBand = 1024;
+        p.fwOrient = 1;
+        p.wPaper = 9;
+        p.wMedia = 1;
+        p.wDpi = 600;
+        p.wFeed = 1;
+        p.wColor = 2;
+        p.wBits = 8;
+        p.wSource = 7;
+        return p;
+    }
+    // Runs a whole job of the given pages; returns DlJobEnd's result.
+    LONG RunJob(DLCONTEXT* ctx, DL_JOBINFO job, const std::vector<DL_PAGEINFO>& pages) {
+        LONG st = dl_->pfnDlJobStart(ctx, &job);
+        for (const DL_PAGEINFO& p : pages) {
+            DL_PAGEINFO copy = p;
+            if (st == 0) st = dl_->pfnDlPageStart(ctx, &copy);
+            if (st == 0) st = dl_->pfnDlPageEnd(ctx, nullptr);
+        }
+        LONG end = dl_->pfnDlJobEnd(ctx, nullptr);
+        return st ? st : end;
+    }
+    static std::vector<uint8_t> Printed() {
+        std::vector<uint8_t> all;
+        for (const auto& w : winplat::PrinterWrites()) all.insert(all.end(), w.begin(), w.end());
+        return all;
+    }
+    static std::vector<size_t> WriteSizes() {
+        std::vector<size_t> sizes;
+        for (const auto& w : winplat::PrinterWrites()) sizes.push_back(w.size());
+        return sizes;
+    }
+    // The printed jobs, decoded and framed; fails the test on a decoding error.
+    static std::vector<kesl::FramedJob> PrintedJobs() {
+        kesl::Stream s = kesl::Decode(Printed());
+        EXPECT_TRUE(s.ok()) << s.error;
+        std::vector<kesl::FramedJob> jobs;
+        for (const kesl::Job& j : s.jobs) {
+            EXPECT_TRUE(j.escape);
+            EXPECT_TRUE(j.ended);
+            jobs.push_back(kesl::Frame(j));
+            EXPECT_EQ(jobs.back().error, "");
+        }
+        return jobs;
+    }
+    // Host path of a file in the default work folder.
+    std::string WorkFile(const std::string& name) const { return root_.host("c/_keslc/" + name); }
+
+    DWORD limits_[5] = {0x100000, 0x40000, 0x20000, 0x100000, 0};
+    DL_INITINFO info_{};
+    HANDLE printer_ = nullptr;
+    void* module_ = nullptr;
+    const DLFUNCTIONS* dl_ = nullptr;
+};
+
+}  // namespace tqtest

@@ -1,0 +1,126 @@
+#include "sample_job.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "dlapi.h"
+#include "prepare_root.h"
+#include "support/kesl_decoder.h"
+#include "winplat_test.h"
+#include "winspool.h"
+
+namespace tqtools {
+
+namespace {
+
+// A page at 600 dpi: paper and printable size in pixels.
+DL_PAGEINFO Page(WORD paper, WORD cxPaper, WORD cyPaper, SHORT angle) {
+    DL_PAGEINFO p{};
+    p.cxPaper = cxPaper;
+    p.cyPaper = cyPaper;
+    p.cxPage = static_cast<WORD>(cxPaper - 200);  // 4.2 mm margins
+    p.cyPage = static_cast<WORD>(cyPaper - 200);
+    p.cyBand = 512;
+    p.nAngle = angle;
+    p.fwOrient = 1;
+    p.wPaper = paper;
+    p.wMedia = 1;
+    p.wDpi = 600;
+    p.wFeed = 1;
+    p.wColor = 2;
+    p.wBits = 8;
+    p.wSource = 7;
+    return p;
+}
+
+const DLFUNCTIONS* EnableWriter(HMODULE module) {
+    auto enable = reinterpret_cast<PFN_EnableModule>(
+        reinterpret_cast<void*>(GetProcAddress(module, "EnableModule")));
+    DWORD count = 0;
+    PVOID table = nullptr;
+    if (!enable || !enable(EM_VERSION_DRAW, &count, &table) || count != DL_FUNCTION_COUNT) return nullptr;
+    return static_cast<const DLFUNCTIONS*>(table);
+}
+
+// Runs the job on a started document; returns the writer's status.
+LONG RunSampleJob(const DLFUNCTIONS* dl, HANDLE printer, DWORD jobId) {
+    DWORD limits[5] = {0x100000, 0x40000, 0x20000, 0x100000, 0};
+    DL_INITINFO init{DLI_KIND_DIRECT, 5, limits, printer, jobId, nullptr, nullptr};
+    DLCONTEXT* ctx = dl->pfnDlInitialize(&init);
+    if (!ctx) return DLERR_NOMEMORY;
+    DL_JOBINFO job{};
+    job.wModelHi = 0x4B31;
+    job.wModelLo = 0x3030;
+    job.wCollate = 1;
+    job.cCopies = 3;
+    job.pszDocName = "writer sample";
+    DL_PAGEINFO pages[] = {Page(9, 4960, 7014, 0), Page(9, 4960, 7014, 0), Page(256, 3543, 4724, 90)};
+    LONG st = dl->pfnDlJobStart(ctx, &job);
+    for (DL_PAGEINFO& p : pages) {
+        if (!st) st = dl->pfnDlPageStart(ctx, &p);
+        if (!st) st = dl->pfnDlPageEnd(ctx, nullptr);
+    }
+    LONG end = dl->pfnDlJobEnd(ctx, nullptr);
+    dl->pfnDlTerminate(ctx);
+    return st ? st : end;
+}
+
+std::vector<uint8_t> ReadFrom(const std::string& path, uintmax_t offset) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Describe(const std::vector<uint8_t>& bytes, SampleJobReport* report) {
+    kesl::Stream s = kesl::Decode(bytes);
+    if (!s.ok()) report->error = "output not understood: " + s.error;
+    for (size_t copy = 0; copy < s.jobs.size(); copy++) {
+        kesl::FramedJob job = kesl::Frame(s.jobs[copy]);
+        for (size_t i = 0; i < job.pages.size(); i++) {
+            char head[64];
+            std::snprintf(head, sizeof head, "copy %zu of %zu, page %zu: ", copy + 1, s.jobs.size(), i + 1);
+            report->lines.push_back(head + kesl::Summary(job.pages[i]));
+        }
+        if (!job.error.empty()) report->error = "copy " + std::to_string(copy + 1) + ": " + job.error;
+    }
+}
+
+}  // namespace
+
+bool PrintSampleJob(const std::u16string& printer, SampleJobReport* report) {
+    report->outputPath = winplat::PrinterOutputPath(printer);
+    std::error_code ec;
+    uintmax_t before = std::filesystem::exists(report->outputPath, ec)
+                           ? std::filesystem::file_size(report->outputPath, ec)
+                           : 0;
+    HMODULE module = LoadLibraryW((std::u16string(kDriverFolder) + u"\\tqemit.dll").c_str());
+    const DLFUNCTIONS* dl = module ? EnableWriter(module) : nullptr;
+    if (!dl) {
+        report->skipped = true;
+        report->error = "tqemit.dll cannot be loaded";
+        if (module) FreeLibrary(module);
+        return false;
+    }
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr)) {
+        report->error = "cannot open the printer";
+        FreeLibrary(module);
+        return false;
+    }
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"writer sample"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    DWORD jobId = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&doc));
+    LONG st = jobId ? RunSampleJob(dl, h, jobId) : DLERR_OPEN;
+    if (jobId) EndDocPrinter(h);
+    ClosePrinter(h);
+    FreeLibrary(module);
+    if (st) {
+        report->error = "the writer reported status " + std::to_string(st);
+        return false;
+    }
+    Describe(ReadFrom(report->outputPath, before), report);
+    return report->error.empty();
+}
+
+}  // namespace tqtools
