@@ -1,5 +1,6 @@
 // The exports of tqemit.dll: the module functions, the table of writer
 // functions and the dispatch of each call by the kind of its context.
+#include "image.h"
 #include "writer.h"
 
 namespace {
@@ -167,14 +168,19 @@ DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG, LONG, const RECTL*, HDLCL
 }
 
 // The image encoder's failures stay in the context's status.
-DECLSPEC_EXPORT LONG DlStretchBlt(DLCONTEXT* ctx, DL_BLTINFO*, const BITMAPINFOHEADER*,
-                                  const void*, DL_BRUSH*, DL_ATTR*, HDLCLIP) {
-    return ctx ? 0 : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlStretchBlt(DLCONTEXT* ctx, DL_BLTINFO* pBlt, const BITMAPINFOHEADER* pbmi,
+                                  const void* pBits, DL_BRUSH* pBrush, DL_ATTR* pAttr,
+                                  HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind == DL_KIND_DIRECT) ImageStretchBlt(Writer(ctx), pBlt, pbmi, pBits, pBrush, pAttr, hClip);
+    return 0;
 }
 
-DECLSPEC_EXPORT LONG DlBitBltEx(DLCONTEXT* ctx, DL_BLTINFO*, DL_SURFACE*, DL_BRUSH*, DL_ATTR*,
-                                HDLCLIP) {
-    return ctx ? kNotServed : DLERR_PARAM;
+DECLSPEC_EXPORT LONG DlBitBltEx(DLCONTEXT* ctx, DL_BLTINFO* pBlt, DL_SURFACE* pSurface,
+                                DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip) {
+    if (!ctx) return DLERR_PARAM;
+    if (ctx->wKind != DL_KIND_DIRECT) return kNotServed;
+    return ImageBitBltEx(Writer(ctx), pBlt, pSurface, pBrush, pAttr, hClip, DlFillRect);
 }
 
 DECLSPEC_EXPORT LONG DlStartBitBlt(DLCONTEXT*, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR,
