@@ -274,3 +274,222 @@ TEST_F(ImagePathTest, UnaffordableLineFailsSameSizeButNotEnlargedImages) {
 }
 
 }  // namespace
+
+namespace {
+
+// One pixel of a bitmap read back as the sent 3-byte pixel.
+uint32_t ReadOne(TestBitmap& bm) {
+    DL_BLTINFO b{};
+    b.cxSrc = b.cySrc = 1;
+    IMG_READER rd;
+    EXPECT_EQ(BitmapReader(bm.Header(), bm.data.data(), &b, &rd), 0);
+    rd.cPixels = 1;
+    BYTE out[4] = {};
+    ReadImageLine(&rd, 0, out);
+    return uint32_t(out[0] | out[1] << 8 | out[2] << 16);
+}
+
+TEST(ImageReaders, SixteenAndThirtyTwoBitPixelsThroughTheirMasks) {
+    struct Case {
+        int depth;
+        DWORD r, g, b;  // 0: the default masks
+        uint32_t pixel;
+        uint32_t sent;  // blue | green << 8 | red << 16
+    };
+    const Case cases[] = {
+        {16, 0, 0, 0, 0x7FFF, 0xFFFFFF},
+        {16, 0, 0, 0, 0x0421, 0x080808},
+        {16, 0, 0, 0, 0x7C00, 0xFF0000},
+        {16, 0, 0, 0, 0x3DEF, 0x787878},  // level 15 of 31
+        {16, 0xF800, 0x07E0, 0x001F, 0x07E0, 0x00FF00},  // 6-bit green saturates at 252
+        {16, 0xF800, 0x07E0, 0x001F, 0x0020, 0x000400},
+        {32, 0, 0, 0, 0x00123456, 0x123456},
+        {32, 0x3F0000, 0x003F00, 0x00003F, 0x003F3F3F, 0xFCFCFC},  // no saturation
+        {32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0x3FFFFFFF, 0xFFFFFF},
+        {32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0x20080200, 0x808080},
+        {32, 0, 0x00FF00, 0x0000FF, 0x00FFFFFF, 0x00FFFF},  // an absent channel reads as 0
+    };
+    for (const Case& c : cases) {
+        TestBitmap bm(c.depth, 1, 1);
+        if (c.r || c.g || c.b) bm.Masks(c.r, c.g, c.b);
+        if (!c.r && c.g) bm.Masks(0, c.g, c.b);
+        bm.SetRaw(0, 0, c.pixel);
+        EXPECT_EQ(ReadOne(bm), c.sent) << std::hex << c.pixel;
+    }
+}
+
+// Palette form: records its arguments and writes the complement of each entry.
+struct CallbackLog {
+    std::vector<LONG_PTR> paletteCounts;
+    std::vector<WORD> flags;
+    size_t lines = 0;
+    LONG_PTR pixels = -1, bits = -1;
+};
+
+LONG PaletteInvert(PVOID user, LONG_PTR count, LONG_PTR in, LONG_PTR out, WORD fs) {
+    auto* log = static_cast<CallbackLog*>(user);
+    log->paletteCounts.push_back(count);
+    log->flags.push_back(fs);
+    auto* q = reinterpret_cast<const RGBQUAD*>(in);
+    auto* o = reinterpret_cast<BYTE*>(out);
+    for (LONG_PTR i = 0; i < (count & 0xFFFF); i++) {
+        o[3 * i] = BYTE(~q[i].rgbBlue);
+        o[3 * i + 1] = BYTE(~q[i].rgbGreen);
+        o[3 * i + 2] = BYTE(~q[i].rgbRed);
+    }
+    return LONG(count & 0xFFFF);
+}
+
+LONG LineInvert(PVOID user, LONG_PTR line, LONG_PTR pixels, LONG_PTR bits, WORD fs) {
+    auto* log = static_cast<CallbackLog*>(user);
+    log->lines++;
+    log->pixels = pixels;
+    log->bits = bits;
+    log->flags.push_back(fs);
+    auto* p = reinterpret_cast<BYTE*>(line);
+    for (LONG_PTR i = 0; i < 3 * pixels; i++) p[i] = BYTE(~p[i]);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(ImagePathTest, PaletteCallbackConvertsTheUsedEntriesOfAFullRecord) {
+    Begin();
+    TestBitmap bm(8, 12, 6, 3, 3);
+    for (LONG y = 0; y < 6; y++)
+        for (LONG x = 0; x < 12; x++) bm.SetRaw(x, y, uint32_t(x + y) % 3);
+    CallbackLog log;
+    DL_BLTINFO b = Blt(0, 0, 12, 6, 0, 0);
+    b.pvUser = &log;
+    b.pfnColor = PaletteInvert;
+    DL_ATTR attr = Attr(DLIMG_PLAIN);
+    ASSERT_EQ(ImageStretchBlt(w_, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+    ASSERT_EQ(log.paletteCounts, std::vector<LONG_PTR>{3});
+    EXPECT_EQ(log.flags, std::vector<WORD>{DLIMG_PLAIN});
+    std::vector<Strip> strips = Strips();
+    ASSERT_EQ(strips.size(), 1u);
+    ASSERT_EQ(strips[0].palette.size(), 768u);
+    for (size_t i = 0; i < 3; i++) EXPECT_EQ(strips[0].palette[3 * i + 1], BYTE(~bm.Table()[i].rgbGreen));
+    CheckUnscaled(b, Raw(bm));
+}
+
+TEST_F(ImagePathTest, LineCallbackSeesEveryLineAfterSmoothing) {
+    for (WORD smoothing : {0, 40}) {
+        for (WORD family : {0, DLIMG_BLOCK | 0x300}) {
+            SCOPED_TRACE(testing::Message() << smoothing << " " << family);
+            Begin(ImagePage{90});
+            TestBitmap bm(24, 9, 70, 6);
+            CallbackLog log;
+            DL_BLTINFO b = Blt(1, 2, 8, 66, 10, 10);
+            b.pvUser = &log;
+            b.pfnColor = LineInvert;
+            b.wSmoothing = smoothing;
+            DL_ATTR attr = Attr(family);
+            ASSERT_EQ(ImageStretchBlt(w_, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+            EXPECT_EQ(log.lines, 8u);  // one per sent line: the page is turned
+            EXPECT_EQ(log.pixels, 66);
+            EXPECT_EQ(log.bits, 24);
+            for (WORD f : log.flags) EXPECT_EQ(f, family);
+            // Smoothing only merges values within its tolerance, so compare loosely then.
+            CheckUnscaled(b, [&bm](LONG c, LONG l) { return ~bm.Raw(c, l) & 0xFFFFFF; }, smoothing ? 255 : 0);
+        }
+    }
+}
+
+TEST_F(ImagePathTest, GreyMapsSendNoPalette) {
+    struct Case {
+        BYTE blue0, blue1;
+        std::function<uint32_t(uint32_t)> bit;
+    };
+    const Case cases[] = {
+        {0, 0, [](uint32_t) { return 0u; }},
+        {9, 200, [](uint32_t) { return 1u; }},
+        {0, 255, [](uint32_t v) { return v; }},
+        {255, 0, [](uint32_t v) { return v ^ 1; }},
+    };
+    for (const Case& c : cases) {
+        Begin();
+        TestBitmap bm(1, 40, 20, 7);
+        bm.head[sizeof(BITMAPINFOHEADER)] = c.blue0;
+        bm.head[sizeof(BITMAPINFOHEADER) + 4] = c.blue1;
+        DL_ATTR attr = Attr(DLIMG_GRAYMAP);
+        DL_BLTINFO b = Blt(0, 0, 40, 20, 0, 0);
+        ASSERT_EQ(Stretch(b, bm, &attr), 0);
+        for (const Strip& s : Strips()) {
+            EXPECT_TRUE(s.palette.empty());
+            EXPECT_EQ(s.ia.bFlags, IA_GRAY);
+        }
+        CheckUnscaled(b, [&](LONG col, LONG line) { return c.bit(bm.Raw(col, line)); });
+    }
+    // 8 bits: each index through the blue bytes of the converted palette.
+    Begin();
+    TestBitmap bm(8, 16, 16, 2);
+    CallbackLog log;
+    DL_BLTINFO b = Blt(0, 0, 16, 16, 0, 0);
+    b.pvUser = &log;
+    b.pfnColor = PaletteInvert;
+    DL_ATTR attr = Attr(DLIMG_GRAYMAP);
+    ASSERT_EQ(ImageStretchBlt(w_, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+    for (const Strip& s : Strips()) EXPECT_EQ(s.ia.bFlags, 2 | IA_GRAY);
+    CheckUnscaled(b, [&bm](LONG c, LONG l) { return uint32_t(BYTE(~bm.Table()[bm.Raw(c, l)].rgbBlue)); });
+    // 4 bits: plain nibbles.
+    Begin();
+    TestBitmap nib(4, 16, 16, 2);
+    ASSERT_EQ(Stretch(Blt(0, 0, 16, 16, 0, 0), nib, &attr), 0);
+    for (const Strip& s : Strips()) EXPECT_TRUE(s.palette.empty());
+    CheckUnscaled(Blt(0, 0, 16, 16, 0, 0), Raw(nib));
+}
+
+TEST_F(ImagePathTest, ClipRangeSkipsStripsAboveAndStopsBelow) {
+    Begin();
+    TestBitmap bm(8, 20, 300, 1);
+    RECTL rc = {0, 100, 600, 181};
+    HDLCLIP clip = ClipRectNode(&w_->list, &rc);
+    ASSERT_NE(clip, nullptr);
+    DL_ATTR attr = Attr();
+    ASSERT_EQ(Stretch(Blt(0, 0, 20, 300, 0, 0), bm, &attr, nullptr, clip), 0);
+    std::vector<Strip> strips = Strips();
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_EQ(strips[0].ia.wDstY, 64);
+    EXPECT_EQ(strips[1].ia.wDstY + strips[1].ia.wDstCy, 192);
+    for (const Strip& s : strips) EXPECT_EQ(s.node->pClip, clip);
+}
+
+TEST_F(ImagePathTest, EnlargedImagesCarryWholeSourceLines) {
+    for (SHORT angle : {0, 90, 180, 270}) {
+        SCOPED_TRACE(angle);
+        Begin(ImagePage{angle});
+        TestBitmap bm(24, 10, 10, 3);
+        DL_ATTR attr = Attr();
+        DL_BLTINFO b = Blt(0, 0, 10, 10, 56, 56, 30, 30);
+        ASSERT_EQ(Stretch(b, bm, &attr), 0);
+        std::vector<Strip> strips = Strips();
+        ASSERT_GE(strips.size(), angle == 0 ? 2u : 1u);
+        LONG top = strips[0].ia.wDstY, covered = top;
+        for (const Strip& s : strips) {
+            EXPECT_EQ(s.ia.wDstCx, 30);
+            EXPECT_EQ(s.ia.wDstCy, 3 * s.ia.wSrcCy) << "whole source lines";
+            EXPECT_LE(s.ia.wDstY, covered);
+            covered = s.ia.wDstY + s.ia.wDstCy;
+            kesl::ImageLines d = s.Decode();
+            ASSERT_TRUE(d.ok) << d.error;
+            // Each sent line is the source line under the middle of its destination lines.
+            for (size_t k = 0; k < d.lines.size(); k++) {
+                LONG py = LONG(s.ia.wDstY + 3 * k + 1);
+                for (size_t X = 0; X < 10; X++) {
+                    LONG x, y;
+                    Unturn(s.ia.wDstX + LONG(3 * X + 1), py, &x, &y);
+                    ASSERT_EQ(SentPixel(d.lines[k], 24, X), bm.Raw((x - 56) / 3, (y - 56) / 3));
+                }
+            }
+        }
+        EXPECT_EQ(covered, top + 30);
+        if (angle == 0) {
+            // Page line 64 lies in source line 2, which covers 62 to 64: the
+            // strips on both sides of the band boundary carry it.
+            EXPECT_EQ(strips[0].ia.wDstY + strips[0].ia.wDstCy, 65);
+            EXPECT_EQ(strips[1].ia.wDstY, 62);
+            EXPECT_EQ(strips[1].ia.wSrcY, 2);
+        }
+    }
+}
