@@ -273,10 +273,6 @@ TEST_F(ImagePathTest, UnaffordableLineFailsSameSizeButNotEnlargedImages) {
     EXPECT_EQ(Stretch(Blt(0, 0, 100, 10, 0, 0), bm, &attr), DLERR_NOMEMORY);
 }
 
-}  // namespace
-
-namespace {
-
 // One pixel of a bitmap read back as the sent 3-byte pixel.
 uint32_t ReadOne(TestBitmap& bm) {
     DL_BLTINFO b{};
@@ -350,8 +346,6 @@ LONG LineInvert(PVOID user, LONG_PTR line, LONG_PTR pixels, LONG_PTR bits, WORD 
     for (LONG_PTR i = 0; i < 3 * pixels; i++) p[i] = BYTE(~p[i]);
     return 0;
 }
-
-}  // namespace
 
 TEST_F(ImagePathTest, PaletteCallbackConvertsTheUsedEntriesOfAFullRecord) {
     Begin();
@@ -493,3 +487,220 @@ TEST_F(ImagePathTest, EnlargedImagesCarryWholeSourceLines) {
         }
     }
 }
+
+TEST_F(ImagePathTest, SourcesOutsideTheContractAreRefusedBeforeAnythingIsDrawn) {
+    struct Case {
+        const char* what;
+        std::function<void(TestBitmap&, DL_BLTINFO&, DL_ATTR&)> spoil;
+    };
+    const Case cases[] = {
+        {"more colours than the depth holds", [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biClrUsed = 257; }},
+        {"top-down rows", [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biHeight = -20; }},
+        {"depth 2", [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biBitCount = 2; }},
+        {"run-length rows", [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biCompression = 1; }},
+        {"right edge outside", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.cxSrc = 31; }},
+        {"bottom edge outside", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.ySrc = 1; }},
+        {"left edge outside", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.xSrc = -1; }},
+        {"no width", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.cxSrc = b.cxDst = 0; }},
+        {"turned line wider than the image is high", [](TestBitmap&, DL_BLTINFO&, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90; }},
+        {"scaled, turned line too wide", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90, b.cyDst = 5; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Begin();
+        TestBitmap bm(8, 30, 20, 1);
+        DL_BLTINFO b = Blt(0, 0, 30, 20, 0, 0);
+        DL_ATTR attr = Attr();
+        c.spoil(bm, b, attr);
+        EXPECT_EQ(Stretch(b, bm, &attr), DLERR_PARAM);
+        EXPECT_EQ(w_->sStatus, 0);
+        EXPECT_EQ(w_->list.cObjects, 0);
+        EXPECT_EQ(w_->list.pPatterns, nullptr);
+    }
+}
+
+TEST_F(ImagePathTest, OneColumnTurnedIsSentAsOneLongLine) {
+    Begin();
+    TestBitmap bm(24, 1, 50, 4);
+    DL_ATTR attr = Attr(DLIMG_TURN90);
+    ASSERT_EQ(Stretch(Blt(0, 0, 1, 50, 7, 8), bm, &attr), 0);
+    std::vector<Strip> strips = Strips();
+    ASSERT_EQ(strips.size(), 1u);
+    kesl::ImageLines d = strips[0].Decode();
+    ASSERT_TRUE(d.ok) << d.error;
+    // Each line starts at its own source line; its one pixel is that line's.
+    for (LONG y = 0; y < 50; y++) EXPECT_EQ(SentPixel(d.lines[size_t(y)], 24, 0), bm.Raw(0, y));
+}
+
+TEST(ImageInit, StripMemoryOfZeroIsRefused) {
+    DWORD limits[5] = {1u << 20, 1u << 20, 1u << 20, 0, 0};
+    DL_INITINFO init = {0, 5, limits, nullptr, 1, nullptr, nullptr};
+    EXPECT_EQ(DirectCreate(&init), nullptr);
+    init.pdwLimits = nullptr;
+    EXPECT_EQ(DirectCreate(&init), nullptr);
+}
+
+TEST_F(ImagePathTest, AttachedBrushGivesItsColoursAndPattern) {
+    static const BYTE kBits[32] = {0xAA, 0x55};
+    struct Case {
+        DWORD rop;
+        WORD kind;
+        WORD flag;
+        DWORD colorA, colorB;
+        bool pattern;
+    };
+    const Case cases[] = {
+        {0x00CC0020, DLBR_SOLID, 0, 0xFFFFFF, 0xFFFFFF, false},
+        {0x00B8074A, DLBR_SOLID, 2, 0x123456, 0xFFFFFF, false},
+        {0x00B8074A, DLBR_MONOPAT, 2, 0x123456, 0x654321, true},
+    };
+    for (const Case& c : cases) {
+        Begin();
+        TestBitmap bm(24, 8, 8, 1);
+        DL_BRUSH brush = {c.kind, 0x105, 0x203, 0x123456, 0x654321, 1, 16, kBits};
+        DL_ATTR attr = Attr();
+        DL_BLTINFO b = Blt(0, 0, 8, 8, 0, 0);
+        b.dwRop = c.rop;
+        ASSERT_EQ(Stretch(b, bm, &attr, &brush), 0);
+        std::vector<Strip> strips = Strips();
+        ASSERT_EQ(strips.size(), 1u);
+        const IMAGEATTR& ia = strips[0].ia;
+        EXPECT_EQ(ia.wBrushFlag, c.flag);
+        EXPECT_EQ(ia.bRop3, BYTE(c.rop >> 16));
+        EXPECT_EQ(ia.crColorA, c.colorA);
+        EXPECT_EQ(ia.crColorB, c.colorB);
+        EXPECT_EQ(ia.bBrushX, c.flag ? 5 : 0);
+        EXPECT_EQ(ia.bBrushY, c.flag ? 3 : 0);
+        EXPECT_EQ(strips[0].node->pPattern != nullptr, c.pattern);
+    }
+}
+
+// Surfaces of DlBitBltEx: rows top-down at their stride.
+struct TestSurface {
+    DL_SURFACE s{};
+    std::vector<uint8_t> bits;
+    TestSurface(SHORT depth, LONG cx, LONG lines, LONG stride, uint32_t seed) {
+        s.cx = cx;
+        s.cLines = lines;
+        s.lStride = stride;
+        s.cPlanes = depth == 8 ? 3 : 1;
+        s.cBitsPixel = depth;
+        bits.resize(size_t(stride) * size_t(lines) * (depth == 8 ? 3 : 1));
+        for (auto& v : bits) v = uint8_t(tqtest::NextRandom(&seed) >> 24);
+        s.pvBits = bits.data();
+    }
+    uint32_t Raw(LONG x, LONG y) const {
+        const uint8_t* r = bits.data() + size_t(y) * size_t(s.lStride) * (s.cBitsPixel == 8 ? 3 : 1);
+        switch (s.cBitsPixel) {
+        case 1: return r[x / 8] >> (7 - x % 8) & 1;
+        case 8: return uint32_t(r[x] | r[s.lStride + x] << 8 | r[2 * s.lStride + x] << 16);
+        default: return uint32_t(r[3 * x] | r[3 * x + 1] << 8 | r[3 * x + 2] << 16);
+        }
+    }
+};
+
+TEST_F(ImagePathTest, SurfacesOfEveryDepthAndRotation) {
+    struct Case {
+        SHORT depth;
+        LONG stride;
+        WORD fsImage;
+        size_t palette;
+        BYTE flags;
+    };
+    const Case cases[] = {
+        {1, 6, 0, 6, 0},
+        {1, 6, DLIMG_GRAYMAP, 0, IA_GRAY},
+        {8, 41, 0, 0, 3},
+        {8, 40, DLIMG_PLANAR, 0, 3 | IA_PLANAR},
+        {24, 121, 0, 0, 3},
+        {24, 120, DLIMG_PLANAR, 0, 3 | IA_PLANAR},  // odd widths pad lines to even, planes to 4
+        {24, 120, DLIMG_BLOCK | 0x300, 0, 3 | IA_METHODSTREAM},
+    };
+    for (const Case& c : cases) {
+        for (SHORT angle : {0, 90, 180, 270}) {
+            SCOPED_TRACE(testing::Message() << c.depth << " bits " << c.fsImage << " at " << angle);
+            Begin(ImagePage{angle});
+            TestSurface surf(c.depth, 40, 90, c.stride, uint32_t(c.depth + angle));
+            DL_ATTR attr = Attr(c.fsImage);
+            attr.crColorA = 0x0000FF;
+            attr.crColorB = 0x00FF00;
+            DL_BLTINFO b = Blt(1, 3, 39, 85, 200, 30);
+            ASSERT_EQ(ImageBitBltEx(w_, &b, &surf.s, nullptr, &attr, nullptr, nullptr), 0);
+            CheckUnscaled(b, [&surf](LONG x, LONG y) { return surf.Raw(x, y); });
+            for (const Strip& s : Strips()) {
+                EXPECT_EQ(s.ia.bFlags, c.flags);
+                ASSERT_EQ(s.palette.size(), c.palette);
+            }
+            if (c.palette) {
+                const std::vector<uint8_t> two = {0, 0, 0xFF, 0, 0xFF, 0};
+                EXPECT_EQ(Strips()[0].palette, two);
+            }
+        }
+    }
+    Begin();
+    TestSurface flat(8, 10, 10, 10, 1);
+    flat.s.cPlanes = 1;
+    DL_ATTR attr = Attr();
+    DL_BLTINFO b = Blt(0, 0, 10, 10, 0, 0);
+    EXPECT_EQ(ImageBitBltEx(w_, &b, &flat.s, nullptr, &attr, nullptr, nullptr), DLERR_PARAM);
+    flat.s.cPlanes = 3;
+    flat.s.lStride = 9;
+    EXPECT_EQ(ImageBitBltEx(w_, &b, &flat.s, nullptr, &attr, nullptr, nullptr), DLERR_PARAM);
+}
+
+struct FillLog {
+    int calls = 0;
+    RECTL rc{};
+    SHORT rop2 = 0;
+    WORD bkMode = 0;
+};
+FillLog g_fill;
+
+LONG RecordFill(DLCONTEXT*, const RECTL* rc, DL_BRUSH*, DL_ATTR* attr, HDLCLIP) {
+    g_fill.calls++;
+    g_fill.rc = *rc;
+    g_fill.rop2 = attr->wRop2;
+    g_fill.bkMode = attr->wBkMode;
+    return 0;
+}
+
+TEST_F(ImagePathTest, NoSurfaceFillsWithTheBrushUnderItsR2Code) {
+    struct Case {
+        DWORD rop;
+        WORD kind;
+        int calls;
+        SHORT rop2;
+    };
+    const Case cases[] = {
+        {0x00F00021, DLBR_SOLID, 1, 15},  // PATCOPY
+        {0x00000042, DLBR_SOLID, 1, 1},   // BLACKNESS
+        {0x00FF0062, DLBR_MONOPAT, 1, 16},  // WHITENESS
+        {0x00F00021, DLBR_NULL, 0, 0},
+    };
+    Begin();
+    for (const Case& c : cases) {
+        g_fill = FillLog{};
+        DL_BRUSH brush = {c.kind, 0, 0, 0x123456, 0, 1, 16, nullptr};
+        DL_ATTR attr = Attr();
+        attr.wBkMode = 1;
+        DL_BLTINFO b = Blt(0, 0, 30, 20, 5, 6);
+        b.dwRop = c.rop;
+        EXPECT_EQ(ImageBitBltEx(w_, &b, nullptr, &brush, &attr, nullptr, RecordFill), 0);
+        EXPECT_EQ(g_fill.calls, c.calls);
+        if (c.calls) {
+            EXPECT_EQ(g_fill.rop2, c.rop2);
+            EXPECT_EQ(g_fill.bkMode, 2);
+            EXPECT_EQ(g_fill.rc.left, 5);
+            EXPECT_EQ(g_fill.rc.bottom, 26);
+        }
+        EXPECT_EQ(attr.wRop2, 13);
+        EXPECT_EQ(attr.wBkMode, 1);
+    }
+    g_fill = FillLog{};
+    DL_ATTR attr = Attr();
+    DL_BLTINFO b = Blt(0, 0, 30, 20, 5, 6);
+    EXPECT_EQ(ImageBitBltEx(w_, &b, nullptr, nullptr, &attr, nullptr, RecordFill), 0);
+    EXPECT_EQ(g_fill.calls, 0);
+}
+
+}  // namespace
