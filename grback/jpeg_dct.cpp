@@ -1,0 +1,205 @@
+// The DCT of T.81 A.3.3, separable: a one-dimensional 8-point transform over
+// the rows, then over the columns, each output scaled by 1/4. The 1-D
+// transform is X(u) = C(u) * sum x(n) cos((2n + 1) u pi / 16), C(0) = cos(pi/4)
+// and C(u) = 1 otherwise, split into its even and odd halves.
+#include "jpeg_dct.h"
+
+#include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
+#include "jpeg_tables.h"
+
+// The pieces are built into each processor-specific copy of the DCT.
+#if defined(__GNUC__)
+#define JPEG_INLINE inline __attribute__((always_inline))
+#else
+#define JPEG_INLINE inline
+#endif
+
+namespace {
+
+const double kC4 = std::cos(M_PI / 4);
+const double kC6 = std::cos(3 * M_PI / 8);
+const double kS6 = std::sin(3 * M_PI / 8);
+const double kC1 = std::cos(M_PI / 16);
+const double kS1 = std::sin(M_PI / 16);
+const double kC3 = std::cos(3 * M_PI / 16);
+const double kS3 = std::sin(3 * M_PI / 16);
+
+// Transforms along the first index, eight independent lanes at a time, so
+// that the compiler can keep each step in vector registers.
+JPEG_INLINE void TransformLanes(double v[8][8]) {
+    for (int lane = 0; lane < 8; ++lane) {
+        double s0 = v[0][lane] + v[7][lane], d0 = v[0][lane] - v[7][lane];
+        double s1 = v[1][lane] + v[6][lane], d1 = v[1][lane] - v[6][lane];
+        double s2 = v[2][lane] + v[5][lane], d2 = v[2][lane] - v[5][lane];
+        double s3 = v[3][lane] + v[4][lane], d3 = v[3][lane] - v[4][lane];
+
+        double e0 = s0 + s3, e1 = s1 + s2, e2 = s0 - s3, e3 = s1 - s2;
+        v[0][lane] = kC4 * (e0 + e1);
+        v[4][lane] = kC4 * (e0 - e1);
+        v[2][lane] = kS6 * e2 + kC6 * e3;
+        v[6][lane] = kC6 * e2 - kS6 * e3;
+
+        // cos(5 pi / 16) = sin(3 pi / 16), cos(7 pi / 16) = sin(pi / 16).
+        v[1][lane] = kC1 * d0 + kC3 * d1 + kS3 * d2 + kS1 * d3;
+        v[3][lane] = kC3 * d0 - kS1 * d1 - kC1 * d2 - kS3 * d3;
+        v[5][lane] = kS3 * d0 - kC1 * d1 + kS1 * d2 + kC3 * d3;
+        v[7][lane] = kS1 * d0 - kS3 * d1 + kC3 * d2 - kC1 * d3;
+    }
+}
+
+void Transpose(const double in[8][8], double out[8][8]) {
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) out[c][r] = in[r][c];
+}
+
+// Each output scaled by 1/4 and rounded half away from zero, then
+// c := (|c| + q/2) / q with the sign of c. The quotient comes from the
+// reciprocal: |c| + q/2 stays below 2^12, so the product lies within 2^-40
+// of the true quotient, and 2^-20 more lifts exact quotients over any
+// rounding without reaching the next integer.
+#if defined(__SSE2__) || defined(_M_X64)
+// Adding and taking away 2^52 rounds to the nearest integer, ties to even;
+// a tie left below is moved up, which rounds ties away from zero. The
+// floor of the lifted product y is the nearest integer to y - 1/2 (its
+// fraction is never 0), and adding 1.5 * 2^52 leaves that integer, signed,
+// in the low 32 bits.
+JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    const __m128d quarter = _mm_set1_pd(0.25), half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
+    const __m128d round = _mm_set1_pd(0x1p52), toInteger = _mm_set1_pd(0x1.8p52);
+    const __m128d liftLessHalf = _mm_set1_pd(0x1p-20 - 0.5), signBit = _mm_set1_pd(-0.0);
+    for (int i = 0; i < 64; i += 4) {
+        __m128i pair[2];
+        for (int h = 0; h < 2; ++h) {
+            __m128d scaled = _mm_mul_pd(_mm_loadu_pd(in + i + 2 * h), quarter);
+            __m128d sign = _mm_and_pd(scaled, signBit);
+            __m128d absolute = _mm_andnot_pd(signBit, scaled);
+            __m128d nearest = _mm_sub_pd(_mm_add_pd(absolute, round), round);
+            __m128d tie = _mm_cmpeq_pd(_mm_sub_pd(absolute, nearest), half);
+            __m128d magnitude = _mm_add_pd(_mm_add_pd(nearest, _mm_and_pd(tie, one)),
+                                           _mm_loadu_pd(quantiser->half + i + 2 * h));
+            __m128d floorLessHalf =
+                _mm_add_pd(_mm_mul_pd(magnitude, _mm_loadu_pd(quantiser->reciprocal + i + 2 * h)), liftLessHalf);
+            pair[h] = _mm_castpd_si128(_mm_add_pd(_mm_or_pd(floorLessHalf, sign), toInteger));
+        }
+        // Low 32 bits of the four doubles.
+        __m128 packed = _mm_shuffle_ps(_mm_castsi128_ps(pair[0]), _mm_castsi128_ps(pair[1]), _MM_SHUFFLE(2, 0, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_castps_si128(packed));
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define JPEG_AVX2 1
+// The same steps, four values at a time.
+__attribute__((target("avx2"))) JPEG_INLINE void RoundAndQuantiseAvx2(const double in[64],
+                                                                      const JPEG_QUANTISER* quantiser,
+                                                                      LONG out[64]) {
+    const __m256d quarter = _mm256_set1_pd(0.25), half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+    const __m256d round = _mm256_set1_pd(0x1p52), toInteger = _mm256_set1_pd(0x1.8p52);
+    const __m256d liftLessHalf = _mm256_set1_pd(0x1p-20 - 0.5), signBit = _mm256_set1_pd(-0.0);
+    const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    for (int i = 0; i < 64; i += 4) {
+        __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(in + i), quarter);
+        __m256d sign = _mm256_and_pd(scaled, signBit);
+        __m256d absolute = _mm256_andnot_pd(signBit, scaled);
+        __m256d nearest = _mm256_sub_pd(_mm256_add_pd(absolute, round), round);
+        __m256d tie = _mm256_cmp_pd(_mm256_sub_pd(absolute, nearest), half, _CMP_EQ_OQ);
+        __m256d magnitude =
+            _mm256_add_pd(_mm256_add_pd(nearest, _mm256_and_pd(tie, one)), _mm256_loadu_pd(quantiser->half + i));
+        __m256d floorLessHalf =
+            _mm256_add_pd(_mm256_mul_pd(magnitude, _mm256_loadu_pd(quantiser->reciprocal + i)), liftLessHalf);
+        __m256i bits = _mm256_castpd_si256(_mm256_add_pd(_mm256_or_pd(floorLessHalf, sign), toInteger));
+        __m256i packed = _mm256_permutevar8x32_epi32(bits, lowHalves);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+    }
+}
+#endif
+#else
+JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    for (int i = 0; i < 64; ++i) {
+        double scaled = in[i] * 0.25;
+        double whole = static_cast<double>(static_cast<LONG>(scaled));
+        double fraction = scaled - whole;
+        double c = whole + (fraction >= 0.5) - (fraction <= -0.5);
+        double magnitude = std::fabs(c) + quantiser->half[i];
+        double q = static_cast<double>(static_cast<LONG>(magnitude * quantiser->reciprocal[i] + 0x1p-20));
+        out[i] = static_cast<LONG>(std::copysign(q, c));
+    }
+}
+#endif
+
+}  // namespace
+
+#if JPEG_AVX2
+bool HasAvx2(void) {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+__attribute__((target("avx2"))) void CallRoundAndQuantiseAvx2(const double values[64],
+                                                              const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    RoundAndQuantiseAvx2(values, quantiser, out);
+}
+#endif
+
+void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+#if JPEG_AVX2
+    if (HasAvx2()) return CallRoundAndQuantiseAvx2(values, quantiser, out);
+#endif
+    RoundAndQuantise(values, quantiser, out);
+}
+
+void JpegPrepareQuantiser(const WORD table[64], JPEG_QUANTISER* quantiser) {
+    for (int k = 0; k < 64; ++k) {
+        DWORD divisor = table[k] ? table[k] : 1;
+        int natural = kJpegZigzag[k];
+        quantiser->half[natural] = divisor / 2;
+        quantiser->reciprocal[natural] = 1.0 / divisor;
+    }
+}
+
+namespace {
+
+JPEG_INLINE void TransformBlock(double samples[8][8], double columns[8][8]) {
+    TransformLanes(samples);  // rows: samples[u][row]
+    Transpose(samples, columns);
+    TransformLanes(columns);  // columns: columns[v][u]
+}
+
+JPEG_INLINE void Zigzag(const LONG natural[64], LONG coefficients[64]) {
+    for (int k = 0; k < 64; ++k) coefficients[k] = natural[kJpegZigzag[k]];
+}
+
+void ForwardDctBaseline(double samples[8][8], const JPEG_QUANTISER* quantiser, LONG coefficients[64]) {
+    double columns[8][8];
+    LONG natural[64];
+    TransformBlock(samples, columns);
+    RoundAndQuantise(&columns[0][0], quantiser, natural);
+    Zigzag(natural, coefficients);
+}
+
+#if JPEG_AVX2
+// The same arithmetic built for AVX2 (no fused multiply-add), chosen when the
+// processor has it.
+__attribute__((target("avx2"))) void ForwardDctAvx2(double samples[8][8], const JPEG_QUANTISER* quantiser,
+                                                    LONG coefficients[64]) {
+    double columns[8][8];
+    LONG natural[64];
+    TransformBlock(samples, columns);
+    RoundAndQuantiseAvx2(&columns[0][0], quantiser, natural);
+    Zigzag(natural, coefficients);
+}
+#endif
+
+}  // namespace
+
+void JpegForwardDct(double samples[8][8], const JPEG_QUANTISER* quantiser, LONG coefficients[64]) {
+#if JPEG_AVX2
+    if (HasAvx2()) return ForwardDctAvx2(samples, quantiser, coefficients);
+#endif
+    ForwardDctBaseline(samples, quantiser, coefficients);
+}

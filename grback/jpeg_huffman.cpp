@@ -1,0 +1,68 @@
+#include "jpeg_huffman.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr BYTE kEob = 0x00;
+constexpr BYTE kZrl = 0xF0;
+constexpr DWORD kMaxCategory = 11;
+
+// Magnitude category (bits needed for |value|) and the category's low bits of
+// the value, or of value - 1 when it is negative.
+inline DWORD Category(LONG value, DWORD* extra) {
+    DWORD magnitude = static_cast<DWORD>(value < 0 ? -value : value);
+    DWORD category = magnitude ? 32 - static_cast<DWORD>(__builtin_clz(magnitude)) : 0;
+    DWORD bits = static_cast<DWORD>(value < 0 ? value - 1 : value);
+    *extra = category ? bits & ((1u << category) - 1) : 0;
+    return category;
+}
+
+// Bit k set when coefficient k is not 0.
+inline ULONGLONG NonzeroMask(const LONG coefficients[64]) {
+    ULONGLONG mask = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < 64; k += 16) {
+        auto* p = reinterpret_cast<const __m128i*>(coefficients + k);
+        __m128i low = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+        __m128i high = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
+        __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+        mask |= static_cast<ULONGLONG>(~_mm_movemask_epi8(zeros) & 0xFFFF) << k;
+    }
+#else
+    for (int k = 0; k < 64; ++k) mask |= static_cast<ULONGLONG>(coefficients[k] != 0) << k;
+#endif
+    return mask;
+}
+
+}  // namespace
+
+BOOL JpegEncodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HUFFCODES* dc,
+                     const JPEG_HUFFCODES* ac, JPEG_BITWRITER* w, JPEG_OUTPUT* out) {
+    DWORD extra;
+    DWORD category = Category(coefficients[0] - *predictor, &extra);
+    *predictor = coefficients[0];
+    if (category > kMaxCategory || dc->length[category] == 0) return FALSE;
+    JpegPutBits(w, out, (static_cast<DWORD>(dc->code[category]) << category) | extra,
+                dc->length[category] + category);
+
+    ULONGLONG nonzero = NonzeroMask(coefficients) & ~1ull;
+    int last = 0;
+    while (nonzero) {
+        int k = __builtin_ctzll(nonzero);
+        nonzero &= nonzero - 1;
+        int run = k - last - 1;
+        last = k;
+        for (; run >= 16; run -= 16) JpegPutBits(w, out, ac->code[kZrl], ac->length[kZrl]);
+        category = Category(coefficients[k], &extra);
+        DWORD symbol = (static_cast<DWORD>(run) << 4) | category;
+        if (category > kMaxCategory || ac->length[symbol] == 0) return FALSE;
+        JpegPutBits(w, out, (static_cast<DWORD>(ac->code[symbol]) << category) | extra,
+                    ac->length[symbol] + category);
+    }
+    if (last != 63) JpegPutBits(w, out, ac->code[kEob], ac->length[kEob]);
+    return TRUE;
+}

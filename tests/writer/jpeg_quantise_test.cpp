@@ -1,0 +1,48 @@
+// Rounding and quantisation of DCT outputs against the integer rule:
+// c = round(x / 4) half away from zero, then (c -/+ q/2) / q truncating.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "jpeg_dct.h"
+
+namespace {
+
+long Expected(double x, int q) {
+    double scaled = x / 4;
+    long c = static_cast<long>(std::trunc(scaled));
+    double fraction = scaled - c;
+    if (fraction >= 0.5) ++c;
+    if (fraction <= -0.5) --c;
+    return c < 0 ? (c - q / 2) / q : (c + q / 2) / q;
+}
+
+TEST(JpegQuantiseTest, MatchesTheIntegerRuleAtTiesAndEdges) {
+    // Every divisor, with DCT outputs on and right beside the rounding ties
+    // and the quotient steps, over the whole range of 8-bit samples.
+    WORD table[64];
+    for (int q = 1; q <= 255; ++q) {
+        for (WORD& t : table) t = static_cast<WORD>(q);
+        JPEG_QUANTISER quantiser;
+        JpegPrepareQuantiser(table, &quantiser);
+        double values[64];
+        LONG out[64];
+        int n = 0;
+        auto flush = [&] {
+            JpegRoundAndQuantise(values, &quantiser, out);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(out[i], Expected(values[i], q)) << "x " << values[i] << " q " << q;
+            n = 0;
+        };
+        for (int quarter = -4100 * 4; quarter <= 4100 * 4; quarter += 3) {
+            for (double offset : {0.0, 1e-9, -1e-9}) {
+                values[n++] = quarter / 2.0 + offset;  // multiples of 1/2: ties at x / 4 = k + 1/2
+                if (n == 64) flush();
+            }
+        }
+        for (int i = n; i < 64; ++i) values[i] = 0;
+        flush();
+    }
+}
+
+}  // namespace
