@@ -121,6 +121,9 @@ typedef struct IMG_STRIPS {
     LONG lClipTop;
     LONG lClipBottom;
     LONG cStrips;  // nodes linked
+    // Data of sent lines e to q - 1 when not the line encoders' (photos).
+    DL_CHUNK* (*pfnData)(struct IMG_STRIPS* st, LONG e, LONG q, DWORD* pcb);
+    BOOL fZeroOrigin;  // both source-origin words 0
 } IMG_STRIPS;
 
 #define IMG_HOOK_CALLBACK 1

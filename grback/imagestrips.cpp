@@ -283,9 +283,10 @@ WORD StripsRun(IMG_STRIPS* st, LONG c, BOOL fHeightFails) {
         if (endAbs < st->lClipTop) continue;
         if (y0 + start > st->lClipBottom) break;
         DWORD cb = 0;
-        DL_CHUNK* data = StripData(st, static_cast<LONG>(e), static_cast<LONG>(q), &cb);
+        DL_CHUNK* data = (st->pfnData ? st->pfnData : StripData)(st, static_cast<LONG>(e), static_cast<LONG>(q), &cb);
         if (!data) return DLERR_NOMEMORY;
         IMG_RECT src = {st->xSrcStrip, static_cast<LONG>(st->ySrcBase + e), st->rd.cPixels, static_cast<LONG>(q - e)};
+        if (st->fZeroOrigin) src.x = src.y = 0;
         LONGLONG stop = a * q / c;
         IMG_RECT dst = {st->dst.x, static_cast<LONG>(y0 + start), st->dst.cx, static_cast<LONG>(stop - start)};
         WORD status = StripLink(st, &src, &dst, data, cb, static_cast<LONG>(endAbs));
