@@ -187,6 +187,13 @@ LONG ImageBitBltEx(DL_WRITER* w, DL_BLTINFO* blt, DL_SURFACE* surf, DL_BRUSH* br
 // contract (depth, top-down rows, colour count, rectangle outside).
 WORD BitmapReader(const BITMAPINFOHEADER* pbmi, const void* pBits, const DL_BLTINFO* blt,
                   IMG_READER* rd);
+// A destination of cx x cy at the call's origin; FALSE when it is empty or
+// leaves the 32-bit range.
+BOOL ImageDestRect(const DL_BLTINFO* blt, LONG cx, LONG cy, RECTL* out);
+// The bitmap reader and destination of a resampled image, whose 16-bit
+// index tables bound the source rectangle.
+WORD ResampledSource(const BITMAPINFOHEADER* pbmi, const void* pBits, const DL_BLTINFO* blt,
+                     IMG_READER* rd, RECTL* dst);
 // Colour table of a bitmap of up to 8 bits and its entry count.
 const RGBQUAD* BitmapColorTable(const BITMAPINFOHEADER* pbmi, DWORD* pcEntries);
 // Palette, grey map and reader output of a bitmap; DLERR_* or 0.

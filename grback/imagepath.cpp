@@ -10,15 +10,6 @@ bool Scales(const DL_BLTINFO* blt) {
     return blt->wImageRes && blt->wDeviceRes && blt->wImageRes != blt->wDeviceRes;
 }
 
-// A destination of cx x cy at the call's origin; false when it leaves the
-// 32-bit range or is empty.
-bool DestRect(const DL_BLTINFO* blt, LONG cx, LONG cy, RECTL* out) {
-    LONGLONG r = LONGLONG{blt->xDst} + cx, b = LONGLONG{blt->yDst} + cy;
-    if (cx <= 0 || cy <= 0 || r > 0x7FFFFFFF || b > 0x7FFFFFFF) return false;
-    *out = {blt->xDst, blt->yDst, static_cast<LONG>(r), static_cast<LONG>(b)};
-    return true;
-}
-
 // Two-colour reader of a 1-bit bitmap in grey mode, from the blue bytes of
 // its own colour table entries 0 and 1.
 BYTE BitMode(const RGBQUAD* table, DWORD cUsed) {
@@ -103,7 +94,7 @@ LONG SurfaceFill(DL_WRITER* w, DL_BLTINFO* blt, DL_BRUSH* brush, DL_ATTR* attr, 
                  PFN_DlFillRect pfnFill) {
     if (!brush || brush->wKind == DLBR_NULL || !pfnFill) return w->sStatus;
     RECTL rc;
-    if (!DestRect(blt, blt->cxSrc, blt->cySrc, &rc)) return DLERR_PARAM;
+    if (!ImageDestRect(blt, blt->cxSrc, blt->cySrc, &rc)) return DLERR_PARAM;
     SHORT rop2 = attr->wRop2;
     WORD bk = attr->wBkMode;
     attr->wRop2 = static_cast<SHORT>(HIWORD(blt->dwRop) / 17 + 1);
@@ -115,6 +106,13 @@ LONG SurfaceFill(DL_WRITER* w, DL_BLTINFO* blt, DL_BRUSH* brush, DL_ATTR* attr, 
 }
 
 }  // namespace
+
+BOOL ImageDestRect(const DL_BLTINFO* blt, LONG cx, LONG cy, RECTL* out) {
+    LONGLONG r = LONGLONG{blt->xDst} + cx, b = LONGLONG{blt->yDst} + cy;
+    if (cx <= 0 || cy <= 0 || r > 0x7FFFFFFF || b > 0x7FFFFFFF) return FALSE;
+    *out = {blt->xDst, blt->yDst, static_cast<LONG>(r), static_cast<LONG>(b)};
+    return TRUE;
+}
 
 WORD BitmapColors(IMG_STRIPS* st, const BITMAPINFOHEADER* pbmi, BYTE* pGrey) {
     WORD bits = pbmi->biBitCount;
@@ -150,7 +148,7 @@ LONG ImageStretchBlt(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi
     RECTL dst;
     IMG_STRIPS st;
     WORD status = BitmapReader(pbmi, pBits, blt, &st.rd);
-    if (!status && !DestRect(blt, blt->cxDst, blt->cyDst, &dst)) status = DLERR_PARAM;
+    if (!status && !ImageDestRect(blt, blt->cxDst, blt->cyDst, &dst)) status = DLERR_PARAM;
     if (!status) {
         st.fLineHooks = pbmi->biBitCount >= 16 ? IMG_HOOK_CALLBACK | IMG_HOOK_SMOOTH : 0;
         StripCall call = {w, blt, brush, attr, hClip};
@@ -169,7 +167,7 @@ LONG ImageBitBltEx(DL_WRITER* w, DL_BLTINFO* blt, DL_SURFACE* surf, DL_BRUSH* br
     RECTL dst;
     IMG_STRIPS st;
     WORD status = SurfaceReader(surf, blt, &st.rd);
-    if (!status && !DestRect(blt, blt->cxSrc, blt->cySrc, &dst)) status = DLERR_PARAM;
+    if (!status && !ImageDestRect(blt, blt->cxSrc, blt->cySrc, &dst)) status = DLERR_PARAM;
     if (!status) {
         st.fLineHooks = surf->cBitsPixel == 24 ? IMG_HOOK_CALLBACK | IMG_HOOK_SMOOTH
                         : surf->cBitsPixel == 8 ? IMG_HOOK_CALLBACK : 0;

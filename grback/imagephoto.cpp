@@ -87,15 +87,12 @@ LONG Grid(WORD num, WORD den, LONG extent) {
 LONG ImagePhoto(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, const void* pBits,
                 DL_BRUSH* brush, DL_ATTR* attr, HDLCLIP hClip, BOOL fResample) {
     IMG_STRIPS st;
-    WORD status = BitmapReader(pbmi, pBits, blt, &st.rd);
-    LONGLONG r = LONGLONG{blt->xDst} + blt->cxDst, b = LONGLONG{blt->yDst} + blt->cyDst;
-    if (!status && (blt->cxDst <= 0 || blt->cyDst <= 0 || r > 0x7FFFFFFF || b > 0x7FFFFFFF))
-        status = DLERR_PARAM;
-    if (!status && fResample && (LONGLONG{blt->xSrc} + blt->cxSrc > 0xFFFF || LONGLONG{blt->ySrc} + blt->cySrc > 0xFFFF))
-        status = DLERR_PARAM;
+    RECTL dstRect;
+    WORD status = fResample ? ResampledSource(pbmi, pBits, blt, &st.rd, &dstRect)
+                            : BitmapReader(pbmi, pBits, blt, &st.rd);
+    if (!status && !fResample && !ImageDestRect(blt, blt->cxDst, blt->cyDst, &dstRect)) status = DLERR_PARAM;
     if (!status && pbmi->biBitCount < 16) status = DLERR_NOMEMORY;
     if (status) return ImageResult(w, status);
-    RECTL dstRect = {blt->xDst, blt->yDst, static_cast<LONG>(r), static_cast<LONG>(b)};
     IMG_RECT dst = RotateDestRect(&w->list, &dstRect);
     RECTL src = {blt->xSrc, blt->ySrc, blt->xSrc + blt->cxSrc, blt->ySrc + blt->cySrc};
     IMG_RECT rot;

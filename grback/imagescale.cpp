@@ -32,18 +32,21 @@ void BuildScaleIndex(LONG n, LONG o, LONG m, WORD* out) {
     }
 }
 
+WORD ResampledSource(const BITMAPINFOHEADER* pbmi, const void* pBits, const DL_BLTINFO* blt,
+                     IMG_READER* rd, RECTL* dst) {
+    WORD status = BitmapReader(pbmi, pBits, blt, rd);
+    if (status) return status;
+    if (!ImageDestRect(blt, blt->cxDst, blt->cyDst, dst)) return DLERR_PARAM;
+    if (LONGLONG{blt->xSrc} + blt->cxSrc > 0xFFFF || LONGLONG{blt->ySrc} + blt->cySrc > 0xFFFF) return DLERR_PARAM;
+    return 0;
+}
+
 LONG ImageScaled(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, const void* pBits,
                  DL_BRUSH* brush, DL_ATTR* attr, HDLCLIP hClip, BOOL fResolution) {
     IMG_STRIPS st;
-    WORD status = BitmapReader(pbmi, pBits, blt, &st.rd);
-    LONGLONG r = LONGLONG{blt->xDst} + blt->cxDst, b = LONGLONG{blt->yDst} + blt->cyDst;
-    if (!status && (blt->cxDst <= 0 || blt->cyDst <= 0 || r > 0x7FFFFFFF || b > 0x7FFFFFFF))
-        status = DLERR_PARAM;
-    // The index tables are 16-bit.
-    if (!status && (LONGLONG{blt->xSrc} + blt->cxSrc > 0xFFFF || LONGLONG{blt->ySrc} + blt->cySrc > 0xFFFF))
-        status = DLERR_PARAM;
+    RECTL dstRect;
+    WORD status = ResampledSource(pbmi, pBits, blt, &st.rd, &dstRect);
     if (status) return ImageResult(w, status);
-    RECTL dstRect = {blt->xDst, blt->yDst, static_cast<LONG>(r), static_cast<LONG>(b)};
     IMG_RECT dst = RotateDestRect(&w->list, &dstRect);
     Factor fx = {blt->wImageRes, blt->wDeviceRes}, fy = fx;
     if (!fResolution) fx = Percentage(blt->cxSrc, blt->cxDst), fy = Percentage(blt->cySrc, blt->cyDst);
