@@ -1,5 +1,6 @@
 #include "channel.h"
 
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,7 +61,9 @@ WORD ChannelFail(DL_CHANNEL* ch, WORD wStatus) {
     return ch->wStatus;
 }
 
-inline void StuffByte(BYTE b, BYTE* dst, DWORD* out) {
+namespace {
+
+void StuffByte(BYTE b, BYTE* dst, DWORD* out) {
     if (b == DL_STUFF || b == DL_ENDOFJOB) {
         dst[(*out)++] = DL_STUFF;
         b ^= 0x40;
@@ -83,6 +86,8 @@ unsigned StuffMask(const BYTE* p) {
 #endif
 }
 
+}  // namespace
+
 DWORD StuffRound(const BYTE* src, DWORD cbSrc, BYTE* dst, DWORD* pcbTaken) {
     DWORD out = 0, in = 0;
     // Sixteen bytes at a time. Plain runs are moved as whole 16-byte copies
@@ -93,7 +98,7 @@ DWORD StuffRound(const BYTE* src, DWORD cbSrc, BYTE* dst, DWORD* pcbTaken) {
         unsigned mask = StuffMask(src + in);
         unsigned from = 0;
         for (; mask; mask &= mask - 1) {
-            unsigned at = static_cast<unsigned>(__builtin_ctz(mask));
+            unsigned at = static_cast<unsigned>(std::countr_zero(mask));
             std::memcpy(dst + out, src + in + from, 16);
             out += at - from;
             dst[out++] = DL_STUFF;

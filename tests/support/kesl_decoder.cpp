@@ -110,7 +110,7 @@ JobHeader ReadJobHeader(const Command& c) {
     h.modelLo = c.U16(3);
     h.jobByte = c.U8(5);
     h.copies = c.U16(6);
-    h.docName.assign(c.bytes.begin() + 8, c.bytes.begin() + 40);
+    h.docName.assign(reinterpret_cast<const char*>(c.bytes.data()) + 8, 32);
     h.data.assign(c.bytes.begin() + 42, c.bytes.end());
     return h;
 }
