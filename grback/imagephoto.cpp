@@ -99,7 +99,7 @@ LONG ImagePhoto(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, con
     if (!RotateSourceRect(w->list.wRotation, st.rd.W, st.rd.H, &src, &rot)) return KeepStatus(w, DLERR_NOMEMORY);
     StripsOpen(&st, w, blt, brush, attr, hClip, &dst, pbmi->biBitCount);
     st.rd.fTurn = 0;
-    ImageAttrBuild(&w->list, &st.base, attr, brush, blt->dwRop, pbmi->biBitCount, blt->cxSrc, blt->cySrc, &dstRect);
+    ImageAttrBuild(&w->list, w->list.wRotation, &st.base, attr, brush, blt->dwRop, pbmi->biBitCount, blt->cxSrc, blt->cySrc, &dstRect);
     st.base.bFlags |= IA_METHODSTREAM;
     st.pfnData = PhotoData;
     st.fZeroOrigin = TRUE;
