@@ -355,9 +355,9 @@ typedef struct DL_SURFACE {
     LONG cx;
     LONG cLines;
     LONG lStride;
-    SHORT cPlanes;
+    SHORT cPlanes;  // 3 with 8 bits per pixel: planar blue, green, red
     SHORT cBitsPixel;
-    PVOID pvBits;
+    const void* pvBits;  // top line
 } DL_SURFACE;
 
 // DL_ATTR.fsImage

@@ -2,6 +2,7 @@
 // functions and the dispatch of each call by the kind of its context.
 #include "clip.h"
 #include "formrec.h"
+#include "image.h"
 #include "pagestore.h"
 #include "player.h"
 #include "records.h"
@@ -255,16 +256,19 @@ DECLSPEC_EXPORT LONG DlStretchBlt(DLCONTEXT* ctx, DL_BLTINFO* pBlt, const BITMAP
                                   const void* pBits, DL_BRUSH* pBrush, DL_ATTR* pAttr,
                                   HDLCLIP hClip) {
     if (!ctx) return DLERR_PARAM;
-    if (ctx->wKind != DL_KIND_DIRECT) RecStretchBlt(RecorderOf(ctx), pBlt, pbmi, pBits, pBrush, pAttr, hClip);
+    if (ctx->wKind != DL_KIND_DIRECT)
+        RecStretchBlt(RecorderOf(ctx), pBlt, pbmi, pBits, pBrush, pAttr, hClip);
+    else
+        ImageStretchBlt(Writer(ctx), pBlt, pbmi, pBits, pBrush, pAttr, hClip);
     return 0;
 }
 
 // A recorder records nothing of a surface blit.
-DECLSPEC_EXPORT LONG DlBitBltEx(DLCONTEXT* ctx, DL_BLTINFO*, DL_SURFACE*, DL_BRUSH*, DL_ATTR*,
-                                HDLCLIP) {
+DECLSPEC_EXPORT LONG DlBitBltEx(DLCONTEXT* ctx, DL_BLTINFO* pBlt, DL_SURFACE* pSurface,
+                                DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT) return 0;
-    return kNotServed;
+    return ImageBitBltEx(Writer(ctx), pBlt, pSurface, pBrush, pAttr, hClip, DlFillRect);
 }
 
 DECLSPEC_EXPORT LONG DlStartBitBlt(DLCONTEXT*, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR,

@@ -23,15 +23,17 @@ BOOL ImageShapeOk(const DLR_STRETCHBLT& b) {
     return palette == b.cbPalette && row * static_cast<ULONGLONG>(cy) == b.cbImage;
 }
 
-// A surface whose rows hold the source rectangle.
+// A surface whose lines hold the source rectangle: one plane, or three
+// planes of 8 bits, each of cLines lines of lStride bytes.
 BOOL SurfaceOk(const DLR_BITBLT& b) {
-    if (b.cxSurface <= 0 || b.cLines <= 0 || b.lStride <= 0 || b.cPlanes != 1 ||
+    BOOL planar = b.cPlanes == 3 && b.cBitsPixel == 8;
+    if (b.cxSurface <= 0 || b.cLines <= 0 || b.lStride <= 0 || (b.cPlanes != 1 && !planar) ||
         !KnownDepth(static_cast<DWORD>(b.cBitsPixel)))
         return FALSE;
     ULONGLONG rowBytes = (static_cast<ULONGLONG>(b.cxSurface) * static_cast<ULONGLONG>(b.cBitsPixel) + 7) / 8;
-    if (rowBytes > static_cast<ULONGLONG>(b.lStride) ||
-        static_cast<ULONGLONG>(b.lStride) * static_cast<ULONGLONG>(b.cLines) != b.cbBits)
-        return FALSE;
+    ULONGLONG all = static_cast<ULONGLONG>(b.lStride) * static_cast<ULONGLONG>(b.cLines) *
+                    static_cast<ULONGLONG>(b.cPlanes);
+    if (rowBytes > static_cast<ULONGLONG>(b.lStride) || all != b.cbBits) return FALSE;
     return b.xSrc >= 0 && b.ySrc >= 0 && b.cx > 0 && b.cy > 0 && b.cx <= b.cxSurface - b.xSrc &&
            b.cy <= b.cLines - b.ySrc;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "list_fixture.h"
+#include "pagesetup.h"
+#include "support/rowpack_decode.h"
 
 namespace {
 
@@ -183,6 +185,32 @@ TEST_F(BandEmitTest, IdenticalBrushesShareOnePattern) {
     EXPECT_EQ(band0[def].U8(2), 0);
     EXPECT_EQ(band0[def].U8(3), 32);
     EXPECT_EQ(CountOf(band0, 0x67), 1u);  // one selection of pattern 1
+}
+
+// The pattern sent decodes, with the row-run reader, to the brush's bits
+// turned with the page.
+TEST_F(BandEmitTest, PatternDataIsTheTurnedBrush) {
+    for (SHORT angle : {0, 90, 180, 270}) {
+        SCOPED_TRACE(angle);
+        PageSpec spec;
+        spec.angle = angle;
+        Restart(spec);
+        std::vector<BYTE> bits(16 * 16 * 3);
+        for (size_t i = 0; i < bits.size(); i++) bits[i] = BYTE(i % 7 == 0 ? 0 : i);
+        DL_BRUSH brush = {DLBR_COLORPAT, 0, 0, 0, 0, 24, 16, bits.data()};
+        AddRect(0, 0, 10, 10, Solid(), nullptr, &brush);
+        kesl::FramedJob f = Finish();
+        std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
+        size_t def = Find(band0, 0x66);
+        ASSERT_NE(def, SIZE_MAX);
+        const kesl::Command& c = band0[def];
+        EXPECT_EQ(c.U8(2), 1);
+        tqtest::RowDecodeResult r = tqtest::DecodeRowRuns(c.bytes.data() + 6, c.bytes.size() - 6, bits.size());
+        ASSERT_TRUE(r.ok) << r.error;
+        Bytes want(bits.size());
+        PatternTurn(bits.data(), want.data(), 16, TRUE, RotationCode(angle));
+        EXPECT_EQ(r.row, want);
+    }
 }
 
 TEST_F(BandEmitTest, PatternStoreHoldsAtMost253Patterns) {

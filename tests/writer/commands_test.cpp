@@ -140,6 +140,24 @@ TEST_F(CommandTest, DecoderCutsEachCommandWithItsData) {
     }
 }
 
+TEST(CommandLengths, CutOrMalformedCommandsAreRefused) {
+    const Bytes cases[] = {
+        {0x21, 0, 2, 0, 0, 0, 0, 0, 1},                          // two codes, one given
+        {0x25, 1, 1, 0, 1, 0, 0, 0, 0},                          // two points, one given
+        {0x26, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0},  // segment flag 2
+        {0x26, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},  // curve of one point
+        {0x27, 0, 5, 1, 0x0A},
+        {0x29, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 9, 1},
+        {0x66, 1, 0, 16, 0, 3, 0xAA},
+        {0x62, 1, 0, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x41},
+    };
+    for (const Bytes& b : cases) {
+        std::vector<kesl::Command> cmds;
+        std::string err;
+        EXPECT_FALSE(kesl::ParseCommands(b.data(), b.size(), &cmds, &err)) << int(b[0]);
+    }
+}
+
 TEST_F(CommandTest, RoomRuleFlushesBeforeACommandThatWouldFillTheBuffer) {
     ASSERT_EQ(ChannelOpen(&ch_, DL_SINK_PRINTER, printer_), 0);
     Bytes filler(DL_CMDBUFFER - 10, 0x55);
