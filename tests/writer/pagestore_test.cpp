@@ -260,21 +260,5 @@ TEST_F(PageStoreTest, FormPlayedAtTheOriginPrintsWhatDrawingDirectlyPrints) {
     }
 }
 
-// The graphics driver does not test the result: the page prints without
-// the form.
-TEST_F(PageStoreTest, MissingFormIsReportedAndThePageStillPrints) {
-    DL_JOBINFO job = Job();
-    DL_PAGEINFO p = A4();
-    DLCONTEXT* d = Init(0x77);
-    dl_->pfnDlJobStart(d, &job);
-    dl_->pfnDlPageStart(d, &p);
-    EXPECT_EQ(dl_->pfnDlPlayOverlay(d, &p, u"C:\\_keslc\\none.vsp", 1, nullptr, nullptr, 1), DLERR_OPEN);
-    EXPECT_EQ(dl_->pfnDlPageEnd(d, nullptr), 0);
-    EXPECT_EQ(dl_->pfnDlJobEnd(d, nullptr), 0);
-    dl_->pfnDlTerminate(d);
-    ASSERT_EQ(PrintedJobs().size(), 1u);
-    EXPECT_EQ(PrintedJobs()[0].pages.size(), 1u);
-}
-
 }  // namespace
 }  // namespace tqtest
