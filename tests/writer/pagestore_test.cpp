@@ -260,5 +260,28 @@ TEST_F(PageStoreTest, FormPlayedAtTheOriginPrintsWhatDrawingDirectlyPrints) {
     }
 }
 
+// A replay that runs out of memory anywhere reports 1 and leaves nothing
+// behind: no memory, no open file.
+TEST_F(PageStoreTest, ReplayWithoutMemoryReportsAndReleasesEverything) {
+    size_t blocks = winplat::LiveHeapBlocks(), files = winplat::OpenFileHandles();
+    int failed = 0;
+    for (unsigned long n = 1; n < 300; n++) {
+        SCOPED_TRACE(n);
+        DLCONTEXT* ctx = Init(kJobId, nullptr, DLI_KIND_PAGESTORE);
+        ASSERT_NE(ctx, nullptr);
+        Record(ctx, Job(), Pages());
+        winplat::FailHeapAt(n);
+        LONG st = dl_->pfnDlControl(ctx, DLOP_PLAYREVERSE, nullptr, 0);
+        winplat::FailHeapAt(0);
+        dl_->pfnDlTerminate(ctx);
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+        EXPECT_EQ(winplat::OpenFileHandles(), files);
+        if (st == 0) break;
+        EXPECT_EQ(st, 1);
+        failed++;
+    }
+    EXPECT_GT(failed, 2);
+}
+
 }  // namespace
 }  // namespace tqtest
