@@ -36,7 +36,7 @@ BYTE Rop2Byte(SHORT wRop2) {
 }
 
 BYTE ModeByte(WORD wShape, int op) {
-    if (op < DLOP_OUTLINE || op > DLOP_BOTH) return 0;
+    if (op < DLDRAW_OUTLINE || op > DLDRAW_BOTH) return 0;
     static const BYTE kEvenOdd[] = {0, 1, 3};
     static const BYTE kWinding[] = {0, 2, 4};
     switch (wShape) {
@@ -55,10 +55,10 @@ BYTE ModeByte(WORD wShape, int op) {
 int DrawDecision(const DL_BRUSH* brush, const DL_PEN* pen, const DL_ATTR* attr) {
     bool outline = pen && pen->wKind != DLPEN_NULL;
     bool fill = IsFill(brush);
-    if (!outline) return fill ? DLOP_FILL : DLOP_NOTHING;
-    if (!fill) return DLOP_OUTLINE;
+    if (!outline) return fill ? DLDRAW_FILL : DLDRAW_NOTHING;
+    if (!fill) return DLDRAW_OUTLINE;
     DWORD crFill = brush->wKind == DLBR_COLORPAT ? attr->crColorA : brush->crColorA;
-    return ((pen->crColor ^ crFill) & 0x00FFFFFFu) == 0 ? DLOP_BOTH : DLOP_BOTHAPART;
+    return ((pen->crColor ^ crFill) & 0x00FFFFFFu) == 0 ? DLDRAW_BOTH : DLDRAW_BOTHAPART;
 }
 
 void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const DL_BRUSH* brush,
@@ -68,7 +68,7 @@ void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const 
     a->fill.crColorB = attr->crColorB;
     a->fill.bBkMode = LOBYTE(attr->wBkMode);
     a->fill.bRop = Rop2Byte(attr->wRop2);
-    if (pen && op != DLOP_FILL) {
+    if (pen && op != DLDRAW_FILL) {
         a->fill.fwFlags |= DLA_OUTLINE;
         a->fill.crColorA = pen->crColor;
         a->dwDashMask = pen->dwStyleMask;
@@ -78,7 +78,7 @@ void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const 
         a->bJoin = LOBYTE(pen->wJoin);
         a->bPenExtra = LOBYTE(pen->wReserved8);
     }
-    if (brush && op != DLOP_OUTLINE) {
+    if (brush && op != DLDRAW_OUTLINE) {
         a->fill.fwFlags |= DLA_PATTERN;
         BrushColors(brush, &a->fill.crColorA, &a->fill.crColorB);
         if (brush->wKind == DLBR_COLORPAT) a->fill.bBkMode = 2;
@@ -91,18 +91,19 @@ void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const 
     a->bClosed = bClosed;
 }
 
-void TextAttrFromCall(const DL_PAGELIST* pl, DL_TEXTATTR* a, const DL_ATTR* attr, LONG x, LONG y) {
+void TextAttrFromCall(const DL_PAGELIST* pl, WORD wRotation, DL_TEXTATTR* a, const DL_ATTR* attr,
+                      LONG x, LONG y) {
     *a = DL_TEXTATTR{};
     a->fill.bBkMode = LOBYTE(attr->wBkMode);
     a->fill.bRop = Rop2Byte(attr->wRop2);
     a->fill.crColorA = attr->crColorA;
     a->fill.crColorB = attr->crColorB;
-    POINTS p = RotatePoint(pl, x, y);
+    POINTS p = RotatePointAs(pl, wRotation, x, y);
     a->x = p.x;
     a->y = p.y;
 }
 
-void ImageAttrBuild(const DL_PAGELIST* pl, IMAGEATTR* ia, const DL_ATTR* attr,
+void ImageAttrBuild(const DL_PAGELIST* pl, WORD wRotation, IMAGEATTR* ia, const DL_ATTR* attr,
                     const DL_BRUSH* brush, DWORD dwRop, WORD wBitsPixel, LONG cxSrc, LONG cySrc,
                     const RECTL* dst) {
     *ia = IMAGEATTR{};
@@ -117,11 +118,11 @@ void ImageAttrBuild(const DL_PAGELIST* pl, IMAGEATTR* ia, const DL_ATTR* attr,
         ia->bBrushY = LOBYTE(brush->yOrigin);
         ia->wBrushFlag = 2;
     }
-    bool across = pl->wRotation == 1 || pl->wRotation == 3;
+    bool across = wRotation == 1 || wRotation == 3;
     ia->wSrcCx = static_cast<WORD>(across ? cySrc : cxSrc);
     ia->wSrcCy = static_cast<WORD>(across ? cxSrc : cySrc);
     RECTL inclusive = {dst->left, dst->top, dst->right - 1, dst->bottom - 1};
-    DL_RECT16 r = RotateRect(pl, &inclusive);
+    DL_RECT16 r = RotateRectAs(pl, wRotation, &inclusive);
     ia->wDstX = static_cast<WORD>(r.left);
     ia->wDstY = static_cast<WORD>(r.top);
     ia->wDstCx = static_cast<WORD>(r.right - r.left + 1);

@@ -7,13 +7,13 @@
 #include "pagelist.h"
 
 // DrawDecision results; also the operation written into the attributes.
-#define DLOP_OUTLINE 0
-#define DLOP_FILL 1
-#define DLOP_BOTH 2
-#define DLOP_BOTHAPART 3
-#define DLOP_NOTHING 4
+#define DLDRAW_OUTLINE 0
+#define DLDRAW_FILL 1
+#define DLDRAW_BOTH 2
+#define DLDRAW_BOTHAPART 3
+#define DLDRAW_NOTHING 4
 // Span regions take the pen and the brush when given.
-#define DLOP_SPANS (-1)
+#define DLDRAW_SPANS (-1)
 
 // Items of ObjectCost.
 #define DLCOST_SHAPE 0  // n points of shape code s
@@ -34,10 +34,12 @@ BYTE ModeByte(WORD wShape, int op);
 int DrawDecision(const DL_BRUSH* brush, const DL_PEN* pen, const DL_ATTR* attr);
 void AttrFromCall(DL_DRAWATTR* a, const DL_ATTR* attr, const DL_PEN* pen, const DL_BRUSH* brush,
                   WORD wShape, SHORT sCount, int op, BYTE bClosed);
-void TextAttrFromCall(const DL_PAGELIST* pl, DL_TEXTATTR* a, const DL_ATTR* attr, LONG x, LONG y);
+// The text, span and image encoders turn by the context's rotation code.
+void TextAttrFromCall(const DL_PAGELIST* pl, WORD wRotation, DL_TEXTATTR* a, const DL_ATTR* attr,
+                      LONG x, LONG y);
 // cxSrc, cySrc: the source size; dst: the destination in the driver's page,
 // right and bottom exclusive.
-void ImageAttrBuild(const DL_PAGELIST* pl, IMAGEATTR* ia, const DL_ATTR* attr,
+void ImageAttrBuild(const DL_PAGELIST* pl, WORD wRotation, IMAGEATTR* ia, const DL_ATTR* attr,
                     const DL_BRUSH* brush, DWORD dwRop, WORD wBitsPixel, LONG cxSrc, LONG cySrc,
                     const RECTL* dst);
 DWORD ObjectCost(int item, DWORD n, DWORD s);
@@ -63,6 +65,8 @@ void ImageAttrSend(DL_PAGELIST* pl, const IMAGEATTR* ia);
 
 void ClipEmit(DL_PAGELIST* pl, DL_CLIPNODE* clip, BOOL fForce);
 int ObjectDefine(DL_PAGELIST* pl, DL_NODE* node, BOOL fForce);
+// Command byte of a shape code (0x24, 0x25, 0x26), 0 for shapes without one.
+BYTE ShapeOp(WORD wShape);
 void ShapeCommand(DL_PAGELIST* pl, const DL_NODE* node);
 void TextCommand(DL_PAGELIST* pl, const DL_NODE* node);
 // Node data out, after its command: a spilled chunk that cannot be read
@@ -73,6 +77,8 @@ void SendData(DL_CHANNEL* ch, const DL_CHUNK* list);
 // else a copy in general memory handed out in *ppOwned (PoolFree it). NULL
 // when the list is empty or cannot be loaded.
 const BYTE* ListBytes(DL_CHANNEL* ch, const DL_CHUNK* list, BYTE** ppOwned);
+// Whether a chunk list holds exactly these cb bytes (spilled chunks loaded).
+bool ListEquals(DL_CHANNEL* ch, const DL_CHUNK* list, const BYTE* p, DWORD cb);
 
 int GlyphDownload(DL_CHANNEL* ch, DLFONTCACHE* fc, const DL_NODE* node);
 void ImageEmit(DL_PAGELIST* pl, const DL_NODE* node);

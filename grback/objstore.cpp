@@ -119,21 +119,30 @@ int ObjectDefine(DL_PAGELIST* pl, DL_NODE* node, BOOL fForce) {
     return 0;
 }
 
-void ShapeCommand(DL_PAGELIST* pl, const DL_NODE* node) {
-    const DL_DRAWATTR* a = &node->u.draw;
-    DL_CHANNEL* ch = pl->pChannel;
-    switch (a->wShape) {
+BYTE ShapeOp(WORD wShape) {
+    switch (wShape) {
     case 1:
-    case 17: CmdRect(ch, a->bMode); break;
+    case 17: return 0x24;
     case 2:
     case 3:
-    case 4: CmdPoly(ch, a->bMode, a->bClosed, static_cast<WORD>(a->sCount)); break;
+    case 4: return 0x25;
     case 5:
     case 6:
     case 21:
     case 37:
     case 53:
-    case 69: CmdFigure(ch, a->bMode, a->bClosed); break;
+    case 69: return 0x26;
+    default: return 0;
+    }
+}
+
+void ShapeCommand(DL_PAGELIST* pl, const DL_NODE* node) {
+    const DL_DRAWATTR* a = &node->u.draw;
+    DL_CHANNEL* ch = pl->pChannel;
+    switch (ShapeOp(a->wShape)) {
+    case 0x24: CmdRect(ch, a->bMode); break;
+    case 0x25: CmdPoly(ch, a->bMode, a->bClosed, static_cast<WORD>(a->sCount)); break;
+    case 0x26: CmdFigure(ch, a->bMode, a->bClosed); break;
     default: return;
     }
     SendData(ch, node->pData);
@@ -163,4 +172,14 @@ const BYTE* ListBytes(DL_CHANNEL* ch, const DL_CHUNK* list, BYTE** ppOwned) {
     }
     *ppOwned = p;
     return p;
+}
+
+bool ListEquals(DL_CHANNEL* ch, const DL_CHUNK* list, const BYTE* p, DWORD cb) {
+    if (StoreListLength(list) != cb) return false;
+    if (cb == 0) return true;
+    BYTE* owned;
+    const BYTE* have = ListBytes(ch, list, &owned);
+    bool same = have && std::memcmp(have, p, cb) == 0;
+    PoolFree(owned);
+    return same;
 }

@@ -83,6 +83,10 @@ void ObjectEmit(DL_PAGELIST* pl, DL_NODE* node) {
         if (node->wType == DLN_SPANS) return SpanEmit(pl, node);
         if (node->wType == DLN_IMAGE) return ImageEmit(pl, node);
         if (node->wType != DLN_VECTOR && node->wType != DLN_TEXT && node->wType != DLN_DEVTEXT) return;
+        // A shape without a command would leave a definition without its
+        // object; the code count of a text run goes out in 16 bits.
+        if (node->wType == DLN_VECTOR && !ShapeOp(node->u.draw.wShape)) return;
+        if (node->wType != DLN_VECTOR && node->cbData / 2 > 0xFFFF) return;
         if (node->dwGenMark != pl->dwObjectGen) {
             if (node->wType == DLN_VECTOR) LineAttrSend(pl, &node->u.draw);
             if (ObjectDefine(pl, node, force)) continue;

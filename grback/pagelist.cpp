@@ -3,24 +3,19 @@
 #include <cstring>
 
 #include "bandemit.h"
+#include "framing.h"
 
 namespace {
 
-// Whether the new clip's data equal the bytes of a stored chunk list.
-bool SameData(DL_CHANNEL* ch, const DL_CHUNK* list, const BYTE* p, DWORD cb) {
-    if (StoreListLength(list) != cb) return false;
-    for (const DL_CHUNK* c = list; c; c = c->pNext) {
-        if (!c->cb) continue;
-        if (!c->fInFile) {
-            if (std::memcmp(c->pData, p, c->cb) != 0) return false;
-        } else {
-            BYTE* loaded = StoreLoad(ch, ChannelKey(ch, DL_KEY_GENERAL), c);
-            bool same = loaded && std::memcmp(loaded, p, c->cb) == 0;
-            PoolFree(loaded);
-            if (!same) return false;
-        }
-        p += c->cb;
-    }
+// Links are handed out to each band from groups of its own, so that a band's
+// links lie together in memory for the band walk.
+const WORD kLinkGroup = 64;
+
+bool SpareLink(DL_PAGELIST* pl, DL_BANDENTRY* b) {
+    if (b->cSpare) return true;
+    b->pSpare = static_cast<DL_BANDLINK*>(PoolAlloc(ListNodeKey(pl), kLinkGroup * sizeof(DL_BANDLINK)));
+    if (!b->pSpare) return false;
+    b->cSpare = kLinkGroup;
     return true;
 }
 
@@ -28,7 +23,7 @@ bool SameClip(DL_CHANNEL* ch, const DL_CLIPNODE* a, const DL_CLIPNODE* b, const 
     return a->sKind == b->sKind && a->cbData == b->cbData && a->sCount == b->sCount &&
            a->dwCost == b->dwCost && a->box.left == b->box.left && a->box.top == b->box.top &&
            a->box.right == b->box.right && a->box.bottom == b->box.bottom &&
-           SameData(ch, a->pData, pData, b->cbData);
+           ListEquals(ch, a->pData, pData, b->cbData);
 }
 
 DL_CLIPNODE* ClipAlloc(DL_PAGELIST* pl) {
@@ -58,11 +53,6 @@ SHORT Saturate(LONGLONG v) {
 }
 
 SHORT Inc(SHORT v) { return Saturate(LONGLONG{v} + 1); }
-
-void PutBE16At(BYTE* p, SHORT v) {
-    p[0] = HIBYTE(static_cast<WORD>(v));
-    p[1] = LOBYTE(static_cast<WORD>(v));
-}
 
 }  // namespace
 
@@ -125,36 +115,24 @@ void NodeFree(DL_NODE* node) {
     PoolFree(node);
 }
 
-// All links are allocated before any is attached, so that a failure leaves
-// the list as it was and the caller may free the node.
+// Every band of the node's extent gets a spare link before any link is
+// attached, so that a failure leaves the list as it was and the caller may
+// free the node.
 WORD NodeInsert(DL_PAGELIST* pl, DL_NODE* node, SHORT top, SHORT bottom) {
     LONG first = top < 0 ? 0 : top / pl->cyBand;
     LONG last = bottom / pl->cyBand;
     if (last > pl->cBands - 1) last = pl->cBands - 1;
-    DL_BANDLINK* links = nullptr;
-    if (bottom >= 0) {
-        for (LONG i = first; i <= last; i++) {
-            auto* l = static_cast<DL_BANDLINK*>(PoolAlloc(ListNodeKey(pl), sizeof(DL_BANDLINK)));
-            if (!l) {
-                while (links) {
-                    DL_BANDLINK* next = links->pNext;
-                    PoolFree(links);
-                    links = next;
-                }
-                return DLERR_NOMEMORY;
-            }
-            *l = DL_BANDLINK{node, links};
-            links = l;
-        }
-    }
+    if (bottom < 0) last = first - 1;
+    for (LONG i = first; i <= last; i++)
+        if (!SpareLink(pl, &pl->pBands[i])) return DLERR_NOMEMORY;
     pl->cObjects++;
     node->pNext = pl->pNodes;
     pl->pNodes = node;
-    for (LONG i = last; links; i--) {
-        DL_BANDLINK* l = links;
-        links = links->pNext;
-        l->pNext = nullptr;
+    for (LONG i = first; i <= last; i++) {
         DL_BANDENTRY* b = &pl->pBands[i];
+        DL_BANDLINK* l = b->pSpare++;
+        b->cSpare--;
+        *l = DL_BANDLINK{node, nullptr};
         if (b->pLast) b->pLast->pNext = l;
         else b->pFirst = l;
         b->pLast = l;
@@ -202,10 +180,10 @@ DL_CLIPNODE* ClipRectNode(DL_PAGELIST* pl, const RECTL* rc) {
     c->cbData = 8;
     c->box = RotateRect(pl, &r);
     BYTE data[8];
-    PutBE16At(data, c->box.left);
-    PutBE16At(data + 2, c->box.top);
-    PutBE16At(data + 4, c->box.right);
-    PutBE16At(data + 6, c->box.bottom);
+    PutBE16(data, static_cast<WORD>(c->box.left));
+    PutBE16(data + 2, static_cast<WORD>(c->box.top));
+    PutBE16(data + 4, static_cast<WORD>(c->box.right));
+    PutBE16(data + 6, static_cast<WORD>(c->box.bottom));
     return ClipStore(pl, c, data);
 }
 
@@ -228,9 +206,11 @@ void PatternGenNext(DL_PAGELIST* pl) {
     for (DL_PATTERN* p = pl->pPatterns; p; p = p->pNext) p->wGenMark = 0;
 }
 
-POINTS RotatePoint(const DL_PAGELIST* pl, LONG x, LONG y) {
+POINTS RotatePoint(const DL_PAGELIST* pl, LONG x, LONG y) { return RotatePointAs(pl, pl->wRotation, x, y); }
+
+POINTS RotatePointAs(const DL_PAGELIST* pl, WORD wRotation, LONG x, LONG y) {
     LONGLONG w1 = LONGLONG{pl->cxPage} - 1, h1 = LONGLONG{pl->cyPage} - 1;
-    switch (pl->wRotation) {
+    switch (wRotation) {
     case 1: return POINTS{Saturate(y), Saturate(w1 - x)};
     case 2: return POINTS{Saturate(w1 - x), Saturate(h1 - y)};
     case 3: return POINTS{Saturate(h1 - y), Saturate(x)};
@@ -242,10 +222,12 @@ void RotatePoints(const DL_PAGELIST* pl, const POINTL* in, LONG n, POINTS* out) 
     for (LONG i = 0; i < n; i++) out[i] = RotatePoint(pl, in[i].x, in[i].y);
 }
 
-DL_RECT16 RotateRect(const DL_PAGELIST* pl, const RECTL* rc) {
+DL_RECT16 RotateRect(const DL_PAGELIST* pl, const RECTL* rc) { return RotateRectAs(pl, pl->wRotation, rc); }
+
+DL_RECT16 RotateRectAs(const DL_PAGELIST* pl, WORD wRotation, const RECTL* rc) {
     LONGLONG w1 = LONGLONG{pl->cxPage} - 1, h1 = LONGLONG{pl->cyPage} - 1;
     LONGLONG l = rc->left, t = rc->top, r = rc->right, b = rc->bottom;
-    switch (pl->wRotation) {
+    switch (wRotation) {
     case 1: return DL_RECT16{Saturate(t), Saturate(w1 - r), Saturate(b), Saturate(w1 - l)};
     case 2: return DL_RECT16{Saturate(w1 - r), Saturate(h1 - b), Saturate(w1 - l), Saturate(h1 - t)};
     case 3: return DL_RECT16{Saturate(h1 - b), Saturate(l), Saturate(h1 - t), Saturate(r)};

@@ -160,6 +160,8 @@ typedef struct DL_BANDENTRY {
     LONG cNodes;
     DL_BANDLINK* pFirst;
     DL_BANDLINK* pLast;
+    DL_BANDLINK* pSpare;  // links allocated for the band and not yet used
+    WORD cSpare;
 } DL_BANDENTRY;
 
 // Attribute caches of the printer's graphics state.
@@ -249,7 +251,10 @@ void ObjectGenNext(DL_PAGELIST* pl);
 void PatternGenNext(DL_PAGELIST* pl);
 
 // Rotation from the driver's page into the printer's page, saturated to
-// signed 16 bits.
+// signed 16 bits: by the list's rotation code (that of the page set-up), or
+// by another code (the context's, after DLOP_SETROTATION).
+POINTS RotatePointAs(const DL_PAGELIST* pl, WORD wRotation, LONG x, LONG y);
+DL_RECT16 RotateRectAs(const DL_PAGELIST* pl, WORD wRotation, const RECTL* rc);
 POINTS RotatePoint(const DL_PAGELIST* pl, LONG x, LONG y);
 void RotatePoints(const DL_PAGELIST* pl, const POINTL* in, LONG n, POINTS* out);
 DL_RECT16 RotateRect(const DL_PAGELIST* pl, const RECTL* rc);

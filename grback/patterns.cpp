@@ -29,18 +29,10 @@ bool ShapeOf(const DL_BRUSH* b, PatternShape* s) {
     return true;
 }
 
-bool SameBytes(DL_CHANNEL* ch, const DL_PATTERN* p, const BYTE* packed) {
-    BYTE* owned;
-    const BYTE* have = ListBytes(ch, p->pData, &owned);
-    bool same = have && std::memcmp(have, packed, p->cbData) == 0;
-    PoolFree(owned);
-    return same;
-}
-
 DL_PATTERN* FindPattern(DL_PAGELIST* pl, const PatternShape& s, const BYTE* packed, WORD cb) {
     for (DL_PATTERN* p = pl->pPatterns; p; p = p->pNext) {
         if (p->bColor != s.bColor || p->bEdge != s.edge || p->cbData != cb) continue;
-        if (cb == 0 || SameBytes(pl->pChannel, p, packed)) return p;
+        if (ListEquals(pl->pChannel, p->pData, packed, cb)) return p;
     }
     return nullptr;
 }

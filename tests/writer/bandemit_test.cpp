@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "list_fixture.h"
+#include "pagesetup.h"
+#include "support/rowpack_decode.h"
 
 namespace {
 
@@ -32,11 +34,21 @@ protected:
 };
 
 TEST_F(BandEmitTest, EmptyPageHasItsBandsAndThePatternReset) {
-    Begin();
-    kesl::FramedJob f = Finish();
-    ASSERT_EQ(f.pages.size(), 1u);
-    EXPECT_EQ(f.pages[0].bands.size(), 55u);
-    for (const kesl::Band& b : f.pages[0].bands) EXPECT_TRUE(b.commands.empty());
+    // Bands cut the printer's page: a turned page is cut across the driver's.
+    const struct {
+        SHORT angle;
+        size_t bands;
+    } rows[] = {{0, 55}, {90, 39}, {180, 55}, {270, 39}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.angle);
+        PageSpec spec;
+        spec.angle = r.angle;
+        Restart(spec);
+        kesl::FramedJob f = Finish();
+        ASSERT_EQ(f.pages.size(), 1u);
+        EXPECT_EQ(f.pages[0].bands.size(), r.bands);
+        for (const kesl::Band& b : f.pages[0].bands) EXPECT_TRUE(b.commands.empty());
+    }
 }
 
 TEST_F(BandEmitTest, PolygonAcrossThreeBandsIsDefinedOnceAndDrawnInEach) {
@@ -46,7 +58,7 @@ TEST_F(BandEmitTest, PolygonAcrossThreeBandsIsDefinedOnceAndDrawnInEach) {
     DL_PEN pen = {0, DLJOIN_MITER, DLEND_ROUND, 3, 0, 0x0180, 0xFFFFFFFF, 0x0000FF};
     std::vector<BYTE> data;
     for (int v : xy) data.push_back(BYTE(v >> 8)), data.push_back(BYTE(v));
-    AddVector(3, 999, data, 10, 309, Solid(), &pen, nullptr, DLOP_OUTLINE, 1000);
+    AddVector(3, 999, data, 10, 309, Solid(), &pen, nullptr, DLDRAW_OUTLINE, 1000);
     kesl::FramedJob f = Finish();
     const auto& bands = f.pages[0].bands;
     ASSERT_GE(bands.size(), 3u);
@@ -103,11 +115,9 @@ TEST_F(BandEmitTest, ObjectsThatDoNotFitAnEmptyStoreGoOutOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        winplat::ClearPrinterWrites();
-        if (w_) DirectTerminate(w_), w_ = nullptr;
         PageSpec spec;
         spec.objectLimit = c.limit;
-        Begin(spec);
+        Restart(spec);
         DL_CLIPNODE* clip = c.clip ? RectClip(0, 0, 100, 100) : nullptr;
         for (int i = 0; i < 3; i++) AddRect(SHORT(i), 0, 50, 50, Solid(), clip);
         kesl::FramedJob f = Finish();
@@ -116,6 +126,16 @@ TEST_F(BandEmitTest, ObjectsThatDoNotFitAnEmptyStoreGoOutOnce) {
         EXPECT_EQ(CountOf(band0, 0x24), c.shapes);
         EXPECT_EQ(CountOf(band0, 0x69), c.clears);
     }
+}
+
+TEST_F(BandEmitTest, ShapesWithoutACommandAreNotDefined) {
+    Begin();
+    AddVector(18, 0, BE16({5, 5}), 5, 5, Solid(), nullptr, nullptr, DLDRAW_FILL, 1);
+    AddRect(0, 0, 10, 10);
+    kesl::FramedJob f = Finish();
+    std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
+    EXPECT_EQ(CountOf(band0, 0x68), 1u);
+    EXPECT_EQ(CountOf(band0, 0x6A), 1u);
 }
 
 TEST_F(BandEmitTest, UnchangedAttributesAreNotSentAgain) {
@@ -167,6 +187,32 @@ TEST_F(BandEmitTest, IdenticalBrushesShareOnePattern) {
     EXPECT_EQ(CountOf(band0, 0x67), 1u);  // one selection of pattern 1
 }
 
+// The pattern sent decodes, with the row-run reader, to the brush's bits
+// turned with the page.
+TEST_F(BandEmitTest, PatternDataIsTheTurnedBrush) {
+    for (SHORT angle : {0, 90, 180, 270}) {
+        SCOPED_TRACE(angle);
+        PageSpec spec;
+        spec.angle = angle;
+        Restart(spec);
+        std::vector<BYTE> bits(16 * 16 * 3);
+        for (size_t i = 0; i < bits.size(); i++) bits[i] = BYTE(i % 7 == 0 ? 0 : i);
+        DL_BRUSH brush = {DLBR_COLORPAT, 0, 0, 0, 0, 24, 16, bits.data()};
+        AddRect(0, 0, 10, 10, Solid(), nullptr, &brush);
+        kesl::FramedJob f = Finish();
+        std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
+        size_t def = Find(band0, 0x66);
+        ASSERT_NE(def, SIZE_MAX);
+        const kesl::Command& c = band0[def];
+        EXPECT_EQ(c.U8(2), 1);
+        tqtest::RowDecodeResult r = tqtest::DecodeRowRuns(c.bytes.data() + 6, c.bytes.size() - 6, bits.size());
+        ASSERT_TRUE(r.ok) << r.error;
+        Bytes want(bits.size());
+        PatternTurn(bits.data(), want.data(), 16, TRUE, RotationCode(angle));
+        EXPECT_EQ(r.row, want);
+    }
+}
+
 TEST_F(BandEmitTest, PatternStoreHoldsAtMost253Patterns) {
     Begin();
     std::vector<std::vector<BYTE>> bits(254);
@@ -203,7 +249,7 @@ TEST_F(BandEmitTest, SpanRegionsAndImagesGoOutDirectly) {
     Begin();
     DL_NODE* spans = NodeAlloc(List(), DLN_SPANS);
     DL_ATTR attr = Solid(0x00FF00);
-    AttrFromCall(&spans->u.draw, &attr, nullptr, nullptr, 0, 0, DLOP_SPANS, 0);
+    AttrFromCall(&spans->u.draw, &attr, nullptr, nullptr, 0, 0, DLDRAW_SPANS, 0);
     spans->pData = Data({0x0A, 0x14, 0x45});
     spans->cbData = 3;
     ASSERT_EQ(NodeInsert(List(), spans, 20, 20), 0);
@@ -216,7 +262,7 @@ TEST_F(BandEmitTest, SpanRegionsAndImagesGoOutDirectly) {
 
     DL_NODE* img = NodeAlloc(List(), DLN_IMAGE);
     RECTL dst = {100, 40, 108, 42};
-    ImageAttrBuild(List(), &img->u.image, &attr, nullptr, 0x00CC0020, 8, 8, 2, &dst);
+    ImageAttrBuild(List(), 0, &img->u.image, &attr, nullptr, 0x00CC0020, 8, 8, 2, &dst);
     img->pData = Data(std::vector<BYTE>(768, 0x10));
     img->pData2 = Data({0, 0, 0, 1, 0x00, 0, 0, 0, 1, 0x00});
     img->cbData = 10;
@@ -235,6 +281,43 @@ TEST_F(BandEmitTest, SpanRegionsAndImagesGoOutDirectly) {
     EXPECT_EQ(c.U16(13), 8);   // destination width
     EXPECT_EQ(c.U8(17), 2);    // 8 bits per pixel
     EXPECT_EQ(c.U32(18 + 768), 10u);
+}
+
+TEST_F(BandEmitTest, SpilledDataThatCannotBeReadBack) {
+    struct Case {
+        const char* name;
+        bool pattern;
+        LONG status;
+    };
+    const Case cases[] = {
+        {"shape data: the page fails, no truncated command goes out", false, DLERR_WRITE},
+        {"pattern data: the object is drawn without its pattern", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        // Fill the list store's memory so that what follows is spilled.
+        Bytes block(DL_POOLBLOCK - DL_CHUNKHEADER, 0x11);
+        for (int i = 0; i < DL_STOREBLOCKS; i++)
+            ASSERT_NE(StoreAppend(&w_->channel, block.data(), DWORD(block.size()), nullptr, DL_STORE_LIST), nullptr);
+        std::vector<BYTE> bits;
+        DL_BRUSH brush = Pattern(&bits, 9);
+        DL_NODE* n = AddRect(0, 0, 10, 10, Solid(), nullptr, c.pattern ? &brush : nullptr);
+        ASSERT_EQ(n->pData->fInFile, 1);
+        winplat::FailFileOpAt(winplat::FileOp::Read, 1);
+        if (c.status) {
+            EXPECT_EQ(DirectPageEnd(w_), c.status);
+            continue;
+        }
+        kesl::FramedJob f = Finish();
+        std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
+        EXPECT_EQ(CountOf(band0, 0x66), 0u);
+        EXPECT_EQ(CountOf(band0, 0x24), 1u);
+        size_t sel = Find(band0, 0x67);
+        ASSERT_NE(sel, SIZE_MAX);
+        EXPECT_EQ(band0[sel].bytes, (Bytes{0x67, 0, 0}));
+    }
+    winplat::FailFileOpAt(winplat::FileOp::Read, 0);
 }
 
 // A font of one glyph per code 1..n, each of 'runBytes' run bytes.
@@ -261,7 +344,7 @@ protected:
     void AddText(DLFONTREC* font, WORD n, SHORT y) {
         DL_NODE* t = NodeAlloc(List(), DLN_TEXT);
         DL_ATTR attr = Solid();
-        TextAttrFromCall(List(), &t->u.text, &attr, 10, y);
+        TextAttrFromCall(List(), 0, &t->u.text, &attr, 10, y);
         std::vector<int> codes;
         for (int i = 1; i <= n; i++) codes.push_back(i);
         std::vector<BYTE> bytes;
@@ -307,13 +390,11 @@ TEST_F(GlyphTest, TextLargerThanTheFontStoreResetsItOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        winplat::ClearPrinterWrites();
-        if (w_) DirectTerminate(w_), w_ = nullptr;
         chunks_.clear();
         chunks_.reserve(c.glyphs);
         PageSpec spec;
         spec.fontBudget = c.budget;
-        Begin(spec);
+        Restart(spec);
         DLFONTREC* f = MakeFont(c.glyphs, 400);
         AddText(f, c.glyphs, 0);
         kesl::FramedJob job = Finish();
@@ -323,6 +404,33 @@ TEST_F(GlyphTest, TextLargerThanTheFontStoreResetsItOnce) {
         EXPECT_EQ(resets, 1u);
         EXPECT_EQ(CountOf(band0, 0x21) + CountOf(band0, 0x20), 1u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlyphTest, FontGenerationWrapsToOne) {
+    PageSpec spec;
+    spec.fontBudget = 10000;
+    Begin(spec);
+    chunks_.reserve(2);
+    DLFONTREC* f = MakeFont(2, 40);
+    // Glyph 2 carries the mark of an old generation 1; the font header
+    // resets the full store, and the wrap to 1 must forget that mark.
+    w_->fonts.apFonts[0] = f;
+    w_->fonts.wGeneration = 0xFFFF;
+    w_->fonts.dwUse = 9000;
+    glyphs_[1].wGenMark = 1;
+    AddText(f, 2, 0);
+    kesl::FramedJob job = Finish();
+    std::vector<kesl::Command> band0 = job.pages[0].bands[0].commands;
+    EXPECT_EQ(band0[0].bytes, (Bytes{0x60, 0, 0, 1}));
+    EXPECT_EQ(CountOf(band0, 0x62), 2u);
+    EXPECT_EQ(w_->fonts.wGeneration, 1);
+    EXPECT_EQ(glyphs_[0].wGenMark, 1);
+    EXPECT_EQ(glyphs_[1].wGenMark, 1);
+    EXPECT_EQ(f->wGenMark, 1);
 }
 
 }  // namespace

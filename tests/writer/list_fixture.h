@@ -65,6 +65,12 @@ protected:
         page.wFeed = 1;
         ASSERT_EQ(DirectPageStart(w_, &page), 0);
     }
+    // A new writer and page, for each case of a table.
+    void Restart(const PageSpec& spec = PageSpec{}) {
+        winplat::ClearPrinterWrites();
+        if (w_) DirectTerminate(w_), w_ = nullptr;
+        Begin(spec);
+    }
     DL_PAGELIST* List() { return &w_->list; }
 
     // Node data as one chunk of the display list's store.
@@ -83,7 +89,7 @@ protected:
     // A vector object inserted with the given vertical extent.
     DL_NODE* AddVector(WORD shape, SHORT count, const std::vector<BYTE>& data, SHORT top,
                        SHORT bottom, const DL_ATTR& attr, const DL_PEN* pen = nullptr,
-                       const DL_BRUSH* brush = nullptr, int op = DLOP_FILL, DWORD points = 2) {
+                       const DL_BRUSH* brush = nullptr, int op = DLDRAW_FILL, DWORD points = 2) {
         DL_NODE* n = NodeAlloc(List(), DLN_VECTOR);
         EXPECT_NE(n, nullptr);
         AttrFromCall(&n->u.draw, &attr, pen, brush, shape, count, op, 1);
