@@ -272,7 +272,7 @@ typedef struct DL_SPAN {
 typedef struct DL_FONTINFO {
     WORD wKind;
     WORD wFontCode;
-    DWORD dwReserved;
+    DWORD dwReserved4;
     WORD wHeight;
     WORD wWidth;
     SHORT wEscapement;
@@ -351,7 +351,7 @@ typedef struct DL_SURFACE {
     LONG lStride;
     SHORT cPlanes;
     SHORT cBitsPixel;
-    PVOID pvBits;
+    const void* pvBits;  // top line
 } DL_SURFACE;
 
 // DL_ATTR.fsImage

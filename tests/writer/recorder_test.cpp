@@ -26,7 +26,7 @@ DL_FONTINFO Font(WORD kind) {
     DL_FONTINFO f{};
     f.wKind = kind;
     f.wFontCode = 12;
-    f.dwReserved = 0xCAFE;
+    f.dwReserved4 = 0xCAFE;
     f.wHeight = 50;
     f.wEscapement = -90;
     f.wItalic = 0x0101;
