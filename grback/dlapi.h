@@ -111,6 +111,12 @@ typedef struct DL_COLLATEINFO {
 #define DLOP_SETCOLLATE 3
 #define DLOP_SETROTATION 4
 #define DLOP_SETPAGEDATA 99
+// Output of a page store's stored pages.
+#define DLOP_PLAYREVERSE 100
+#define DLOP_OUTJOBSTART 101
+#define DLOP_OUTJOBEND 102
+#define DLOP_OUTPAGESTART 103
+#define DLOP_OUTPAGEEND 104
 
 // The longest attribute strings one header command can carry.
 #define DL_MAXJOBDATA 16342
@@ -349,7 +355,7 @@ typedef struct DL_SURFACE {
     LONG cx;
     LONG cLines;
     LONG lStride;
-    SHORT cPlanes;
+    SHORT cPlanes;  // 3 with 8 bits per pixel: planar blue, green, red
     SHORT cBitsPixel;
     const void* pvBits;  // top line
 } DL_SURFACE;
