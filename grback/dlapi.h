@@ -278,7 +278,7 @@ typedef struct DL_SPAN {
 typedef struct DL_FONTINFO {
     WORD wKind;
     WORD wFontCode;
-    DWORD dwReserved4;
+    DWORD dwReserved;
     WORD wHeight;
     WORD wWidth;
     SHORT wEscapement;

@@ -192,7 +192,7 @@ void FontToForm(const DL_FONTINFO* fi, DLF_FONT* f) {
     *f = DLF_FONT{};
     f->dwKind = fi->wKind;
     f->dwFontCode = fi->wFontCode;
-    f->dwReserved = fi->dwReserved4;
+    f->dwReserved = fi->dwReserved;
     f->dwHeight = fi->wHeight;
     f->dwWidth = fi->wWidth;
     f->lEscapement = fi->wEscapement;
@@ -217,7 +217,7 @@ void FontFromForm(const DLF_FONT* f, DL_FONTINFO* fi) {
     *fi = DL_FONTINFO{};
     fi->wKind = static_cast<WORD>(f->dwKind);
     fi->wFontCode = static_cast<WORD>(f->dwFontCode);
-    fi->dwReserved4 = f->dwReserved;
+    fi->dwReserved = f->dwReserved;
     fi->wHeight = static_cast<WORD>(f->dwHeight);
     fi->wWidth = static_cast<WORD>(f->dwWidth);
     fi->wEscapement = static_cast<SHORT>(f->lEscapement);

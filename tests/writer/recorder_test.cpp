@@ -26,7 +26,7 @@ DL_FONTINFO Font(WORD kind) {
     DL_FONTINFO f{};
     f.wKind = kind;
     f.wFontCode = 12;
-    f.dwReserved4 = 0xCAFE;
+    f.dwReserved = 0xCAFE;
     f.wHeight = 50;
     f.wEscapement = -90;
     f.wItalic = 0x0101;
@@ -261,7 +261,8 @@ ColourLog g_log;
 // Row form: every byte inverted.
 LONG TestColour(PVOID user, LONG_PTR a1, LONG_PTR a2, LONG_PTR a3, WORD) {
     EXPECT_EQ(user, &g_log);
-    if (a1 & 0x10000) {
+    // The row form's third value is the bit depth, the palette form's a pointer.
+    if (a3 != 24) {
         g_log.paletteCounts.push_back(a1);
         auto* in = reinterpret_cast<const BYTE*>(a2);
         auto* out = reinterpret_cast<BYTE*>(a3);
@@ -274,7 +275,6 @@ LONG TestColour(PVOID user, LONG_PTR a1, LONG_PTR a2, LONG_PTR a3, WORD) {
         return static_cast<LONG>(a1 & 0xFFFF);
     }
     g_log.rowCounts.push_back(a2);
-    EXPECT_EQ(a3, 24);
     auto* row = reinterpret_cast<BYTE*>(a1);
     for (LONG_PTR i = 0; i < 3 * a2; i++) row[i] = static_cast<BYTE>(~row[i]);
     return 0;
