@@ -242,6 +242,94 @@ TEST_F(FormTest, CreationWithoutMemoryFailsCleanly) {
     EXPECT_TRUE(ReadForm().ok());
 }
 
+// Every drawing entry once, each under the same clip, so that a played form
+// adds no clip of its own.
+void DrawSample(const DLFUNCTIONS* dl, DLCONTEXT* ctx) {
+    const RECTL area{100, 100, 3000, 4000};
+    HDLCLIP clip = dl->pfnDlClipPath(ctx, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&area), nullptr);
+    DL_ATTR attr{13, 1, 0x00102030, 0x00FFFFFF, 0};
+    DL_PEN pen{0, DLJOIN_MITER, DLEND_BUTT, 5, 0, 0x400, 0xFFFFFFFF, 0x000000FF};
+    DL_BRUSH solid{DLBR_SOLID, 0, 0, 0x0000FF00, 0, 0, 0, nullptr};
+    static const BYTE kPat[32] = {0xAA, 0x55, 0xAA, 0x55, 0xF0, 0x0F};
+    DL_BRUSH mono{DLBR_MONOPAT, 0, 0, 0x00000000, 0x00FFFFFF, 1, 16, kPat};
+    const RECTL rc{200, 300, 900, 1200};
+    const POINTL poly[5] = {{400, 400}, {1400, 500}, {1300, 1600}, {600, 1800}, {350, 900}};
+    const BYTE types[4] = {0, 1, 1, 1};
+    dl->pfnDlRectangle(ctx, &rc, &pen, &mono, &attr, clip);
+    dl->pfnDlFillRect(ctx, &rc, &solid, &attr, clip);
+    dl->pfnDlPolygon(ctx, 5, poly, &pen, &solid, &attr, clip, 1);
+    dl->pfnDlPolyline(ctx, 5, poly, &pen, &attr, clip);
+    dl->pfnDlPolyBezier(ctx, 4, poly, &pen, nullptr, &attr, clip, types, 0);
+    dl->pfnDlBeginNscan(ctx, nullptr, &solid, &attr, nullptr);
+    for (LONG y = 2000; y < 2040; y++) {
+        const DL_SPAN line[3] = {{0, y}, {500 + y % 7, 800}, {900, 950 + y % 3}};
+        dl->pfnDlScanline(ctx, 3, line, 0);
+    }
+    dl->pfnDlEndNscan(ctx);
+    dl->pfnDlPixel(ctx, 1500, 1500, &attr);
+    std::vector<BYTE> bits(12 * 6);
+    for (size_t i = 0; i < bits.size(); i++) bits[i] = static_cast<BYTE>(i * 37);
+    BITMAPINFOHEADER bh{sizeof(BITMAPINFOHEADER), 4, 6, 1, 24, 0, 0, 0, 0, 0, 0};
+    DL_BLTINFO blt{};
+    blt.dwRop = 0xCC0020;
+    blt.cxSrc = 4, blt.cySrc = 6, blt.xDst = 2500, blt.yDst = 2500, blt.cxDst = 4, blt.cyDst = 6;
+    dl->pfnDlStretchBlt(ctx, &blt, &bh, bits.data(), nullptr, &attr, clip);
+    // A downloaded glyph and a string of it.
+    static const BYTE kGlyph[2 * 16] = {0xFF, 0xFF, 0x81, 0x81, 0xFF, 0xFF, 0x18, 0x18};
+    DL_GLYPHINFO g{};
+    g.wKind = DLFONT_DOWNLOAD;
+    g.wWeight = 400;
+    g.wHeight = g.wWidth = 16;
+    g.wAvgWidth = 8;
+    g.wCode = 5;
+    g.wAscent = 12;
+    g.wAdvance = 16;
+    g.cxBitmap = 16;
+    g.cyBitmap = 16;
+    g.pjBits = kGlyph;
+    dl->pfnDlFontCache(ctx, &g);
+    DL_FONTINFO font{};
+    font.wKind = DLFONT_DOWNLOAD;
+    font.wHeight = 16;
+    font.wAvgWidth = 8;
+    font.wWeight = 400;
+    const WORD codes[3] = {5, 5, 5};
+    const RECTL box{1000, 2988, 1048, 3004};
+    dl->pfnDlStringOut(ctx, 1000, 3000, &box, clip, codes, 3, &font, &attr);
+}
+
+// A form recorded and played at offset 0 under a clip of the whole paper
+// prints the page that drawing directly prints.
+TEST_F(FormTest, PlayedFormPrintsThePageOfDirectDrawing) {
+    Start();
+    DrawSample(dl_, ctx_);
+    ASSERT_EQ(Finish(), 0);
+    dl_->pfnDlTerminate(ctx_);
+    ctx_ = nullptr;
+    auto printPage = [&](bool play) {
+        winplat::ClearPrinterWrites();
+        DLCONTEXT* direct = Init();
+        EXPECT_NE(direct, nullptr);
+        DL_JOBINFO job = Job();
+        EXPECT_EQ(dl_->pfnDlJobStart(direct, &job), 0);
+        DL_PAGEINFO page = A4();
+        EXPECT_EQ(dl_->pfnDlPageStart(direct, &page), 0);
+        const RECTL paper{0, 0, page.cxPaper - 1, page.cyPaper - 1};
+        if (play) EXPECT_EQ(dl_->pfnDlPlayOverlay(direct, &page, u"C:\\_keslc\\form.vsp", 0, nullptr, &paper, 1), 0);
+        else DrawSample(dl_, direct);
+        EXPECT_EQ(dl_->pfnDlPageEnd(direct, nullptr), 0);
+        EXPECT_EQ(dl_->pfnDlJobEnd(direct, nullptr), 0);
+        dl_->pfnDlTerminate(direct);
+        return Printed();
+    };
+    std::vector<uint8_t> drawn = printPage(false), played = printPage(true);
+    kesl::Stream s = kesl::Decode(played);
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.jobs.size(), 1u);
+    EXPECT_GT(s.jobs[0].commands.size(), 20u);
+    EXPECT_EQ(played, drawn);
+}
+
 // The form file name may come from an application: only a file in the
 // work folder is ever created.
 TEST_F(FormTest, FormFileOnlyInsideTheWorkFolder) {
