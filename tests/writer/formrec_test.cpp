@@ -378,7 +378,10 @@ TEST_F(FormTest, FormFileOnlyInsideTheWorkFolder) {
         SCOPED_TRACE(c.name ? std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)) : "(none)");
         DLCONTEXT* ctx = Form(c.name);
         EXPECT_EQ(ctx != nullptr, c.host != nullptr);
-        if (!ctx) continue;
+        if (!ctx) {
+            EXPECT_EQ(info_.pwszWorkDir, nullptr);  // nothing freed is left behind
+            continue;
+        }
         EXPECT_EQ(RunJob(ctx, Job(), {A4()}), 0);
         dl_->pfnDlTerminate(ctx);
         std::string s = tqtest::ReadHostFile(root_.host(c.host));
