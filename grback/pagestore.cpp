@@ -243,7 +243,7 @@ LONG PageStorePageEnd(DL_PAGESTORE* ps) {
 
 LONG PageStoreAbort(DL_PAGESTORE* ps) {
     RecFileClose(&ps->rc.rec);
-    PlayerClose(&ps->play);
+    if (ps->play.file.hFile) OutAbort(ps);
     RecFileDelete(ps->szFile);
     FontCacheRelease(Inner(ps));
     return DLERR_ABORTED;

@@ -127,7 +127,9 @@ LONG Playback(DL_PLAYER* p, DWORD dwStart) {
         DWORD type;
         if (!PlayerRead(p, &type, sizeof type)) return DLPLAY_FAILED;
         const RecordPlay* rp = FindRecord(type);
-        if (!rp) break;
+        if (type == DLREC_PAGEEND) break;
+        // The writer writes no other type: the file is damaged.
+        if (!rp) return DLPLAY_FAILED;
         if (!PlayerRead(p, p->abBody, static_cast<DWORD>(RecordBodySize(type)))) return DLPLAY_FAILED;
         result = rp->pfnPlay(p);
         if (p->fBad) return DLPLAY_FAILED;

@@ -34,9 +34,9 @@ void PlayerClose(DL_PLAYER* p);
 BOOL PlayerMapCreate(DL_PLAYER* p, DWORD c);
 void PlayerMapFree(DL_PLAYER* p);
 
-// Plays records from dwStart up to the first record whose type is not
-// played; the result of the last record, or DLPLAY_FAILED when a record
-// failed or did not match the file.
+// Plays records from dwStart up to the page-end record or the end of the
+// records; the result of the last record, or DLPLAY_FAILED when a record
+// failed, did not match the file or is of a type the writer never writes.
 LONG Playback(DL_PLAYER* p, DWORD dwStart);
 
 // DlPlayOverlay with a form file name (form play onto the current page of a

@@ -254,6 +254,7 @@ TEST_F(PlayerTest, DamagedFormsAreRefused) {
         std::string file;
     } cases[] = {
         {"short", valid.substr(0, 540)},
+        {"unknown record type", patch(valid, 512, 99)},
         {"wrong signature", patch(valid, 0, 0x45524f56)},
         {"unfinished", patch(valid, 0x20, 1)},
         {"page record past the end", patch(valid, 0x38, 0x10000)},
