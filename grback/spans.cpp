@@ -15,8 +15,6 @@ const DWORD kRoomForSpan = DL_SPANROOM + 8;
 
 DL_POOLOWNER General(DL_WRITER* w) { return ChannelKey(&w->channel, DL_KEY_GENERAL); }
 
-SHORT ToShort(LONG v) { return static_cast<SHORT>(v < -0x8000 ? -0x8000 : v > 0x7FFF ? 0x7FFF : v); }
-
 void RunFree(DL_WRITER* w) {
     DL_SPANRUN* run = w->pSpanRun;
     if (!run) return;
@@ -32,18 +30,18 @@ LONG RunFail(DL_WRITER* w, WORD st) {
 
 // The run's clip: the rectangle made inclusive (all zero: none), within the page.
 void RunClip(DL_SPANRUN* run, DL_PAGELIST* pl, const RECTL* clip) {
-    LONG l = 0, t = 0, r = LONG{pl->cxPage} - 1, b = LONG{pl->cyPage} - 1;
+    LONGLONG l = 0, t = 0, r = LONGLONG{pl->cxPage} - 1, b = LONGLONG{pl->cyPage} - 1;
     if (clip && (clip->left || clip->top || clip->right || clip->bottom)) {
         if (clip->left > l) l = clip->left;
         if (clip->top > t) t = clip->top;
-        if (clip->right - 1 < r) r = clip->right - 1;
-        if (clip->bottom - 1 < b) b = clip->bottom - 1;
+        if (clip->right - 1LL < r) r = clip->right - 1LL;
+        if (clip->bottom - 1LL < b) b = clip->bottom - 1LL;
         run->pClip = ClipRectNode(pl, clip);
     }
-    run->sClipLeft = ToShort(l);
-    run->sClipTop = ToShort(t);
-    run->sClipRight = ToShort(r);
-    run->sClipBottom = ToShort(b);
+    run->sClipLeft = SpanShort(l);
+    run->sClipTop = SpanShort(t);
+    run->sClipRight = SpanShort(r);
+    run->sClipBottom = SpanShort(b);
 }
 
 // Stores the coder's bytes behind the node's data and rewinds the coder.
@@ -85,7 +83,7 @@ void RowSkip(DL_SPANCODER* c, SHORT row) {
 // One line of an unturned or 180-degree page.
 WORD RowLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_SPAN* spans) {
     bool mirror = pl->wRotation == 2;
-    SHORT b = ToShort(mirror ? LONG{pl->cyPage} - 1 - y : y);
+    SHORT b = SpanShort(mirror ? LONG{pl->cyPage} - 1 - y : y);
     if (!run->fNode) {
         SpanRunStartNode(run, pl, b);
     } else if (b < run->sBandTop || b > run->sBandBottom) {
@@ -123,8 +121,8 @@ void SpanRunStartNode(DL_SPANRUN* run, const DL_PAGELIST* pl, SHORT row) {
     run->cLines = 0;
     run->sFirstRow = row;
     run->sRow = row;
-    run->sBandTop = ToShort(top);
-    run->sBandBottom = ToShort(top + pl->cyBand - 1);
+    run->sBandTop = SpanShort(top);
+    run->sBandBottom = SpanShort(top + pl->cyBand - 1);
     run->pData = nullptr;
     run->cbData = 0;
     SpanCoderInit(&run->coder, run->abBuffer, sizeof run->abBuffer);

@@ -61,13 +61,20 @@ typedef struct DL_COLUMNREC {
     SHORT sColumn;
     SHORT sTop;
     SHORT sBottom;
-    SHORT iNext;  // first run that may hold a row at or below the row walked
 } DL_COLUMNREC;
 
 typedef struct DL_VRUN {
-    SHORT sFirst;  // rows, inclusive
+    SHORT sFirst;  // inclusive
     SHORT sLast;
 } DL_VRUN;
+
+// A run's first row (+1) or the row behind its last (-1), in the slot of
+// its column.
+typedef struct DL_COLEVENT {
+    LONG lRow;
+    SHORT iSlot;
+    SHORT sDelta;
+} DL_COLEVENT;
 
 typedef struct DL_COLUMNBUF {
     SHORT sTop;
@@ -77,6 +84,15 @@ typedef struct DL_COLUMNBUF {
     SHORT iCursor;
     DL_COLUMNREC aColumns[DL_MAXCOLUMNS];
     DL_VRUN aRuns[DL_MAXCOLUMNRUNS];
+    // Re-cutting: the distinct columns in increasing order (slots), how many
+    // runs of each slot hold the current row, and the row's spans as ranges
+    // of slots of adjacent columns.
+    SHORT cSlots;
+    SHORT cSpans;
+    SHORT aSlotColumn[DL_MAXCOLUMNS];
+    SHORT aSlotActive[DL_MAXCOLUMNS];
+    DL_VRUN aSpans[DL_MAXCOLUMNS];
+    DL_COLEVENT aEvents[2 * DL_MAXCOLUMNRUNS];
 } DL_COLUMNBUF;
 
 typedef struct DL_SPANRUN {
@@ -113,6 +129,9 @@ LONG DirectPixel(DL_WRITER* w, LONG x, LONG y, const DL_ATTR* attr);
 // abort and job end: the open run is dropped with the page it drew on.
 void SpanRunFinish(DL_WRITER* w);
 void SpanRunDrop(DL_WRITER* w);
+
+// A coordinate saturated to 16 bits.
+inline SHORT SpanShort(LONGLONG v) { return static_cast<SHORT>(v < -0x8000 ? -0x8000 : v > 0x7FFF ? 0x7FFF : v); }
 
 // Inside the span run: the node, its band and the coder.
 // The visible part of a span within the run's clip, driver page.

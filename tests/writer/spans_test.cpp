@@ -253,6 +253,27 @@ TEST_F(SpanRunTest, TurnedLinesBecomeRows) {
     }
 }
 
+// Lines out of order and lines that repeat or overlap one another on a
+// turned page: every pixel they cover is drawn, once.
+TEST_F(SpanRunTest, TurnedLinesInAnyOrder) {
+    const std::vector<Line> lines = {
+        {10, {{0, 10}, {40, 60}}}, {5, {{0, 10}}}, {5, {{5, 20}}}, {6, {{8, 30}}},
+        {30, {{100, 120}}},        {29, {{90, 110}, {115, 140}}}, {31, {{95, 96}}},
+    };
+    for (SHORT angle : {SHORT(90), SHORT(270)}) {
+        SCOPED_TRACE(angle);
+        Page(angle);
+        Draw(lines);
+        kesl::Coverage got = Drawn(Regions(Finish(), 64), kH, kW);
+        kesl::Coverage want = Expected(lines, Code(angle));
+        EXPECT_EQ(got.Twice(), 0u);
+        EXPECT_EQ(got.Outside(), 0u);
+        for (int y = 0; y < kW; y++)
+            for (int x = 0; x < kH; x++) ASSERT_EQ(got.At(x, y) > 0, want.At(x, y) > 0) << x << "," << y;
+        Restart();
+    }
+}
+
 TEST_F(SpanRunTest, BandBoundaryStartsAnAbsoluteNode) {
     Page(0);
     Draw({{62, {{10, 15}}}, {63, {{10, 15}}}, {64, {{10, 15}}}, {65, {{10, 15}}}});
@@ -396,6 +417,42 @@ TEST_F(SpanRunTest, StoredStatusStopsEveryEntry) {
     SpanRunDrop(w_);
     EXPECT_EQ(w_->pSpanRun, nullptr);
     w_->sStatus = 0;
+}
+
+// Memory that fails for the run, or for a node of it, is kept as the
+// status; the run is gone and later lines and its end do nothing.
+TEST_F(SpanRunTest, MemoryFailures) {
+    for (SHORT angle : {SHORT(0), SHORT(90)}) {
+        SCOPED_TRACE(angle);
+        Page(angle);
+        DL_ATTR attr = Solid();
+        {
+            PoolSqueeze squeeze(ChannelKey(&w_->channel, DL_KEY_GENERAL));
+            EXPECT_EQ(DirectBeginNscan(w_, nullptr, nullptr, &attr, nullptr), DLERR_NOMEMORY);
+        }
+        EXPECT_EQ(w_->pSpanRun, nullptr);
+        EXPECT_EQ(Send({5, {{1, 3}}}), DLERR_NOMEMORY);
+        Restart();
+
+        Page(angle);
+        ASSERT_EQ(DirectBeginNscan(w_, nullptr, nullptr, &attr, nullptr), 0);
+        {
+            PoolSqueeze squeeze(ListNodeKey(List()));
+            EXPECT_EQ(Send({5, {{1, 3}}}), 0) << "coded in the run's own buffer";
+            EXPECT_EQ(DirectEndNscan(w_), DLERR_NOMEMORY);
+            EXPECT_EQ(DirectPixel(w_, 1, 1, &attr), DLERR_NOMEMORY);
+        }
+        EXPECT_EQ(w_->pSpanRun, nullptr);
+        EXPECT_EQ(List()->cObjects, 0);
+        Restart();
+    }
+    Page(0);
+    DL_ATTR attr = Solid();
+    {
+        PoolSqueeze squeeze(ListNodeKey(List()));
+        EXPECT_EQ(DirectPixel(w_, 1, 1, &attr), DLERR_NOMEMORY);
+    }
+    EXPECT_EQ(List()->cObjects, 0);
 }
 
 struct PixelCase {

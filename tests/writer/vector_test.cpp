@@ -284,6 +284,43 @@ TEST_F(VectorTest, XorForms) {
     }
 }
 
+// A node, its data or its band links that cannot be had: nothing enters
+// the page and the status is kept.
+TEST_F(VectorTest, MemoryFailures) {
+    DL_ATTR attr = Solid();
+    DL_PEN pen = Pen(0);
+    DL_BRUSH red = Brush(0x0000FF);
+    RECTL rc = {10, 20, 30, 40};
+    const POINTL pts[3] = {{0, 0}, {10, 0}, {0, 10}};
+    const BYTE types[3] = {0, 0, 0};
+    for (int call = 0; call < 4; call++) {
+        SCOPED_TRACE(call);
+        Page();
+        LONG st;
+        {
+            PoolSqueeze squeeze(ListNodeKey(List()));
+            switch (call) {
+            case 0: st = DirectRectangle(w_, &rc, &pen, &red, &attr, nullptr); break;
+            case 1: st = DirectFillRect(w_, &rc, nullptr, &attr, nullptr); break;
+            case 2: st = DirectPolygon(w_, 3, pts, &pen, nullptr, &attr, nullptr, 0); break;
+            default: st = DirectPolyBezier(w_, 3, pts, &pen, nullptr, &attr, nullptr, types, 0); break;
+            }
+        }
+        EXPECT_EQ(st, DLERR_NOMEMORY);
+        EXPECT_EQ(w_->sStatus, DLERR_NOMEMORY);
+        EXPECT_EQ(List()->cObjects, 0);
+        EXPECT_EQ(DirectPolyline(w_, 3, pts, &pen, &attr, nullptr), DLERR_NOMEMORY);
+        Restart();
+    }
+    Page();
+    {
+        PoolSqueeze squeeze(ChannelKey(&w_->channel, DL_KEY_GENERAL));
+        EXPECT_EQ(DirectPolyline(w_, 3, pts, &pen, &attr, nullptr), DLERR_NOMEMORY) << "the point list";
+        EXPECT_EQ(DirectClipPath(w_, DLPATH_POLYGON, 3, pts, nullptr), nullptr);
+    }
+    EXPECT_EQ(List()->cObjects, 0);
+}
+
 TEST_F(VectorTest, Arguments) {
     Page();
     DL_ATTR attr = Solid();
