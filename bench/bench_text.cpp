@@ -89,13 +89,8 @@ struct TextPage {
         return true;
     }
     bool Draw(DL_WRITER* w) const {
-        DL_PAGEINFO page{};
-        page.cxPage = page.cxPaper = 4960;
-        page.cyPage = page.cyPaper = 7016;
-        page.cyBand = 128;
-        page.wPaper = 9;
-        page.wDpi = 600;
-        page.wFeed = 1;
+        // A4 at 600 dpi in bands of 128 lines.
+        DL_PAGEINFO page = {4960, 7016, 4960, 7016, 128, 0, 0, 9, 0, 600, 1};
         if (DirectPageStart(w, &page) != 0) return false;
         for (int l = 0; l < kLines; l++) {
             LONG y = 200 + 100 * l;

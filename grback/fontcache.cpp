@@ -341,9 +341,13 @@ LONG FontCacheSetup(DL_WRITER* w) {
     return 0;
 }
 
+// The printer still holds what was downloaded, under ids that the new fonts
+// take again: the first download after the flush resets the printer's store.
 LONG DirectFontFlush(DL_WRITER* w) {
+    bool used = (w->fFlags & DLW_FONTSTORE) && w->fonts.dwUse;
     FontCacheRelease(w);
     FontCacheSetup(w);
+    if (used && (w->fFlags & DLW_FONTSTORE)) w->fonts.dwUse = w->fonts.dwBudget;
     return 0;
 }
 
@@ -394,6 +398,11 @@ LONG DirectFontCache(DL_WRITER* w, DL_GLYPHINFO* gi) {
         return KeepStatus(w, DLERR_NOMEMORY);
     }
     g->dwCost = ObjectCost(DLCOST_GLYPH, g->cbRun, 0);
-    if (g->dwCost > kGlyphMaxCost || g->dwCost > w->fonts.dwBudget / 3) f->fRegion = 1;
+    // A glyph that cannot go into the store beside its font header would
+    // make every download of it pass the budget: it is drawn as regions too.
+    DWORD budget = w->fonts.dwBudget;
+    if (g->dwCost > kGlyphMaxCost || g->dwCost > budget / 3 ||
+        ULONGLONG{g->dwCost} + DL_FONTHEADERCOST >= budget)
+        f->fRegion = 1;
     return 0;
 }

@@ -66,8 +66,9 @@ void BoxWiden(const DL_FONTINFO* fi, RECTL* box) {
 LONG TextNodeAdd(DL_WRITER* w, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip, CodeWalk* cw,
                  DLFONTREC* font, const DL_ATTR* attr) {
     DL_PAGELIST* pl = &w->list;
-    LONG cap = cw->count;
-    auto* codes = static_cast<BYTE*>(PoolAlloc(General(w), static_cast<DWORD>(2 * cap)));
+    // Two bytes a code; no more codes than the string has bytes or handles.
+    DWORD cb = 2 * static_cast<DWORD>(cw->count);
+    auto* codes = cw->count < 0x40000000 ? static_cast<BYTE*>(PoolAlloc(General(w), cb)) : nullptr;
     if (!codes) return KeepStatus(w, DLERR_NOMEMORY);
     DWORD n = 0;
     for (WORD c; CodeNext(cw, &c); n++) codes[2 * n] = HIBYTE(c), codes[2 * n + 1] = LOBYTE(c);
@@ -139,18 +140,20 @@ bool ReadByte(RunReader* r, BYTE* b) {
     return true;
 }
 
-// A number of the run data; plain keeps bit 6 of a one-byte value (the
-// first two numbers), else it belongs to the value's flags.
-bool ReadNumber(RunReader* r, bool plain, LONG* v, BYTE* first) {
+// Signed values (offsets and gaps): 0vvvvvvv, or 1 and 15 bits, two's
+// complement. Lengths and counts: 0F and 6 bits, or 1F and 14 bits, with
+// the flag F returned in *first.
+bool ReadNumber(RunReader* r, bool isSigned, LONG* v, BYTE* first) {
     BYTE b, lo;
     if (!ReadByte(r, &b)) return false;
     if (first) *first = b;
     if (!(b & 0x80)) {
-        *v = plain ? b : (b & 0x3F);
+        *v = !isSigned ? (b & 0x3F) : (b & 0x40) ? b - 0x80 : b;
         return true;
     }
     if (!ReadByte(r, &lo)) return false;
-    *v = (b & 0x3F) * 256 + lo;
+    LONG raw = (b & (isSigned ? 0x7F : 0x3F)) * 256 + lo;
+    *v = isSigned && (raw & 0x4000) ? raw - 0x8000 : raw;
     return true;
 }
 
@@ -171,7 +174,7 @@ RunResult ReadSpans(RunReader* r) {
         }
         if (flags & 0x40) return kRunLine;
         LONG gap;
-        if (!ReadNumber(r, false, &gap, nullptr)) return kRunEnd;
+        if (!ReadNumber(r, true, &gap, nullptr)) return kRunEnd;
         start = start + length + gap - 1;
     }
 }
@@ -217,6 +220,7 @@ struct RegionBuilder {
     SHORT firstLine;
     LONG bandEnd;
     DL_CHUNK* data;
+    DWORD cbData;
     DL_DRAWATTR attr;
     DL_SPANCODER coder;
     BYTE* buffer;
@@ -226,12 +230,14 @@ bool RegionStore(RegionBuilder* rb) {
     DWORD n = SpanCoderBytes(&rb->coder);
     if (!n) return true;
     rb->data = StoreAppend(&rb->w->channel, rb->buffer, n, rb->data, DL_STORE_LIST);
+    rb->cbData += n;
     return rb->data != nullptr;
 }
 
 void RegionReset(RegionBuilder* rb) {
     StoreFreeList(rb->data);
     rb->data = nullptr;
+    rb->cbData = 0;
     rb->open = false;
     SpanCoderInit(&rb->coder, rb->buffer, DL_SPANBUFFER);
 }
@@ -242,7 +248,7 @@ void RegionClose(RegionBuilder* rb) {
     DL_PAGELIST* pl = &rb->w->list;
     DL_NODE* node = RegionStore(rb) && rb->data ? NodeAlloc(pl, DLN_SPANS) : nullptr;
     if (node) {
-        node->cbData = static_cast<LONG>(StoreListLength(rb->data));
+        node->cbData = static_cast<LONG>(rb->cbData);
         node->pData = rb->data;
         node->u.draw = rb->attr;
         node->pClip = rb->clip;
@@ -301,7 +307,9 @@ void GlyphRegions(RegionBuilder* rb, RunReader* r, const DL_RECT16* clip) {
         }
         if (r->line < clip->top || r->line < 0) continue;
         if (r->line > clip->bottom) break;
-        if (rb->open && r->line > rb->bandEnd) RegionClose(rb);
+        // A region's data must fit the 16-bit length of its command.
+        bool full = rb->cbData + SpanCoderBytes(&rb->coder) > DL_SPANNODECUT;
+        if (rb->open && (r->line > rb->bandEnd || full)) RegionClose(rb);
         if (!rb->open) RegionOpen(rb, r->line);
         if (!RegionLine(rb, r, clip)) {
             RegionReset(rb);

@@ -180,28 +180,50 @@ TEST_F(FontCacheTest, EscapementAcrossExchangesTheCallersBitmapSize) {
     }
 }
 
-// The region flag marks a glyph too large for a third of the font budget;
-// the boundary is taken from the glyph's own cost.
-TEST_F(FontCacheTest, GlyphAboveAThirdOfTheBudgetMarksItsFont) {
-    Bitmap bm({"#.#.#.#.#.#.", ".#.#.#.#.#.#", "#.#.#.#.#.#."});
-    for (int over : {0, 1}) {
+Bitmap Noise(int w, int h, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> rows(h, std::string(w, '.'));
+    for (auto& r : rows)
+        for (char& c : r) c = rng() % 2 ? '#' : '.';
+    return Bitmap(rows);
+}
+
+// The region flag marks a glyph above a third of the font budget, or one
+// that does not fit the store beside its font header; each boundary is
+// taken from the glyph's own cost.
+TEST_F(FontCacheTest, GlyphTooLargeForTheBudgetMarksItsFont) {
+    const Bitmap small({"#.#.#.#.#.#.", ".#.#.#.#.#.#", "#.#.#.#.#.#."});
+    const Bitmap large = Noise(96, 96, 3);
+    struct Case {
+        const Bitmap* bm;
+        DWORD (*budget)(DWORD cost);
+        WORD region;
+    } cases[] = {
+        {&large, [](DWORD c) { return 3 * c; }, 0},
+        {&large, [](DWORD c) { return 3 * c - 1; }, 1},
+        {&small, [](DWORD c) { return c + DL_FONTHEADERCOST + 1; }, 0},
+        {&small, [](DWORD c) { return c + DL_FONTHEADERCOST; }, 1},
+    };
+    DL_FONTINFO f = Font(DLFONT_NAMED);
+    WORD key[DL_FONTKEYWORDS];
+    CHAR face[DL_FACECHARS + 1];
+    TextFontKey(&f, 0, key, face);
+    for (const Case& c : cases) {
         Begin();
-        ASSERT_EQ(Declare(Font(DLFONT_NAMED), 1, &bm), 0);
-        DL_FONTINFO f = Font(DLFONT_NAMED);
-        WORD key[DL_FONTKEYWORDS];
-        CHAR face[DL_FACECHARS + 1];
-        TextFontKey(&f, 0, key, face);
-        DLFONTREC* font = FontFind(&w_->fonts, key, face);
-        DWORD cost = GlyphFind(font, 1)->dwCost;
+        ASSERT_EQ(Declare(f, 1, c.bm), 0);
+        DWORD cost = GlyphFind(FontFind(&w_->fonts, key, face), 1)->dwCost;
+        if (c.bm == &large) {
+            ASSERT_GT(cost, DL_FONTHEADERCOST / 2) << "the third decides";
+        }
         DirectTerminate(w_);
         w_ = nullptr;
 
         PageSpec spec;
-        spec.fontBudget = 3 * cost + (over ? -1 : 0);
+        spec.fontBudget = c.budget(cost);
         Begin(spec);
-        ASSERT_EQ(Declare(f, 1, &bm), 0);
-        font = FontFind(&w_->fonts, key, face);
-        EXPECT_EQ(font->fRegion, over) << "budget " << spec.fontBudget << " cost " << cost;
+        ASSERT_EQ(Declare(f, 1, c.bm), 0);
+        EXPECT_EQ(FontFind(&w_->fonts, key, face)->fRegion, c.region)
+            << "budget " << spec.fontBudget << " cost " << cost;
         DirectTerminate(w_);
         w_ = nullptr;
     }

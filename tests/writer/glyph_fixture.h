@@ -72,6 +72,18 @@ public:
     }
 
 protected:
+    // Ends the page and starts another of the default size.
+    void NextPage() {
+        ASSERT_EQ(DirectPageEnd(w_), 0);
+        DL_PAGEINFO page = {};
+        page.cxPage = page.cxPaper = 4960;
+        page.cyPage = page.cyPaper = 7016;
+        page.cyBand = 128;
+        page.wPaper = 9;
+        page.wDpi = 600;
+        page.wFeed = 1;
+        ASSERT_EQ(DirectPageStart(w_, &page), 0);
+    }
     LONG Declare(const DL_FONTINFO& f, WORD code, const Bitmap* bm, SHORT advance = 12) {
         DL_GLYPHINFO g = Glyph(f, code, bm, advance);
         return DirectFontCache(w_, &g);

@@ -3,6 +3,8 @@
 // printer-resident text, the region road and the font budget.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "glyph_fixture.h"
 #include "writer_fixture.h"
 
@@ -93,6 +95,17 @@ TEST_F(TextTest, NothingDrawnWithoutCachedFontOrCodes) {
     EXPECT_EQ(List()->cObjects, 0);
 }
 
+TEST_F(TextTest, CodeBufferBeyondThePoolKeepsStatusThree) {
+    Begin();
+    DL_FONTINFO f = Font(DLFONT_NAMED);
+    ASSERT_EQ(Declare(f, 0x41, nullptr), 0);
+    std::vector<BYTE> huge(DL_POOLBLOCK, 0x41);  // two code bytes each
+    EXPECT_EQ(Text(f, huge), DLERR_NOMEMORY);
+    EXPECT_EQ(List()->cObjects, 0);
+    EXPECT_EQ(Text(f, {0x41}), DLERR_NOMEMORY) << "the status is kept";
+    w_->sStatus = 0;
+}
+
 // Downloaded glyphs whose widths are not a multiple of 8 show whole and in
 // place on every page rotation.
 TEST_F(TextTest, DownloadedGlyphsShowInPlaceOnEveryRotation) {
@@ -135,12 +148,20 @@ TEST_F(TextTest, DeviceTextSendsMetricsOnly) {
     f.wFontCode = 8;
     f.wLeading = 4;
     ASSERT_EQ(Declare(f, 0x31, nullptr), 0);
-    ASSERT_EQ(Text(f, {0x31, 0x31}), 0);
+    DL_FONTINFO other = f;  // the face is no part of a device font's key
+    std::strcpy(other.szFace, "Other");
+    ASSERT_EQ(Text(other, {0x31, 0x31}), 0);
     kesl::FramedJob job = Finish();
     kesl::TextPage shown = Shown(job);
     EXPECT_EQ(shown.deviceCodes, (std::vector<uint16_t>{0x31, 0x31}));
     EXPECT_EQ(shown.cov.Covered(), 0u);
     EXPECT_EQ(CountOp(job, 0x64), 1u);
+    for (const kesl::Command& c : Flat(job)) {
+        if (c.op != 0x64) continue;
+        EXPECT_EQ(c.U16(1), 8) << "device-font code";
+        EXPECT_EQ(c.U16(5), 20) << "height less leading";
+        EXPECT_EQ(c.U16(7), 20) << "no width: the height";
+    }
     EXPECT_EQ(CountOp(job, 0x65), 1u);
     EXPECT_EQ(CountOp(job, 0x62), 0u);
 }
@@ -220,6 +241,25 @@ TEST_F(TextTest, RegionGlyphsShowInPlaceOnEveryRotation) {
     }
 }
 
+// A glyph of 1,200 noisy columns: lines of some 300 spans, and more span
+// data in one band than one 0x27 can carry.
+TEST_F(TextTest, LargeRegionGlyphIsCutIntoCommandsAndKeepsEverySpan) {
+    std::mt19937 rng(9);
+    std::vector<std::string> rows(120, std::string(1200, '.'));
+    for (auto& r : rows)
+        for (char& c : r) c = rng() % 2 ? '#' : '.';
+    const Bitmap big(rows);
+    Begin();
+    DL_FONTINFO f = Font(DLFONT_DOWNLOAD);
+    ASSERT_EQ(Declare(f, 1, &big, 1210), 0);
+    ASSERT_EQ(Text(f, {1, 0}, 100, 122), 0);
+    kesl::FramedJob job = Finish();
+    kesl::TextPage shown = Shown(job);
+    EXPECT_EQ(CountOp(job, 0x62), 0u);
+    EXPECT_GE(shown.regions, 2u);
+    ExpectShows(shown, Expected(PageSpec{}, 0, {{&big, {102, 128}}}), PageSpec{}, 0, "");
+}
+
 TEST_F(TextTest, RegionsAreCutToTheClip) {
     PageSpec spec;
     spec.fontBudget = 150;
@@ -263,15 +303,7 @@ TEST_F(TextTest, WarmFontStoreSendsGlyphsOncePerJob) {
     DL_FONTINFO f = Font(DLFONT_DOWNLOAD);
     ASSERT_EQ(Declare(f, 1, &kA), 0);
     ASSERT_EQ(Text(f, {1, 0, 1, 0}), 0);
-    ASSERT_EQ(DirectPageEnd(w_), 0);
-    DL_PAGEINFO page = {};
-    page.cxPage = page.cxPaper = 4960;
-    page.cyPage = page.cyPaper = 7016;
-    page.cyBand = 128;
-    page.wPaper = 9;
-    page.wDpi = 600;
-    page.wFeed = 1;
-    ASSERT_EQ(DirectPageStart(w_, &page), 0);
+    NextPage();
     ASSERT_EQ(Text(f, {1, 0}), 0);
     kesl::FramedJob job = Finish();
     ASSERT_EQ(job.pages.size(), 2u);
@@ -280,6 +312,63 @@ TEST_F(TextTest, WarmFontStoreSendsGlyphsOncePerJob) {
         for (const kesl::Band& b : p.bands)
             for (const kesl::Command& c : b.commands) glyphs += c.op == 0x62;
     EXPECT_EQ(glyphs, 1u);
+}
+
+// Run data that went to the font store's spill file are read back, for the
+// download of a glyph and for its regions.
+TEST_F(TextTest, SpilledRunDataAreReadBack) {
+    for (DWORD budget : {DWORD{1} << 20, DWORD{150}}) {
+        PageSpec spec;
+        spec.fontBudget = budget;
+        DL_FONTINFO f = Font(DLFONT_DOWNLOAD);
+        WORD key[DL_FONTKEYWORDS];
+        CHAR face[DL_FACECHARS + 1];
+        TextFontKey(&f, 0, key, face);
+        bool spilled = false;
+        // The allocation that fails is the font store's first data block.
+        for (unsigned long nth = 1; nth < 8 && !spilled; nth++) {
+            if (w_) DirectTerminate(w_);
+            Begin(spec);
+            winplat::FailHeapAt(nth);
+            LONG st = Declare(f, 1, &kA, 12);
+            winplat::FailHeapAt(0);
+            DLFONTREC* font = st == 0 ? FontFind(&w_->fonts, key, face) : nullptr;
+            const DLGLYPHREC* g = font ? GlyphFind(font, 1) : nullptr;
+            spilled = g && g->pRun && g->pRun->fInFile && w_->sStatus == 0;
+        }
+        ASSERT_TRUE(spilled);
+        ASSERT_EQ(Text(f, {1, 0, 1, 0}, 100, 200), 0);
+        kesl::FramedJob job = Finish();
+        kesl::TextPage shown = Shown(job, spec);
+        EXPECT_EQ(CountOp(job, 0x62), budget > 150 ? 1u : 0u);
+        ExpectShows(shown, Expected(spec, 0, {{&kA, {102, 206}}, {&kA, {114, 206}}}), spec, 0,
+                    "budget " + std::to_string(budget));
+        DirectTerminate(w_);
+        w_ = nullptr;
+        winplat::ClearPrinterWrites();
+    }
+}
+
+// After a flush the new fonts take the ids of the old ones again: the
+// printer's font store is reset before the first of them goes out.
+TEST_F(TextTest, FlushResetsThePrintersFontStoreBeforeTheNextDownload) {
+    Begin();
+    DL_FONTINFO f = Font(DLFONT_DOWNLOAD);
+    ASSERT_EQ(Declare(f, 1, &kA), 0);
+    ASSERT_EQ(Text(f, {1, 0}), 0);
+    NextPage();
+    EXPECT_EQ(DirectFontFlush(w_), 0);
+    DL_FONTINFO g = Font(DLFONT_DOWNLOAD, 0, "Sans");
+    ASSERT_EQ(Declare(g, 1, &kB), 0);
+    ASSERT_EQ(Text(g, {1, 0}), 0);
+    kesl::FramedJob job = Finish();
+    ASSERT_EQ(job.pages.size(), 2u);
+    kesl::TextModel model(4960, 7016);
+    kesl::TextPage first = model.Draw(job.pages[0]);
+    kesl::TextPage second = model.Draw(job.pages[1]);
+    EXPECT_EQ(first.fontResets, 0u);
+    EXPECT_EQ(second.fontResets, 1u);
+    ExpectShows(second, Expected(PageSpec{}, 0, {{&kB, {102, 206}}}), PageSpec{}, 0, "second page");
 }
 
 class TextModuleTest : public WriterTest {};
