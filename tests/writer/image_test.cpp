@@ -6,6 +6,7 @@
 
 #include "bandemit.h"
 #include "image_fixture.h"
+#include "writer_fixture.h"
 #include "support/blockcodec_decode.h"
 
 namespace {
@@ -701,6 +702,76 @@ TEST_F(ImagePathTest, NoSurfaceFillsWithTheBrushUnderItsR2Code) {
     DL_BLTINFO b = Blt(0, 0, 30, 20, 5, 6);
     EXPECT_EQ(ImageBitBltEx(w_, &b, nullptr, nullptr, &attr, nullptr, RecordFill), 0);
     EXPECT_EQ(g_fill.calls, 0);
+}
+
+// Through the module: the images reach the printer as 0x29 commands in
+// their bands, and decode to the source.
+class ImageStreamTest : public tqtest::WriterTest {};
+
+TEST_F(ImageStreamTest, ImagesGoOutAsImageCommandsInTheirBands) {
+    DLCONTEXT* ctx = Init();
+    ASSERT_NE(ctx, nullptr);
+    DL_JOBINFO job = Job();
+    ASSERT_EQ(dl_->pfnDlJobStart(ctx, &job), 0);
+    DL_PAGEINFO page = A4();
+    page.cyBand = 128;
+    ASSERT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
+    TestBitmap bm(8, 50, 300, 11);
+    DL_BLTINFO b{};
+    b.dwRop = 0x00CC0020;
+    b.cxSrc = b.cxDst = 50;
+    b.cySrc = b.cyDst = 300;
+    b.xDst = 70;
+    b.yDst = 100;
+    DL_ATTR attr{13, 2, 0xFFFFFF, 0xFFFFFF, 0};
+    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+    TestSurface surf(24, 40, 30, 120, 5);
+    DL_BLTINFO s = b;
+    s.cxSrc = 40;
+    s.cySrc = 30;
+    s.yDst = 500;
+    DL_ATTR block{13, 2, 0xFFFFFF, 0xFFFFFF, DLIMG_BLOCK | 0x300};
+    EXPECT_EQ(dl_->pfnDlBitBltEx(ctx, &s, &surf.s, nullptr, &block, nullptr), 0);
+    // Outside the contract: refused, and DlStretchBlt still answers 0.
+    bm.Header()->biHeight = -300;
+    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+    bm.Header()->biHeight = 300;
+    EXPECT_EQ(dl_->pfnDlBitBltEx(nullptr, &s, &surf.s, nullptr, &block, nullptr), DLERR_PARAM);
+    ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
+    ASSERT_EQ(dl_->pfnDlJobEnd(ctx, nullptr), 0);
+    dl_->pfnDlTerminate(ctx);
+    std::vector<kesl::FramedJob> jobs = PrintedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].pages.size(), 1u);
+    LONG bitmapLines = 0, surfaceLines = 0;
+    for (const kesl::Band& band : jobs[0].pages[0].bands) {
+        for (const kesl::Command& c : band.commands) {
+            if (c.op != 0x29) continue;
+            kesl::ImageCommand img;
+            std::string error;
+            ASSERT_TRUE(kesl::ParseImage(c, &img, &error)) << error;
+            EXPECT_EQ(band.index, (img.dstY + img.dstCy - 1) / 128);
+            kesl::ImageLines d = kesl::DecodeImage(img);
+            ASSERT_TRUE(d.ok) << d.error;
+            bool surface = img.dstY >= 500;
+            (surface ? surfaceLines : bitmapLines) += img.dstCy;
+            for (size_t k = 0; k < d.lines.size(); k++) {
+                for (size_t x = 0; x < img.srcCx; x++) {
+                    LONG line = img.dstY + LONG(k) - (surface ? 500 : 100);
+                    uint32_t want = surface ? surf.Raw(LONG(x), line) : bm.Raw(LONG(x), line);
+                    ASSERT_EQ(SentPixel(d.lines[k], kesl::ImageDepth(img.flags), x), want);
+                }
+            }
+            if (!surface) {
+                ASSERT_EQ(img.palette.size(), 768u);
+                EXPECT_EQ(img.palette[3], bm.Table()[1].rgbBlue);
+            } else {
+                EXPECT_EQ(d.method, 4);
+            }
+        }
+    }
+    EXPECT_EQ(bitmapLines, 300);
+    EXPECT_EQ(surfaceLines, 30);
 }
 
 }  // namespace
