@@ -704,6 +704,46 @@ TEST_F(ImagePathTest, NoSurfaceFillsWithTheBrushUnderItsR2Code) {
     EXPECT_EQ(g_fill.calls, 0);
 }
 
+TEST_F(ImagePathTest, HeapFailureStopsTheImageAndKeepsItsFirstStrips) {
+    TestBitmap bm(24, 700, 600, 2);
+    DL_BLTINFO b = Blt(0, 0, 700, 600, 0, 100);
+    for (unsigned long nth = 1; nth <= 12; nth++) {
+        SCOPED_TRACE(nth);
+        Begin();
+        DL_ATTR attr = Attr();
+        winplat::FailHeapAt(nth);
+        LONG st = Stretch(b, bm, &attr);
+        winplat::FailHeapAt(0);
+        ASSERT_TRUE(st == 0 || st == DLERR_NOMEMORY) << st;
+        EXPECT_EQ(w_->sStatus, st);
+        // What is on the page is the image's top, strip after strip.
+        LONG next = 100;
+        for (const Strip& s : Strips()) {
+            EXPECT_EQ(s.ia.wDstY, next);
+            next = s.ia.wDstY + s.ia.wDstCy;
+            EXPECT_TRUE(s.Decode().ok);
+        }
+        if (st == 0) {
+            EXPECT_EQ(next, 700);
+        }
+    }
+}
+
+TEST_F(ImagePathTest, TurnedLinesReadNothingPastTheSourceRectangle) {
+    Begin();
+    TestBitmap bm(24, 5, 12, 6);
+    DL_ATTR attr = Attr(DLIMG_TURN90);
+    ASSERT_EQ(Stretch(Blt(1, 1, 3, 10, 0, 0), bm, &attr), 0);
+    std::vector<Strip> strips = Strips();
+    ASSERT_EQ(strips.size(), 1u);
+    kesl::ImageLines d = strips[0].Decode();
+    ASSERT_TRUE(d.ok) << d.error;
+    // Line Y holds column 1 of lines Y to Y + 2; lines past the rectangle are 0.
+    for (LONG Y = 0; Y < 10; Y++)
+        for (LONG k = 0; k < 3; k++)
+            EXPECT_EQ(SentPixel(d.lines[size_t(Y)], 24, size_t(k)), Y + k < 10 ? bm.Raw(1, 1 + Y + k) : 0u);
+}
+
 // Through the module: the images reach the printer as 0x29 commands in
 // their bands, and decode to the source.
 class ImageStreamTest : public tqtest::WriterTest {};
