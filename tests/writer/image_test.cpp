@@ -520,19 +520,6 @@ TEST_F(ImagePathTest, SourcesOutsideTheContractAreRefusedBeforeAnythingIsDrawn) 
     }
 }
 
-TEST_F(ImagePathTest, OneColumnTurnedIsSentAsOneLongLine) {
-    Begin();
-    TestBitmap bm(24, 1, 50, 4);
-    DL_ATTR attr = Attr(DLIMG_TURN90);
-    ASSERT_EQ(Stretch(Blt(0, 0, 1, 50, 7, 8), bm, &attr), 0);
-    std::vector<Strip> strips = Strips();
-    ASSERT_EQ(strips.size(), 1u);
-    kesl::ImageLines d = strips[0].Decode();
-    ASSERT_TRUE(d.ok) << d.error;
-    // Each line starts at its own source line; its one pixel is that line's.
-    for (LONG y = 0; y < 50; y++) EXPECT_EQ(SentPixel(d.lines[size_t(y)], 24, 0), bm.Raw(0, y));
-}
-
 TEST(ImageInit, StripMemoryOfZeroIsRefused) {
     DWORD limits[5] = {1u << 20, 1u << 20, 1u << 20, 0, 0};
     DL_INITINFO init = {0, 5, limits, nullptr, 1, nullptr, nullptr};
@@ -729,19 +716,22 @@ TEST_F(ImagePathTest, HeapFailureStopsTheImageAndKeepsItsFirstStrips) {
     }
 }
 
-TEST_F(ImagePathTest, TurnedLinesReadNothingPastTheSourceRectangle) {
-    Begin();
-    TestBitmap bm(24, 5, 12, 6);
-    DL_ATTR attr = Attr(DLIMG_TURN90);
-    ASSERT_EQ(Stretch(Blt(1, 1, 3, 10, 0, 0), bm, &attr), 0);
-    std::vector<Strip> strips = Strips();
-    ASSERT_EQ(strips.size(), 1u);
-    kesl::ImageLines d = strips[0].Decode();
-    ASSERT_TRUE(d.ok) << d.error;
-    // Line Y holds column 1 of lines Y to Y + 2; lines past the rectangle are 0.
-    for (LONG Y = 0; Y < 10; Y++)
-        for (LONG k = 0; k < 3; k++)
-            EXPECT_EQ(SentPixel(d.lines[size_t(Y)], 24, size_t(k)), Y + k < 10 ? bm.Raw(1, 1 + Y + k) : 0u);
+TEST_F(ImagePathTest, TurnedLinesStepDownTheSourceAndStopAtItsRectangle) {
+    // Line Y holds column 1 of lines Y to Y + w - 1; lines past the
+    // rectangle read as 0. A one-pixel column sends one pixel per line.
+    for (LONG w : {1, 3}) {
+        Begin();
+        TestBitmap bm(24, 5, 12, 6);
+        DL_ATTR attr = Attr(DLIMG_TURN90);
+        ASSERT_EQ(Stretch(Blt(1, 1, w, 10, 0, 0), bm, &attr), 0);
+        std::vector<Strip> strips = Strips();
+        ASSERT_EQ(strips.size(), 1u);
+        kesl::ImageLines d = strips[0].Decode();
+        ASSERT_TRUE(d.ok) << d.error;
+        for (LONG Y = 0; Y < 10; Y++)
+            for (LONG k = 0; k < w; k++)
+                EXPECT_EQ(SentPixel(d.lines[size_t(Y)], 24, size_t(k)), Y + k < 10 ? bm.Raw(1, 1 + Y + k) : 0u);
+    }
 }
 
 // Through the module: the images reach the printer as 0x29 commands in
