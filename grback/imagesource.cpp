@@ -128,12 +128,14 @@ bool ReadByAddress(const IMG_READER* rd, LONG c, LONG l, LONG dc, LONG dl, BYTE*
     const BYTE* p = Row(rd, rd->yOrg + l) + LONGLONG{size} * (rd->xOrg + c);
     LONGLONG step = LONGLONG{dc} * size + LONGLONG{dl} * rd->lLine;
     LONG n = rd->cPixels;
-    if (size == 1) {
-        for (LONG k = 0; k < n; k++, p += step) out[k] = rd->pGrey ? rd->pGrey[*p] : *p;
-    } else if (step == 3) {
-        std::memcpy(out, p, 3 * static_cast<size_t>(n));
-    } else {
-        for (LONG k = 0; k < n; k++, p += step, out += 3) out[0] = p[0], out[1] = p[1], out[2] = p[2];
+    if (step == size) {
+        if (size == 3) std::memcpy(out, p, 3 * static_cast<size_t>(n));
+        for (LONG k = 0; size == 1 && k < n; k++) out[k] = rd->pGrey ? rd->pGrey[p[k]] : p[k];
+        return true;
+    }
+    for (LONG k = 0; k < n; k++, p += step, out += size) {
+        if (size == 1) out[0] = rd->pGrey ? rd->pGrey[*p] : *p;
+        else out[0] = p[0], out[1] = p[1], out[2] = p[2];
     }
     return true;
 }
