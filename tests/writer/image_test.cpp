@@ -504,6 +504,7 @@ TEST_F(ImagePathTest, SourcesOutsideTheContractAreRefusedBeforeAnythingIsDrawn) 
         {"left edge outside", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.xSrc = -1; }},
         {"no width", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.cxSrc = b.cxDst = 0; }},
         {"turned line wider than the image is high", [](TestBitmap&, DL_BLTINFO&, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90; }},
+        {"sample grid past 16 bits", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.wImageRes = 65535, b.wDeviceRes = 1; }},
         {"scaled, turned line too wide", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90, b.cyDst = 5; }},
     };
     for (const Case& c : cases) {
