@@ -167,12 +167,13 @@ BOOL FormFilePath(LPCWSTR name, LPCWSTR workDir, WCHAR out[MAX_PATH]) {
 }
 
 DL_FORMREC* FormCreate(DL_INITINFO* pInit) {
+    LPCWSTR given = pInit->pwszWorkDir;
     DL_WRITER* inner = DirectCreate(pInit);
     if (!inner) return nullptr;
     auto* f = static_cast<DL_FORMREC*>(GlobalAlloc(GPTR, sizeof(DL_FORMREC)));
-    if (!f || !FormFilePath(pInit->pwszOverlayFile, inner->szWorkDir, f ? f->szFormFile : nullptr)) {
-        if (f) GlobalFree(f);
+    if (!f) {
         DirectTerminate(inner);
+        pInit->pwszWorkDir = given;
         return nullptr;
     }
     f->rc.head.wKind = DL_KIND_OVERLAY;
@@ -180,18 +181,16 @@ DL_FORMREC* FormCreate(DL_INITINFO* pInit) {
     DL_RECORDER& r = f->rc.rec;
     r.fRecording = 1;
     r.dwNextClip = 1;
-    r.owner = reinterpret_cast<DL_POOLOWNER>(f);
     HeaderInit(&f->header);
-    if (!PoolRegister(r.owner, 0, 0)) {
-        r.owner = 0;
-        FreeContext(f);
-        return nullptr;
+    if (FormFilePath(pInit->pwszOverlayFile, inner->szWorkDir, f->szFormFile) &&
+        PoolRegister(reinterpret_cast<DL_POOLOWNER>(f), 0, 0)) {
+        r.owner = reinterpret_cast<DL_POOLOWNER>(f);
+        if (FontCacheSetup(inner) == 0) return f;
     }
-    if (FontCacheSetup(inner) != 0) {
-        FreeContext(f);
-        return nullptr;
-    }
-    return f;
+    FreeContext(f);
+    // The caller's record must not keep the freed writer's folder.
+    pInit->pwszWorkDir = given;
+    return nullptr;
 }
 
 LONG FormTerminate(DL_FORMREC* f) {

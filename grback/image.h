@@ -116,8 +116,10 @@ typedef struct IMG_STRIPS {
     DL_PATTERN* pPattern;
     IMAGEATTR base;  // colours, brush and flags of every strip
     IMG_RECT dst;  // printer's page
-    LONG xSrcStrip;  // wSrcX of every strip
-    LONG ySrcBase;  // added to a strip's first line for wSrcY
+    // wSrcX of every strip; wSrcY is the strip's first sent line plus
+    // ySrcBase (its rotated source line, or its grid line when resampled).
+    LONG xSrcStrip;
+    LONG ySrcBase;
     LONG lClipTop;
     LONG lClipBottom;
     LONG cStrips;  // nodes linked

@@ -79,7 +79,7 @@ void NearestIndex(LONG extent, LONG o, LONG n, WORD* out) {
 
 LONG Grid(WORD num, WORD den, LONG extent) {
     LONGLONG n = (LONGLONG{num} * extent + den - 1) / den;
-    return static_cast<LONG>(n < 1 ? 1 : n);
+    return static_cast<LONG>(n < 1 ? 1 : n > 0x7FFFFFFF ? 0x7FFFFFFF : n);
 }
 
 }  // namespace
@@ -109,6 +109,10 @@ LONG ImagePhoto(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, con
     WORD* tabs = nullptr;
     if (fResample) {
         LONG sw = Grid(blt->wImageRes, blt->wDeviceRes, dst.cx), sh = Grid(blt->wImageRes, blt->wDeviceRes, dst.cy);
+        if (sw > 0xFFFF || sh > 0xFFFF) {
+            StripsClose(&st);
+            return DLERR_PARAM;
+        }
         st.rd.vw = across ? sh : sw;
         st.rd.vh = across ? sw : sh;
         st.rd.cPixels = sw;

@@ -55,7 +55,8 @@ LONG ImageScaled(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, co
     LONG sh = across ? Samples(fx, dst.cy) : Samples(fy, dst.cy);
     LONG sx = across ? sh : sw, sy = across ? sw : sh;
     bool turn = (attr->fsImage & DLIMG_TURN90) != 0;
-    if (turn && sw > sh) return DLERR_PARAM;
+    // The strips carry the grid's extents in 16-bit words.
+    if ((turn && sw > sh) || sw > 0xFFFF || sh > 0xFFFF) return DLERR_PARAM;
     DL_POOLOWNER general = ChannelKey(&w->channel, DL_KEY_GENERAL);
     auto* xtab = static_cast<WORD*>(PoolAlloc(general, 2 * static_cast<DWORD>(sx)));
     auto* ytab = static_cast<WORD*>(PoolAlloc(general, 2 * static_cast<DWORD>(sy)));

@@ -113,6 +113,35 @@ void AnalyseBitFields(const BITMAPINFOHEADER* pbmi, IMG_MASKS* out) {
     out->blue = ChannelOf(m[2], depth);
 }
 
+namespace {
+
+// Byte-aligned sources walked by address: no tables and every pixel inside,
+// which holds for every line that is not turned.
+bool ReadByAddress(const IMG_READER* rd, LONG c, LONG l, LONG dc, LONG dl, BYTE* out) {
+    if (rd->pXTab || rd->fTurn) return false;
+    LONG size;
+    switch (rd->wKind) {
+    case IMG_SRC_BITS8: size = 1; break;
+    case IMG_SRC_BITS24: size = 3; break;
+    default: return false;
+    }
+    const BYTE* p = Row(rd, rd->yOrg + l) + LONGLONG{size} * (rd->xOrg + c);
+    LONGLONG step = LONGLONG{dc} * size + LONGLONG{dl} * rd->lLine;
+    LONG n = rd->cPixels;
+    if (step == size) {
+        if (size == 3) std::memcpy(out, p, 3 * static_cast<size_t>(n));
+        for (LONG k = 0; size == 1 && k < n; k++) out[k] = rd->pGrey ? rd->pGrey[p[k]] : p[k];
+        return true;
+    }
+    for (LONG k = 0; k < n; k++, p += step, out += size) {
+        if (size == 1) out[0] = rd->pGrey ? rd->pGrey[*p] : *p;
+        else out[0] = p[0], out[1] = p[1], out[2] = p[2];
+    }
+    return true;
+}
+
+}  // namespace
+
 void ReadImageLine(const IMG_READER* rd, LONG Y, BYTE* out) {
     // First pixel of the line in the virtual source, then the step.
     LONG c, l;
@@ -124,6 +153,7 @@ void ReadImageLine(const IMG_READER* rd, LONG Y, BYTE* out) {
     }
     LONG dc, dl;
     Step(rd->wRotation + (rd->fTurn ? 1 : 0), &dc, &dl);
+    if (ReadByAddress(rd, c, l, dc, dl, out)) return;
     BYTE acc = 0;
     for (LONG k = 0; k < rd->cPixels; k++, c += dc, l += dl) {
         bool inside = c >= 0 && c < rd->vw && l >= 0 && l < rd->vh;

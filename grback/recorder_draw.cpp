@@ -203,8 +203,8 @@ LONG RecGlyph(DL_RECORDER* r, const DL_GLYPHINFO* pGlyph) {
     if (!pGlyph) return DLERR_PARAM;
     DLR_GLYPH body;
     GlyphToRecord(pGlyph, &body);
-    // Without bits to read, the record carries none.
-    if (!pGlyph->pjBits) body.cbBitmap = 0;
+    // Without bits to read, the record carries an empty bitmap.
+    if (!pGlyph->pjBits) body.cxBitmap = body.cyBitmap = body.cbBitmap = 0;
     RecFileWriteRecord(r, DLREC_GLYPH, &body, sizeof body);
     return RecFileWrite(r, pGlyph->pjBits, body.cbBitmap);
 }

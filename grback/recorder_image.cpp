@@ -45,7 +45,7 @@ bool PlanBlt(const DL_BLTINFO* b, const BITMAPINFOHEADER* h, BltPlan* p) {
     p->cbImage = static_cast<DWORD>(image);
     p->cbPixels = static_cast<DWORD>(b->cxSrc) * (p->bpp / 8);
     // Bit-field masks lie where a palette would; they travel as one.
-    if (p->bpp >= 16 && h->biCompression == BI_BITFIELDS) p->cbPalette = 12;
+    if (p->bpp != 24 && p->bpp >= 16 && h->biCompression == BI_BITFIELDS) p->cbPalette = 12;
     else p->cbPalette = p->cEntries * 4;
     p->yFirst = h->biHeight - b->ySrc - b->cySrc;
     return true;

@@ -212,7 +212,7 @@ typedef struct DLR_STRETCHBLT {  // 45, and the head of 46
     LONG cxStored;
     LONG cyStored;
     DLF_BMIH bmih;
-    DWORD cbPalette;
+    DWORD cbPalette;  // entries x 4 below 16 bits; 12, the three masks, at 16 and 32 bits with BI_BITFIELDS
     DWORD cbImage;
     DWORD dwRop;
     DWORD cbBrush;

@@ -45,7 +45,8 @@ struct ImageLines {
 };
 
 // Decodes the data of a strip of cx x cy sent pixels under its flags.
-// Methods 1 to 3 of the block codec decode to their approximation.
+// Methods 1 to 3 of the block codec decode to their approximation. Photo
+// strips (JPEG files under the same flag) are for a JPEG decoder instead.
 ImageLines DecodeImageData(uint8_t flags, size_t cx, size_t cy, const uint8_t* p, size_t n);
 inline ImageLines DecodeImage(const ImageCommand& c) {
     return DecodeImageData(c.flags, c.srcCx, c.srcCy, c.data.data(), c.data.size());

@@ -124,10 +124,10 @@ protected:
         EndDocPrinter(h_);
         ClosePrinter(h_);
     }
-    void Begin(const ImagePage& spec = ImagePage{}) {
+    void Begin(const ImagePage& layout = ImagePage{}) {
         if (w_) DirectTerminate(w_);
-        page_ = spec;
-        DWORD limits[5] = {1u << 20, 1u << 20, 1u << 20, spec.stripLimit, 0};
+        page_ = layout;
+        DWORD limits[5] = {1u << 20, 1u << 20, 1u << 20, layout.stripLimit, 0};
         DL_INITINFO init = {0, 5, limits, h_, 0x31, nullptr, nullptr};
         w_ = DirectCreate(&init);
         ASSERT_NE(w_, nullptr);
@@ -136,10 +136,10 @@ protected:
         job.pszDocName = "doc";
         ASSERT_EQ(DirectJobStart(w_, &job), 0);
         DL_PAGEINFO page = {};
-        page.cxPage = page.cxPaper = spec.cx;
-        page.cyPage = page.cyPaper = spec.cy;
-        page.cyBand = spec.band;
-        page.nAngle = spec.angle;
+        page.cxPage = page.cxPaper = layout.cx;
+        page.cyPage = page.cyPaper = layout.cy;
+        page.cyBand = layout.band;
+        page.nAngle = layout.angle;
         page.wPaper = 9;
         page.wDpi = 600;
         page.wFeed = 1;

@@ -6,6 +6,7 @@
 
 #include "bandemit.h"
 #include "image_fixture.h"
+#include "writer_fixture.h"
 #include "support/blockcodec_decode.h"
 
 namespace {
@@ -503,6 +504,7 @@ TEST_F(ImagePathTest, SourcesOutsideTheContractAreRefusedBeforeAnythingIsDrawn) 
         {"left edge outside", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.xSrc = -1; }},
         {"no width", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.cxSrc = b.cxDst = 0; }},
         {"turned line wider than the image is high", [](TestBitmap&, DL_BLTINFO&, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90; }},
+        {"sample grid past 16 bits", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.wImageRes = 65535, b.wDeviceRes = 1; }},
         {"scaled, turned line too wide", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90, b.cyDst = 5; }},
     };
     for (const Case& c : cases) {
@@ -517,19 +519,6 @@ TEST_F(ImagePathTest, SourcesOutsideTheContractAreRefusedBeforeAnythingIsDrawn) 
         EXPECT_EQ(w_->list.cObjects, 0);
         EXPECT_EQ(w_->list.pPatterns, nullptr);
     }
-}
-
-TEST_F(ImagePathTest, OneColumnTurnedIsSentAsOneLongLine) {
-    Begin();
-    TestBitmap bm(24, 1, 50, 4);
-    DL_ATTR attr = Attr(DLIMG_TURN90);
-    ASSERT_EQ(Stretch(Blt(0, 0, 1, 50, 7, 8), bm, &attr), 0);
-    std::vector<Strip> strips = Strips();
-    ASSERT_EQ(strips.size(), 1u);
-    kesl::ImageLines d = strips[0].Decode();
-    ASSERT_TRUE(d.ok) << d.error;
-    // Each line starts at its own source line; its one pixel is that line's.
-    for (LONG y = 0; y < 50; y++) EXPECT_EQ(SentPixel(d.lines[size_t(y)], 24, 0), bm.Raw(0, y));
 }
 
 TEST(ImageInit, StripMemoryOfZeroIsRefused) {
@@ -701,6 +690,119 @@ TEST_F(ImagePathTest, NoSurfaceFillsWithTheBrushUnderItsR2Code) {
     DL_BLTINFO b = Blt(0, 0, 30, 20, 5, 6);
     EXPECT_EQ(ImageBitBltEx(w_, &b, nullptr, nullptr, &attr, nullptr, RecordFill), 0);
     EXPECT_EQ(g_fill.calls, 0);
+}
+
+TEST_F(ImagePathTest, HeapFailureStopsTheImageAndKeepsItsFirstStrips) {
+    TestBitmap bm(24, 700, 600, 2);
+    DL_BLTINFO b = Blt(0, 0, 700, 600, 0, 100);
+    for (unsigned long nth = 1; nth <= 12; nth++) {
+        SCOPED_TRACE(nth);
+        Begin();
+        DL_ATTR attr = Attr();
+        winplat::FailHeapAt(nth);
+        LONG st = Stretch(b, bm, &attr);
+        winplat::FailHeapAt(0);
+        ASSERT_TRUE(st == 0 || st == DLERR_NOMEMORY) << st;
+        EXPECT_EQ(w_->sStatus, st);
+        // What is on the page is the image's top, strip after strip.
+        LONG next = 100;
+        for (const Strip& s : Strips()) {
+            EXPECT_EQ(s.ia.wDstY, next);
+            next = s.ia.wDstY + s.ia.wDstCy;
+            EXPECT_TRUE(s.Decode().ok);
+        }
+        if (st == 0) {
+            EXPECT_EQ(next, 700);
+        }
+    }
+}
+
+TEST_F(ImagePathTest, TurnedLinesStepDownTheSourceAndStopAtItsRectangle) {
+    // Line Y holds column 1 of lines Y to Y + w - 1; lines past the
+    // rectangle read as 0. A one-pixel column sends one pixel per line.
+    for (LONG w : {1, 3}) {
+        Begin();
+        TestBitmap bm(24, 5, 12, 6);
+        DL_ATTR attr = Attr(DLIMG_TURN90);
+        ASSERT_EQ(Stretch(Blt(1, 1, w, 10, 0, 0), bm, &attr), 0);
+        std::vector<Strip> strips = Strips();
+        ASSERT_EQ(strips.size(), 1u);
+        kesl::ImageLines d = strips[0].Decode();
+        ASSERT_TRUE(d.ok) << d.error;
+        for (LONG Y = 0; Y < 10; Y++)
+            for (LONG k = 0; k < w; k++)
+                EXPECT_EQ(SentPixel(d.lines[size_t(Y)], 24, size_t(k)), Y + k < 10 ? bm.Raw(1, 1 + Y + k) : 0u);
+    }
+}
+
+// Through the module: the images reach the printer as 0x29 commands in
+// their bands, and decode to the source.
+class ImageStreamTest : public tqtest::WriterTest {};
+
+TEST_F(ImageStreamTest, ImagesGoOutAsImageCommandsInTheirBands) {
+    DLCONTEXT* ctx = Init();
+    ASSERT_NE(ctx, nullptr);
+    DL_JOBINFO job = Job();
+    ASSERT_EQ(dl_->pfnDlJobStart(ctx, &job), 0);
+    DL_PAGEINFO page = A4();
+    page.cyBand = 128;
+    ASSERT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
+    TestBitmap bm(8, 50, 300, 11);
+    DL_BLTINFO b{};
+    b.dwRop = 0x00CC0020;
+    b.cxSrc = b.cxDst = 50;
+    b.cySrc = b.cyDst = 300;
+    b.xDst = 70;
+    b.yDst = 100;
+    DL_ATTR attr{13, 2, 0xFFFFFF, 0xFFFFFF, 0};
+    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+    TestSurface surf(24, 40, 30, 120, 5);
+    DL_BLTINFO s = b;
+    s.cxSrc = 40;
+    s.cySrc = 30;
+    s.yDst = 500;
+    DL_ATTR block{13, 2, 0xFFFFFF, 0xFFFFFF, DLIMG_BLOCK | 0x300};
+    EXPECT_EQ(dl_->pfnDlBitBltEx(ctx, &s, &surf.s, nullptr, &block, nullptr), 0);
+    // Outside the contract: refused, and DlStretchBlt still answers 0.
+    bm.Header()->biHeight = -300;
+    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+    bm.Header()->biHeight = 300;
+    EXPECT_EQ(dl_->pfnDlBitBltEx(nullptr, &s, &surf.s, nullptr, &block, nullptr), DLERR_PARAM);
+    ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
+    ASSERT_EQ(dl_->pfnDlJobEnd(ctx, nullptr), 0);
+    dl_->pfnDlTerminate(ctx);
+    std::vector<kesl::FramedJob> jobs = PrintedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].pages.size(), 1u);
+    LONG bitmapLines = 0, surfaceLines = 0;
+    for (const kesl::Band& band : jobs[0].pages[0].bands) {
+        for (const kesl::Command& c : band.commands) {
+            if (c.op != 0x29) continue;
+            kesl::ImageCommand img;
+            std::string error;
+            ASSERT_TRUE(kesl::ParseImage(c, &img, &error)) << error;
+            EXPECT_EQ(band.index, (img.dstY + img.dstCy - 1) / 128);
+            kesl::ImageLines d = kesl::DecodeImage(img);
+            ASSERT_TRUE(d.ok) << d.error;
+            bool surface = img.dstY >= 500;
+            (surface ? surfaceLines : bitmapLines) += img.dstCy;
+            for (size_t k = 0; k < d.lines.size(); k++) {
+                for (size_t x = 0; x < img.srcCx; x++) {
+                    LONG line = img.dstY + LONG(k) - (surface ? 500 : 100);
+                    uint32_t want = surface ? surf.Raw(LONG(x), line) : bm.Raw(LONG(x), line);
+                    ASSERT_EQ(SentPixel(d.lines[k], kesl::ImageDepth(img.flags), x), want);
+                }
+            }
+            if (!surface) {
+                ASSERT_EQ(img.palette.size(), 768u);
+                EXPECT_EQ(img.palette[3], bm.Table()[1].rgbBlue);
+            } else {
+                EXPECT_EQ(d.method, 4);
+            }
+        }
+    }
+    EXPECT_EQ(bitmapLines, 300);
+    EXPECT_EQ(surfaceLines, 30);
 }
 
 }  // namespace
