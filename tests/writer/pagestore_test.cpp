@@ -283,5 +283,24 @@ TEST_F(PageStoreTest, ReplayWithoutMemoryReportsAndReleasesEverything) {
     EXPECT_GT(failed, 2);
 }
 
+TEST_F(PageStoreTest, CreationWithoutMemoryGivesNullAndLeavesNothing) {
+    size_t blocks = winplat::LiveHeapBlocks();
+    int failed = 0;
+    for (unsigned long n = 1; n < 50; n++) {
+        SCOPED_TRACE(n);
+        winplat::FailHeapAt(n);
+        DLCONTEXT* ctx = Init(kJobId, nullptr, DLI_KIND_PAGESTORE);
+        winplat::FailHeapAt(0);
+        if (ctx) {
+            dl_->pfnDlTerminate(ctx);
+            break;
+        }
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+        failed++;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+}
+
 }  // namespace
 }  // namespace tqtest
