@@ -159,7 +159,7 @@ RECTL RectOf(const DLF_RECT& f) { return RECTL{f.left, f.top, f.right, f.bottom}
 BOOL RectIsZero(const RECTL& r) { return !r.left && !r.top && !r.right && !r.bottom; }
 
 RECTL RectMoved(const DL_PLAYER* p, const RECTL& r) {
-    return RECTL{r.left + p->dx, r.top + p->dy, r.right + p->dx, r.bottom + p->dy};
+    return RECTL{Shift(r.left, p->dx), Shift(r.top, p->dy), Shift(r.right, p->dx), Shift(r.bottom, p->dy)};
 }
 
 BOOL RectCut(const DL_PLAYER* p, const RECTL& r, RECTL* out) {

@@ -9,6 +9,14 @@
 // The largest pattern: 64 x 64 pixels of 24 bits.
 #define DL_MAXPATTERN (64 * 64 * 3)
 
+// v + d held to the range of a LONG: coordinates read from a file may lie
+// anywhere.
+inline LONG Shift(LONG v, LONG d) {
+    LONGLONG s = static_cast<LONGLONG>(v) + d;
+    if (s > 0x7FFFFFFFLL) return 0x7FFFFFFF;
+    return s < -0x80000000LL ? static_cast<LONG>(-0x80000000LL) : static_cast<LONG>(s);
+}
+
 // Reads n bytes at the read position (drops them for a NULL buffer); marks
 // the player bad, and answers FALSE, when they would pass the end of the
 // records or cannot be read.
