@@ -43,7 +43,7 @@ public:
     // Allocates cbFront bytes of room and behind them reads n bytes. FALSE
     // when the memory is not there (the player stays good) or the bytes are
     // not (the player is bad).
-    BOOL Load(DL_PLAYER* p, DWORD n, DWORD cbFront = 0);
+    BOOL Load(DL_PLAYER* p, ULONGLONG n, DWORD cbFront = 0);
     // The bytes read, behind the room.
     BYTE* Bytes() const { return pData ? pData + cbRoom : nullptr; }
     BYTE* Room() { return pData; }
@@ -53,8 +53,9 @@ private:
     DWORD cbRoom = 0;
 };
 
-// Reads the variable data of a record; a lack of memory ends the playback.
-BOOL LoadOrFail(DL_PLAYER* p, PlayData* d, DWORD n, LONG* result);
+// Reads the variable data of a record, n bytes summed from its body in 64
+// bits; a lack of memory ends the playback.
+BOOL LoadOrFail(DL_PLAYER* p, PlayData* d, ULONGLONG n, LONG* result);
 
 // Pen and brush of a record, rebuilt from their forms.
 struct Paint {

@@ -54,7 +54,7 @@ LONG PlayClip(DL_PLAYER* p) {
     *slot = nullptr;
     LONG result = 0;
     PlayData d;
-    if (!LoadOrFail(p, &d, b.cbPoints + b.cbTypes, &result) || b.cbPoints == 0) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbTypes, &result) || b.cbPoints == 0) return result;
     POINTL* pts = PointsFrom(d);
     const BYTE* types = b.cbTypes ? d.Bytes() + b.cbPoints : nullptr;
     if (shape == DLPATH_RECT) {
@@ -74,7 +74,7 @@ LONG PlayRectangle(DL_PLAYER* p) {
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, b.cbPen + b.cbBrush, &result)) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPen) + b.cbBrush, &result)) return result;
     if (!PaintFrom(p, d.Bytes(), b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
     RECTL r = RectOf(b.rc);
     HDLCLIP clip;
@@ -114,7 +114,7 @@ LONG PlayPolyline(DL_PLAYER* p) {
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, b.cbPoints + b.cbPen, &result)) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbPen, &result)) return result;
     PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, 0, &paint);
     POINTL* pts = PointsFrom(d);
     HDLCLIP clip;
@@ -132,7 +132,7 @@ LONG PlayPolygon(DL_PLAYER* p) {
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, b.cbPoints + b.cbPen + b.cbBrush, &result)) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbPen + b.cbBrush, &result)) return result;
     if (!PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
     POINTL* pts = PointsFrom(d);
     HDLCLIP clip;
@@ -154,7 +154,7 @@ LONG PlayBezier(DL_PLAYER* p) {
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, b.cbPoints + b.cbPen + b.cbBrush + b.cbTypes, &result)) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbPen + b.cbBrush + b.cbTypes, &result)) return result;
     if (!PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
     const BYTE* types = b.cbTypes ? d.Bytes() + b.cbPoints + b.cbPen + b.cbBrush : nullptr;
     POINTL* pts = PointsFrom(d);
@@ -192,7 +192,7 @@ LONG PlayScanline(DL_PLAYER* p) {
     }
     LONG result = 0;
     PlayData d;
-    if (!LoadOrFail(p, &d, n * sizeof(DL_SPAN), &result) || p->fSkipRun) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(n) * sizeof(DL_SPAN), &result) || p->fSkipRun) return result;
     // Element 0 is the line: its x1 is y. The spans follow in increasing
     // order, ends exclusive; the kept ones move to the front.
     auto* s = reinterpret_cast<DL_SPAN*>(d.Bytes());
