@@ -59,31 +59,6 @@ typedef struct DLFONTCACHE {
     DLFONTREC* apFonts[DL_FONTBUCKETS];
 } DLFONTCACHE;
 
-// One font key, its face name and one glyph, as DlFontCache and DlFontQuery
-// take it. Key words 0 to 10 lie in order at the start.
-typedef struct DL_GLYPHINFO {
-    WORD wKind;
-    WORD wFontCode;  // kind 1 only; the writer sets 0 for kinds 0 and 2
-    SHORT wItalic;
-    SHORT wWeight;
-    WORD wCharSet;
-    SHORT wEscapement;
-    SHORT wBoldExtra;
-    SHORT wHeight;  // kind 1: height less leading
-    SHORT wWidth;
-    SHORT wAvgWidth;
-    WORD wRotation;  // set by the writer to the page rotation code
-    CHAR szFace[34];
-    WORD wCode;
-    SHORT wAscent;
-    SHORT xOrigin;
-    SHORT yOrigin;
-    SHORT wAdvance;  // written back by DlFontQuery
-    SHORT wCellHeight;
-    SHORT cxBitmap;
-    SHORT cyBitmap;
-    const BYTE* pjBits;  // 1 bpp, rows top down, (cx + 7) / 8 bytes a row
-} DL_GLYPHINFO;
 static_assert(offsetof(DL_GLYPHINFO, wKind) == 0 && offsetof(DL_GLYPHINFO, wFontCode) == 2 &&
                   offsetof(DL_GLYPHINFO, wItalic) == 4 && offsetof(DL_GLYPHINFO, wWeight) == 6 &&
                   offsetof(DL_GLYPHINFO, wCharSet) == 8 &&

@@ -10,39 +10,11 @@
 
 struct DL_WRITER;
 
-// Font kinds: the first field of DL_FONTINFO and DL_GLYPHINFO.
-#define DLFONT_NAMED 0     // character bytes, bitmaps downloaded or drawn as regions
-#define DLFONT_DEVICE 1    // character bytes of a printer-resident font
-#define DLFONT_DOWNLOAD 2  // 16-bit glyph handles, bitmaps downloaded
-
 // Character set whose double-byte codes (code page 932) are joined.
 #define DL_CHARSET_SHIFTJIS 128
 
-typedef struct DL_FONTINFO {
-    WORD wKind;
-    WORD wFontCode;  // kind 1: the printer's device-font code
-    DWORD dwReserved4;
-    WORD wHeight;
-    WORD wWidth;  // 0: same as the height
-    SHORT wEscapement;
-    WORD wAvgWidth;  // also the overhang of bold or italic text
-    WORD wMaxWidth;
-    WORD wLeading;  // kind 1: taken off the height in the key
-    WORD wReserved20;
-    WORD wAscent;
-    WORD wItalic;
-    WORD wWeight;
-    SHORT wBoldExtra;
-    SHORT wFixedPitch;
-    SHORT wReserved32;
-    BYTE bUnderline;
-    BYTE bStrikeOut;
-    BYTE bCharSet;
-    BYTE bPitch;
-    CHAR szFace[34];
-} DL_FONTINFO;
 static_assert(offsetof(DL_FONTINFO, wKind) == 0 && offsetof(DL_FONTINFO, wFontCode) == 2 &&
-                  offsetof(DL_FONTINFO, dwReserved4) == 4 && offsetof(DL_FONTINFO, wHeight) == 8 &&
+                  offsetof(DL_FONTINFO, dwReserved) == 4 && offsetof(DL_FONTINFO, wHeight) == 8 &&
                   offsetof(DL_FONTINFO, wWidth) == 10 && offsetof(DL_FONTINFO, wEscapement) == 12 &&
                   offsetof(DL_FONTINFO, wAvgWidth) == 14 && offsetof(DL_FONTINFO, wMaxWidth) == 16 &&
                   offsetof(DL_FONTINFO, wLeading) == 18 && offsetof(DL_FONTINFO, wReserved20) == 20 &&
