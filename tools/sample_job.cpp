@@ -1,5 +1,6 @@
 #include "sample_job.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,9 @@
 
 #include "dlapi.h"
 #include "prepare_root.h"
+#include "sample_page.h"
 #include "support/kesl_decoder.h"
+#include "support/kesl_store_model.h"
 #include "winplat_test.h"
 #include "winspool.h"
 
@@ -60,6 +63,7 @@ LONG RunSampleJob(const DLFUNCTIONS* dl, HANDLE printer, DWORD jobId) {
     LONG st = dl->pfnDlJobStart(ctx, &job);
     for (DL_PAGEINFO& p : pages) {
         if (!st) st = dl->pfnDlPageStart(ctx, &p);
+        if (!st) st = DrawSamplePage(dl, ctx, p.cxPage, p.cyPage);
         if (!st) st = dl->pfnDlPageEnd(ctx, nullptr);
     }
     LONG end = dl->pfnDlJobEnd(ctx, nullptr);
@@ -73,18 +77,58 @@ std::vector<uint8_t> ReadFrom(const std::string& path, uintmax_t offset) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Shape commands carry their mode byte first: 3 is a rectangle clip, 5 and
+// 6 a polygon or figure clip.
+bool IsClip(const kesl::Command& c) {
+    uint8_t mode = c.U8(1);
+    return c.op == 0x24 ? mode == 3 : mode == 5 || mode == 6;
+}
+
+PageContents Contents(const kesl::Page& page) {
+    PageContents n;
+    n.bands = page.bands.size();
+    for (const kesl::Band& band : page.bands)
+        for (const kesl::Command& c : band.commands) {
+            n.bytes += c.bytes.size();
+            switch (c.op) {
+            case 0x24: case 0x25: case 0x26: (IsClip(c) ? n.clips : n.vectors)++; break;
+            case 0x27: n.spans++; break;
+            case 0x20: case 0x21: case 0x22: case 0x23: n.textRuns++; break;
+            case 0x62: n.glyphs++; break;
+            case 0x29: n.images++; break;
+            default: break;
+            }
+        }
+    return n;
+}
+
+std::string Line(size_t copy, size_t copies, size_t index, const kesl::Page& page, const PageContents& n) {
+    char b[256];
+    std::snprintf(b, sizeof b,
+                  "copy %zu of %zu, page %zu: %s; %zu clips, %zu vectors, %zu span regions, %zu text runs, "
+                  "%zu glyphs downloaded, %zu images, %zu bytes",
+                  copy + 1, copies, index + 1, kesl::Summary(page).c_str(), n.clips, n.vectors, n.spans,
+                  n.textRuns, n.glyphs, n.images, n.bytes);
+    return b;
+}
+
 void Describe(const std::vector<uint8_t>& bytes, SampleJobReport* report) {
     kesl::Stream s = kesl::Decode(bytes);
     if (!s.ok()) report->error = "output not understood: " + s.error;
+    if (s.jobs.empty()) report->error = "the output file holds no job";
     for (size_t copy = 0; copy < s.jobs.size(); copy++) {
         kesl::FramedJob job = kesl::Frame(s.jobs[copy]);
+        report->copies.emplace_back();
         for (size_t i = 0; i < job.pages.size(); i++) {
-            char head[64];
-            std::snprintf(head, sizeof head, "copy %zu of %zu, page %zu: ", copy + 1, s.jobs.size(), i + 1);
-            report->lines.push_back(head + kesl::Summary(job.pages[i]));
+            report->copies.back().push_back(Contents(job.pages[i]));
+            report->lines.push_back(Line(copy, s.jobs.size(), i, job.pages[i], report->copies.back().back()));
         }
-        if (!job.error.empty()) report->error = "copy " + std::to_string(copy + 1) + ": " + job.error;
+        std::string where = "copy " + std::to_string(copy + 1) + ": ";
+        if (!job.error.empty()) report->error = where + job.error;
+        kesl::StoreReport stores = kesl::CheckStores(job);
+        if (!stores.ok()) report->storeErrors.push_back(where + stores.error);
     }
+    if (report->error.empty() && !report->storeErrors.empty()) report->error = report->storeErrors.front();
 }
 
 }  // namespace

@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
     std::printf("Sample job (2 A4 pages, 1 custom page turned by 90 degrees, 3 collated copies) -> %s\n",
                 job.outputPath.c_str());
     for (const auto& line : job.lines) std::printf("  %s\n", line.c_str());
+    for (const auto& broken : job.storeErrors) std::printf("  printer stores: %s\n", broken.c_str());
+    if (job.storeErrors.empty() && !job.copies.empty())
+        std::printf("  printer stores: every copy defines each object, pattern, font and glyph before use\n");
     if (!printed) {
         std::fprintf(stderr, "tqdemo: sample job: %s\n", job.error.c_str());
         return 1;

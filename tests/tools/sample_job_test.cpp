@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "prepare_root.h"
+#include "sample_job.h"
+#include "support/kesl_decoder.h"
+#include "support/kesl_store_model.h"
+#include "support/temp_root.h"
+
+namespace {
+
+// The sample job printed into a fresh root with the built modules.
+class SampleJobTest : public tqtest::RootTest {
+protected:
+    void SetUp() override {
+        tqtools::RootReport root;
+        ASSERT_TRUE(tqtools::PrepareRoot(root_.path(), TQ_MODULE_DIR, &root)) << root.error;
+        ASSERT_TRUE(tqtools::PrintSampleJob(root.printer, &job_)) << job_.error;
+        std::string raw = tqtest::ReadHostFile(job_.outputPath);
+        stream_ = kesl::Decode(std::vector<uint8_t>(raw.begin(), raw.end()));
+        ASSERT_TRUE(stream_.ok()) << stream_.error;
+    }
+
+    tqtools::SampleJobReport job_;
+    kesl::Stream stream_;
+};
+
+// The codes of the page's text commands of one kind, as characters.
+std::vector<std::string> TextOf(const kesl::Page& page, uint8_t op) {
+    std::vector<std::string> texts;
+    for (const kesl::Band& band : page.bands)
+        for (const kesl::Command& c : band.commands) {
+            if (c.op != op) continue;
+            std::string text;
+            for (size_t at = 7; at + 1 < c.bytes.size(); at += 2) text += static_cast<char>(c.U16(at));
+            texts.push_back(text);
+        }
+    return texts;
+}
+
+TEST_F(SampleJobTest, EveryPageHoldsWhatWasDrawn) {
+    // Each page: a rectangle and a polygon clip; six shapes, of which the
+    // polygon and the figure, outlined in another colour than their fill,
+    // are two objects each; the disc is cut at a band boundary into two
+    // regions, and so is the gradient into two strips. Downloaded glyphs
+    // are sent once per copy and font rotation, so the second A4 page
+    // needs none and the turned page downloads them again.
+    struct Want {
+        size_t bands, clips, vectors, spans, textRuns, glyphs, images;
+    };
+    const Want pages[] = {
+        {14, 2, 8, 2, 2, 8, 3},
+        {14, 2, 8, 2, 2, 0, 3},
+        {7, 2, 8, 2, 2, 8, 3},
+    };
+    EXPECT_TRUE(job_.storeErrors.empty()) << job_.storeErrors.front();
+    ASSERT_EQ(job_.copies.size(), 3u);
+    for (size_t copy = 0; copy < job_.copies.size(); copy++) {
+        ASSERT_EQ(job_.copies[copy].size(), std::size(pages)) << copy;
+        for (size_t i = 0; i < std::size(pages); i++) {
+            SCOPED_TRACE("copy " + std::to_string(copy + 1) + ", page " + std::to_string(i + 1));
+            const tqtools::PageContents& got = job_.copies[copy][i];
+            const Want& want = pages[i];
+            EXPECT_EQ(got.bands, want.bands);
+            EXPECT_EQ(got.clips, want.clips);
+            EXPECT_EQ(got.vectors, want.vectors);
+            EXPECT_EQ(got.spans, want.spans);
+            EXPECT_EQ(got.textRuns, want.textRuns);
+            EXPECT_EQ(got.glyphs, want.glyphs);
+            EXPECT_EQ(got.images, want.images);
+            EXPECT_GT(got.bytes, 0u);
+        }
+    }
+    ASSERT_EQ(job_.lines.size(), 9u);
+    EXPECT_NE(job_.lines[0].find("2 clips, 8 vectors, 2 span regions, 2 text runs, 8 glyphs downloaded, 3 images"),
+              std::string::npos)
+        << job_.lines[0];
+}
+
+TEST_F(SampleJobTest, TextRunsCarryTheirStrings) {
+    ASSERT_EQ(stream_.jobs.size(), 3u);
+    kesl::FramedJob first = kesl::Frame(stream_.jobs[0]);
+    ASSERT_EQ(first.pages.size(), 3u);
+    for (const kesl::Page& page : first.pages) {
+        EXPECT_EQ(TextOf(page, 0x21), std::vector<std::string>{"DEMO PAGE"});
+        EXPECT_EQ(TextOf(page, 0x23), std::vector<std::string>{"PRINTER FONT"});
+    }
+}
+
+TEST_F(SampleJobTest, CopiesAreIdenticalAndKeepTheStoreRules) {
+    ASSERT_EQ(stream_.jobs.size(), 3u);
+    for (size_t copy = 0; copy < stream_.jobs.size(); copy++) {
+        kesl::StoreReport stores = kesl::CheckStores(kesl::Frame(stream_.jobs[copy]));
+        EXPECT_TRUE(stores.ok()) << "copy " << copy + 1 << ": " << stores.error;
+        if (!copy) continue;
+        EXPECT_TRUE(stream_.jobs[copy].escape && stream_.jobs[copy].ended) << copy;
+        EXPECT_EQ(stream_.jobs[copy].body, stream_.jobs[0].body) << "copy " << copy + 1;
+    }
+}
+
+}  // namespace
