@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "prepare_root.h"
 #include "sample_job.h"
 #include "support/kesl_decoder.h"
+#include "support/kesl_images.h"
+#include "support/kesl_raster.h"
 #include "support/kesl_store_model.h"
 #include "support/temp_root.h"
 
@@ -98,6 +101,59 @@ TEST_F(SampleJobTest, CopiesAreIdenticalAndKeepTheStoreRules) {
         if (!copy) continue;
         EXPECT_TRUE(stream_.jobs[copy].escape && stream_.jobs[copy].ended) << copy;
         EXPECT_EQ(stream_.jobs[copy].body, stream_.jobs[0].body) << "copy " << copy + 1;
+    }
+}
+
+TEST_F(SampleJobTest, DiscAndImagesArriveWhole) {
+    ASSERT_FALSE(stream_.jobs.empty());
+    kesl::FramedJob first = kesl::Frame(stream_.jobs[0]);
+    ASSERT_FALSE(first.pages.empty());
+    const kesl::Page& page = first.pages[0];  // unturned: the printer's page is the driver's
+
+    // The disc of radius 300 at (2300, 1900), each pixel once.
+    std::vector<kesl::SpanRegion> regions;
+    std::string error;
+    ASSERT_TRUE(kesl::PageSpanRegions(page, &regions, &error)) << error;
+    kesl::Coverage cov(2700, 2300);
+    for (const kesl::SpanRegion& r : regions) cov.Draw(r.spans);
+    size_t area = 0;
+    for (int y = -300; y <= 300; y++) {
+        int half = static_cast<int>(std::sqrt(double(300 * 300 - y * y)));
+        area += size_t(2 * half + 1);
+        EXPECT_EQ(cov.At(2300 - half, 1900 + y), 1) << y;
+        EXPECT_EQ(cov.At(2300 + half, 1900 + y), 1) << y;
+    }
+    EXPECT_EQ(cov.Covered(), area);
+    EXPECT_EQ(cov.Twice(), 0u);
+    EXPECT_EQ(cov.Outside(), 0u);
+
+    // The gradient (blue 4 per row upwards, green 128, red 4 per column) in
+    // 24-bit strips, and the checker board of 4-pixel squares in 1 bit.
+    std::vector<std::vector<uint8_t>> gradient, checker;
+    std::vector<uint8_t> checkerPalette;
+    for (const kesl::Band& band : page.bands)
+        for (const kesl::Command& c : band.commands) {
+            if (c.op != 0x29) continue;
+            kesl::ImageCommand img;
+            ASSERT_TRUE(kesl::ParseImage(c, &img, &error)) << error;
+            kesl::ImageLines lines = kesl::DecodeImage(img);
+            ASSERT_TRUE(lines.ok) << lines.error;
+            bool color = kesl::ImageDepth(img.flags) == 24;
+            if (!color) checkerPalette = img.palette;
+            auto& into = color ? gradient : checker;
+            into.insert(into.end(), lines.lines.begin(), lines.lines.end());
+        }
+    ASSERT_EQ(gradient.size(), 64u);
+    for (size_t k = 0; k < gradient.size(); k++) {
+        std::vector<uint8_t> want;
+        for (int x = 0; x < 64; x++) want.insert(want.end(), {uint8_t(4 * (63 - k)), 128, uint8_t(4 * x)});
+        EXPECT_EQ(gradient[k], want) << "line " << k;
+    }
+    ASSERT_EQ(checker.size(), 32u);
+    EXPECT_EQ(checkerPalette, (std::vector<uint8_t>{0, 0, 0, 255, 255, 255}));
+    for (size_t k = 0; k < checker.size(); k++) {
+        uint8_t row = (31 - k) / 4 % 2 ? 0xF0 : 0x0F;  // squares of odd column + row are set
+        EXPECT_EQ(checker[k], std::vector<uint8_t>(4, row)) << "line " << k;
     }
 }
 
