@@ -84,6 +84,9 @@ DL_FONTINFO Font(WORD kind, WORD code, WORD height, const char* face) {
     return f;
 }
 
+// Every character of the sample fonts advances by this much.
+LONG Advance(const DL_FONTINFO& f) { return f.wAvgWidth + f.wAvgWidth / 8; }
+
 // The glyph record of one code under the font's key.
 DL_GLYPHINFO Glyph(const DL_FONTINFO& f, WORD code) {
     DL_GLYPHINFO g{};
@@ -99,8 +102,7 @@ DL_GLYPHINFO Glyph(const DL_FONTINFO& f, WORD code) {
     std::memcpy(g.szFace, f.szFace, sizeof g.szFace);
     g.wCode = code;
     g.wAscent = static_cast<SHORT>(f.wAscent);
-    g.yOrigin = static_cast<SHORT>(f.wAscent);  // bitmaps start at the cell's top
-    g.wAdvance = static_cast<SHORT>(f.wAvgWidth + f.wAvgWidth / 8);
+    g.wAdvance = static_cast<SHORT>(Advance(f));
     g.wCellHeight = static_cast<SHORT>(f.wHeight);
     return g;
 }
@@ -129,28 +131,30 @@ LONG DeclareGlyphs(const DLFUNCTIONS* dl, DLCONTEXT* ctx, const DL_FONTINFO& f, 
             g.cxBitmap = kDemoGlyphWidth * kGlyphScale;
             g.cyBitmap = kDemoGlyphRows * kGlyphScale;
             g.pjBits = bits.data();
+            g.yOrigin = g.wAscent;  // the bitmap starts at the cell's top
         }
         if (LONG st = dl->pfnDlFontCache(ctx, &g)) return st;
     }
     return DLERR_OK;
 }
 
-// A line of downloaded glyphs and a line in a printer-resident font.
-LONG DrawText(const DLFUNCTIONS* dl, DLCONTEXT* ctx) {
+// One line of text from the left margin, its cell's top at top.
+LONG TextLine(const DLFUNCTIONS* dl, DLCONTEXT* ctx, DL_FONTINFO f, LONG top, const void* codes, LONG count) {
     DL_ATTR attr = Attr(kBlack);
+    RECTL box = {200, top, 200 + Advance(f) * count, top + f.wHeight};
+    return dl->pfnDlStringOut(ctx, box.left, top + f.wAscent, &box, nullptr, codes, count, &f, &attr);
+}
+
+// A line of downloaded glyphs, whose codes are glyph handles (here the
+// characters themselves), and a line in a printer-resident font.
+LONG DrawText(const DLFUNCTIONS* dl, DLCONTEXT* ctx) {
     DL_FONTINFO glyphs = Font(DLFONT_DOWNLOAD, 0, kDemoGlyphRows * kGlyphScale, "Demo Capitals");
-    LONG st = DeclareGlyphs(dl, ctx, glyphs, kGlyphText);
     std::vector<WORD> handles(kGlyphText, kGlyphText + std::strlen(kGlyphText));
-    const LONG advance = glyphs.wAvgWidth + glyphs.wAvgWidth / 8;
-    RECTL box = {200, 2300, 200 + advance * LONG(handles.size()), 2300 + glyphs.wHeight};
-    if (!st) st = dl->pfnDlStringOut(ctx, box.left, box.top + glyphs.wAscent, &box, nullptr, handles.data(),
-                                     LONG(handles.size()), &glyphs, &attr);
+    LONG st = DeclareGlyphs(dl, ctx, glyphs, kGlyphText);
+    if (!st) st = TextLine(dl, ctx, glyphs, 2300, handles.data(), LONG(handles.size()));
     DL_FONTINFO device = Font(DLFONT_DEVICE, 3, 72, "");
     if (!st) st = DeclareGlyphs(dl, ctx, device, kDeviceText);
-    const LONG length = LONG(std::strlen(kDeviceText));
-    RECTL line = {200, 2500, 200 + (device.wAvgWidth + device.wAvgWidth / 8) * length, 2500 + device.wHeight};
-    if (!st) st = dl->pfnDlStringOut(ctx, line.left, line.top + device.wAscent, &line, nullptr, kDeviceText,
-                                     length, &device, &attr);
+    if (!st) st = TextLine(dl, ctx, device, 2500, kDeviceText, LONG(std::strlen(kDeviceText)));
     return st;
 }
 
