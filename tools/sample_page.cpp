@@ -138,11 +138,12 @@ LONG DeclareGlyphs(const DLFUNCTIONS* dl, DLCONTEXT* ctx, const DL_FONTINFO& f, 
     return DLERR_OK;
 }
 
-// One line of text from the left margin, its cell's top at top.
+// One line of text from the left margin; the reference point of the text
+// is the top left of its first cell.
 LONG TextLine(const DLFUNCTIONS* dl, DLCONTEXT* ctx, DL_FONTINFO f, LONG top, const void* codes, LONG count) {
     DL_ATTR attr = Attr(kBlack);
     RECTL box = {200, top, 200 + Advance(f) * count, top + f.wHeight};
-    return dl->pfnDlStringOut(ctx, box.left, top + f.wAscent, &box, nullptr, codes, count, &f, &attr);
+    return dl->pfnDlStringOut(ctx, box.left, box.top, &box, nullptr, codes, count, &f, &attr);
 }
 
 // A line of downloaded glyphs, whose codes are glyph handles (here the

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "demo_font.h"
 #include "prepare_root.h"
 #include "sample_job.h"
 #include "support/kesl_decoder.h"
+#include "support/kesl_glyphs.h"
 #include "support/kesl_images.h"
 #include "support/kesl_raster.h"
 #include "support/kesl_store_model.h"
@@ -102,6 +104,34 @@ TEST_F(SampleJobTest, CopiesAreIdenticalAndKeepTheStoreRules) {
         EXPECT_TRUE(stream_.jobs[copy].escape && stream_.jobs[copy].ended) << copy;
         EXPECT_EQ(stream_.jobs[copy].body, stream_.jobs[0].body) << "copy " << copy + 1;
     }
+}
+
+// The letters of the demo font as the printer draws them: 8 x 12 cells
+// scaled four times, 36 pixels apart from (200, 2300).
+TEST_F(SampleJobTest, DownloadedGlyphsDrawTheLetters) {
+    ASSERT_FALSE(stream_.jobs.empty());
+    kesl::FramedJob first = kesl::Frame(stream_.jobs[0]);
+    ASSERT_FALSE(first.pages.empty());
+    const int w = 600, h = 2400;  // the top left of the page holds the line
+    kesl::TextModel model(w, h);
+    kesl::TextPage shown = model.Draw(first.pages[0]);
+    ASSERT_TRUE(shown.ok()) << shown.error;
+    EXPECT_EQ(shown.glyphsDrawn, 9u);
+    EXPECT_EQ(shown.missingGlyphs, 0u);
+    kesl::Coverage want(w, h);
+    const std::string text = "DEMO PAGE";
+    for (size_t i = 0; i < text.size(); i++) {
+        const uint8_t* rows = tqtools::DemoGlyph(text[i]);
+        ASSERT_NE(rows, nullptr) << text[i];
+        for (int r = 0; r < 48; r++)
+            for (int c = 0; c < 32; c++)
+                if (rows[r / 4] & (0x80 >> (c / 4))) want.Draw(kesl::Span{200 + 36 * int(i) + c, 2300 + r, 1});
+    }
+    kesl::Coverage line(w, h);
+    for (int y = 2280; y < 2380; y++)
+        for (int x = 0; x < w; x++)
+            if (shown.cov.At(x, y)) line.Draw(kesl::Span{x, y, 1});
+    EXPECT_TRUE(kesl::SameCoverage(line, want, w, h)) << kesl::CoverageText(line, 196, 2296, 340, 56);
 }
 
 TEST_F(SampleJobTest, DiscAndImagesArriveWhole) {
