@@ -105,20 +105,6 @@ BOOL SetUpImage(JPEG_CONTEXT* context, const BYTE* source, const JPEG_IMAGEINFO*
            context->width <= kMaxDimension && context->height <= kMaxDimension;
 }
 
-struct LevelShift {
-    double value[256];
-    LevelShift() {
-        for (int v = 0; v < 256; ++v) value[v] = v - 128.0;
-    }
-};
-const LevelShift kLevelShift;
-
-// Transposed 8 x 8 block of one plane, each sample less 128.
-void LoadSamples(const BYTE* plane, DWORD stride, double samples[8][8]) {
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) samples[c][r] = kLevelShift.value[plane[r * stride + c]];
-}
-
 BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
     static const int kTables[3][3] = {{0, JPEG_DC0, JPEG_AC0}, {1, JPEG_DC1, JPEG_AC1}, {1, JPEG_DC1, JPEG_AC1}};
     DWORD stride = g_jpeg.planeStride;
@@ -129,8 +115,8 @@ BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
     for (DWORD x = 0; x < stride; x += 8) {
         if (!JpegOutputReserve(&g_jpeg.output, kMcuWorstBytes)) return FALSE;
         for (int c = 0; c < 3; ++c) {
-            LoadSamples(rows + c * kJpegGroupRows * stride + x, stride, g_jpeg.samples);
-            JpegForwardDct(g_jpeg.samples, &g_jpeg.quantisers[kTables[c][0]], coefficients);
+            JpegTransformBlock(rows + c * kJpegGroupRows * stride + x, stride, &g_jpeg.quantisers[kTables[c][0]],
+                               g_jpeg.samples, coefficients);
             if (!JpegEncodeBlock(coefficients, &g_jpeg.predictors[c], &g_jpeg.huffCodes[kTables[c][1]],
                                  &g_jpeg.huffCodes[kTables[c][2]], &g_jpeg.bits, &g_jpeg.output))
                 return FALSE;
