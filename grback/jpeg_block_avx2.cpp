@@ -3,40 +3,17 @@
 // and adds (a fused multiply-add would round differently).
 #if defined(__GNUC__) && defined(__x86_64__)
 #pragma GCC target("avx2")
+#pragma GCC optimize("fp-contract=off")
 
 #include <immintrin.h>
 
 #include "jpeg_dct.h"
 #include "jpeg_tables.h"
+#include "jpeg_block_simd.h"
 
 namespace {
 
-struct Constants {
-    __m256d c4, c6, s6, c1, s1, c3, s3;
-};
-
-inline __m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
-inline __m256d Sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
-inline __m256d Mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
-
-// One 8-point transform along the index of 'v', four lanes at a time.
-inline void Transform(__m256d v[8], const Constants& k) {
-    __m256d s0 = Add(v[0], v[7]), d0 = Sub(v[0], v[7]);
-    __m256d s1 = Add(v[1], v[6]), d1 = Sub(v[1], v[6]);
-    __m256d s2 = Add(v[2], v[5]), d2 = Sub(v[2], v[5]);
-    __m256d s3 = Add(v[3], v[4]), d3 = Sub(v[3], v[4]);
-
-    __m256d e0 = Add(s0, s3), e1 = Add(s1, s2), e2 = Sub(s0, s3), e3 = Sub(s1, s2);
-    v[0] = Mul(k.c4, Add(e0, e1));
-    v[4] = Mul(k.c4, Sub(e0, e1));
-    v[2] = Add(Mul(k.s6, e2), Mul(k.c6, e3));
-    v[6] = Sub(Mul(k.c6, e2), Mul(k.s6, e3));
-
-    v[1] = Add(Add(Add(Mul(k.c1, d0), Mul(k.c3, d1)), Mul(k.s3, d2)), Mul(k.s1, d3));
-    v[3] = Sub(Sub(Sub(Mul(k.c3, d0), Mul(k.s1, d1)), Mul(k.c1, d2)), Mul(k.s3, d3));
-    v[5] = Add(Add(Sub(Mul(k.s3, d0), Mul(k.c1, d1)), Mul(k.s1, d2)), Mul(k.c3, d3));
-    v[7] = Sub(Add(Sub(Mul(k.s1, d0), Mul(k.s3, d1)), Mul(k.c3, d2)), Mul(k.c1, d3));
-}
+using Constants = DctConstants<__v4df>;
 
 // Eight bytes (two columns of four samples, each byte already less 128 as a
 // signed value) to two vectors of doubles.
@@ -49,25 +26,15 @@ inline void Widen(__m128i bytes, __m256d* first, __m256d* second) {
 // The block transposed while it is read: low[c] holds column c of rows 0-3,
 // high[c] of rows 4-7, each sample less 128.
 inline void LoadColumns(const BYTE* plane, DWORD stride, __m256d low[8], __m256d high[8]) {
-    __m128i row[8];
-    for (int r = 0; r < 8; ++r) row[r] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + r * stride));
-    // Flipping the top bit turns v into the signed byte v - 128.
-    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-    __m128i pairs[4];
-    for (int p = 0; p < 4; ++p) pairs[p] = _mm_unpacklo_epi8(row[2 * p], row[2 * p + 1]);
-    // Four bytes per column: rows 0-3 (top) or 4-7 (bottom), columns 0-3 or 4-7.
-    __m128i top0 = _mm_xor_si128(_mm_unpacklo_epi16(pairs[0], pairs[1]), flip);
-    __m128i top4 = _mm_xor_si128(_mm_unpackhi_epi16(pairs[0], pairs[1]), flip);
-    __m128i bottom0 = _mm_xor_si128(_mm_unpacklo_epi16(pairs[2], pairs[3]), flip);
-    __m128i bottom4 = _mm_xor_si128(_mm_unpackhi_epi16(pairs[2], pairs[3]), flip);
-    Widen(top0, &low[0], &low[1]);
-    Widen(_mm_unpackhi_epi64(top0, top0), &low[2], &low[3]);
-    Widen(top4, &low[4], &low[5]);
-    Widen(_mm_unpackhi_epi64(top4, top4), &low[6], &low[7]);
-    Widen(bottom0, &high[0], &high[1]);
-    Widen(_mm_unpackhi_epi64(bottom0, bottom0), &high[2], &high[3]);
-    Widen(bottom4, &high[4], &high[5]);
-    Widen(_mm_unpackhi_epi64(bottom4, bottom4), &high[6], &high[7]);
+    ColumnBytes bytes = TransposeBytes(plane, stride);
+    Widen(bytes.top0, &low[0], &low[1]);
+    Widen(_mm_unpackhi_epi64(bytes.top0, bytes.top0), &low[2], &low[3]);
+    Widen(bytes.top4, &low[4], &low[5]);
+    Widen(_mm_unpackhi_epi64(bytes.top4, bytes.top4), &low[6], &low[7]);
+    Widen(bytes.bottom0, &high[0], &high[1]);
+    Widen(_mm_unpackhi_epi64(bytes.bottom0, bytes.bottom0), &high[2], &high[3]);
+    Widen(bytes.bottom4, &high[4], &high[5]);
+    Widen(_mm_unpackhi_epi64(bytes.bottom4, bytes.bottom4), &high[6], &high[7]);
 }
 
 // Transposes the 4 x 4 block held in a..d.
@@ -126,28 +93,24 @@ void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* qua
 
 void JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
                             LONG coefficients[64]) {
-    const JPEG_DCTCONSTANTS& d = g_jpegDct;
-    const Constants k = {_mm256_set1_pd(d.c4), _mm256_set1_pd(d.c6), _mm256_set1_pd(d.s6), _mm256_set1_pd(d.c1),
-                         _mm256_set1_pd(d.s1), _mm256_set1_pd(d.c3), _mm256_set1_pd(d.s3)};
+    const Constants k = MakeDctConstants<__v4df>(g_jpegDct, 1);
     // Every output of the column pass is a sum of products with one constant
-    // each: scaling the constants by 1/4 scales each product and sum exactly,
-    // as multiplying the outputs by 1/4 would.
-    const Constants quarter = {_mm256_set1_pd(d.c4 / 4), _mm256_set1_pd(d.c6 / 4), _mm256_set1_pd(d.s6 / 4),
-                               _mm256_set1_pd(d.c1 / 4), _mm256_set1_pd(d.s1 / 4), _mm256_set1_pd(d.c3 / 4),
-                               _mm256_set1_pd(d.s3 / 4)};
-    __m256d low[8], high[8];
-    LoadColumns(plane, stride, low, high);
+    // each: scaling the constants by 1/4 scales it exactly, as multiplying the
+    // outputs by 1/4 would.
+    const Constants quarter = MakeDctConstants<__v4df>(g_jpegDct, 0.25);
+    __v4df low[8], high[8];
+    LoadColumns(plane, stride, reinterpret_cast<__m256d*>(low), reinterpret_cast<__m256d*>(high));
     Transform(low, k);  // rows 0-3: low[u] = output u of each row
     Transform(high, k);
-    Transpose8(low, high);  // low[r] = outputs 0-3 of row r, high[r] 4-7
+    Transpose8(reinterpret_cast<__m256d*>(low), reinterpret_cast<__m256d*>(high));  // low[r] = outputs 0-3 of row r, high[r] 4-7
     Transform(low, quarter);  // columns: low[v] = coefficients (v, 0-3) / 4
     Transform(high, quarter);
     alignas(32) LONG natural[64];
     for (int v = 0; v < 8; ++v) {
         _mm_store_si128(reinterpret_cast<__m128i*>(natural + 8 * v),
-                        RoundAndQuantise4(low[v], quantiser->half + 8 * v, quantiser->reciprocal + 8 * v));
+                        RoundAndQuantise4(__m256d(low[v]), quantiser->half + 8 * v, quantiser->reciprocal + 8 * v));
         _mm_store_si128(reinterpret_cast<__m128i*>(natural + 8 * v + 4),
-                        RoundAndQuantise4(high[v], quantiser->half + 8 * v + 4, quantiser->reciprocal + 8 * v + 4));
+                        RoundAndQuantise4(__m256d(high[v]), quantiser->half + 8 * v + 4, quantiser->reciprocal + 8 * v + 4));
     }
     for (int z = 0; z < 64; ++z) coefficients[z] = natural[kJpegZigzag[z]];
 }

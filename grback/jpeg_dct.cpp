@@ -115,8 +115,13 @@ JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* qua
 #if defined(__GNUC__) && defined(__x86_64__)
 #define JPEG_AVX2 1
 namespace {
-bool g_useAvx2 = __builtin_cpu_supports("avx2");
+bool HasAvx512(void) {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
 }
+bool g_useAvx2 = __builtin_cpu_supports("avx2");
+bool g_useAvx512 = HasAvx512();
+}  // namespace
 
 BOOL JpegUseAvx2(void) { return g_useAvx2; }
 #else
@@ -126,6 +131,7 @@ BOOL JpegUseAvx2(void) { return FALSE; }
 void JpegAllowVectorCode(BOOL allow) {
 #if JPEG_AVX2
     g_useAvx2 = allow && __builtin_cpu_supports("avx2");
+    g_useAvx512 = allow && HasAvx512();
 #endif
 }
 
@@ -168,6 +174,7 @@ JPEG_INLINE void LoadSamples(const BYTE* plane, DWORD stride, double samples[8][
 void JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
                         LONG coefficients[64]) {
 #if JPEG_AVX2
+    if (g_useAvx512) return JpegTransformBlockAvx512(plane, stride, quantiser, coefficients);
     if (g_useAvx2) return JpegTransformBlockAvx2(plane, stride, quantiser, coefficients);
 #endif
     double columns[8][8];

@@ -19,7 +19,8 @@ struct JPEG_DCTCONSTANTS {
 extern const JPEG_DCTCONSTANTS g_jpegDct;
 
 // Whether the AVX2 code runs: where the processor has it, unless turned off
-// (the tests compare the portable code's bytes with it).
+// (the tests compare the portable code's bytes with it). The setting covers
+// the AVX-512 code too.
 BOOL JpegUseAvx2(void);
 void JpegAllowVectorCode(BOOL allow);
 
@@ -36,7 +37,9 @@ void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantis
 void JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
                         LONG coefficients[64]);
 
-// The AVX2 builds, chosen by the two above.
+// The AVX2 and AVX-512 builds, chosen by the two above.
 void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]);
 void JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
                             LONG coefficients[64]);
+void JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
+                              LONG coefficients[64]);
