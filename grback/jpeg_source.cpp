@@ -99,9 +99,19 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
     BYTE* cr = cb + planeBytes;
     PixelRun run;
     if (step == bpp || step == -bpp) {
+        const BYTE* end = image->buffer + image->byteSize;
         for (DWORD j = 0; j < rows; ++j) {
             ptrdiff_t offset = walks[j].start;
-            for (DWORD x = 0; x < context->width; x += kJpegGroupRows) {
+            DWORD x = 0;
+#if JPEG_COLOUR_AVX2
+            if (bpp == 3 && JpegUseAvx2()) {
+                DWORD at = j * stride;
+                x = JpegConvertRunAvx2(image->buffer + offset, step, context->width, image->buffer, end, y + at,
+                                       cb + at, cr + at);
+                offset += static_cast<ptrdiff_t>(x) * step;
+            }
+#endif
+            for (; x < context->width; x += kJpegGroupRows) {
                 DWORD count = context->width - x < kJpegGroupRows ? context->width - x : kJpegGroupRows;
                 for (DWORD i = 0; i < count; ++i, offset += step) GatherPixel(image->buffer + offset, &run, i);
                 ConvertRun(&run, count);
