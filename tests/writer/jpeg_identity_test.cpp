@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jpeg_dct.h"
 #include "jpeg_encoder.h"
 
 namespace {
@@ -127,19 +128,30 @@ const IdentityCase kCases[] = {
     {Kind::Extremes, 24, 17, 3, {}, {0xd234f85cd8b9231c, 0xe6ddf01ab55e21a2, 0xea16b3c8a7ce3f18, 0xf8adaa0d1c842f8d}},
 };
 
-TEST(JpegIdentityTest, OutputStaysByteForByte) {
+void ExpectDigests(const char* code) {
     static const int kRotations[4] = {0, 90, 180, 270};
     for (const IdentityCase& c : kCases) {
         std::vector<uint8_t> bytes = MakeImage(c);
         for (int r = 0; r < 4; ++r) {
             std::vector<uint8_t> out = EncodeCase(c, bytes, kRotations[r]);
             ASSERT_FALSE(out.empty());
-            EXPECT_EQ(Digest(out), c.digest[r]) << std::hex << "kind " << static_cast<int>(c.kind) << std::dec << ", "
+            EXPECT_EQ(Digest(out), c.digest[r]) << code << " code, kind " << static_cast<int>(c.kind) << ", "
                                                 << c.width << " x " << c.height << ", " << c.bytesPerPixel
                                                 << " bytes per pixel, rotation " << kRotations[r] << std::hex
                                                 << ": 0x" << Digest(out);
         }
     }
+}
+
+TEST(JpegIdentityTest, OutputStaysByteForByte) { ExpectDigests("vector"); }
+
+// The code for processors without AVX2 gives the same bytes.
+TEST(JpegIdentityTest, PortableCodeGivesTheSameBytes) {
+    struct PortableOnly {
+        PortableOnly() { JpegAllowVectorCode(FALSE); }
+        ~PortableOnly() { JpegAllowVectorCode(TRUE); }
+    } portable;
+    ExpectDigests("portable");
 }
 
 }  // namespace
