@@ -125,12 +125,31 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
         // Each step goes to another source row, too far for the processor to
         // guess: ask for the rows a little ahead.
         ptrdiff_t first = walks[0].start < walks[rows - 1].start ? walks[0].start : walks[rows - 1].start;
+        // Unless rows repeat, the group's pixels of one turned column lie side
+        // by side in one source row.
+        ptrdiff_t across = rows > 1 ? walks[1].start - walks[0].start : 0;
+        bool adjacent = bpp == 3 && (across == 3 || across == -3) &&
+                        walks[rows - 1].start - walks[0].start == static_cast<ptrdiff_t>(rows - 1) * across;
+#if JPEG_COLOUR_AVX2
+        adjacent = adjacent && JpegUseAvx2();
+#else
+        adjacent = false;
+#endif
+        const BYTE* end = image->buffer + image->byteSize;
         for (DWORD x = 0; x < context->width; ++x) {
             if (x + kPrefetchRows < context->width)
                 PrefetchSpan(image->buffer, first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step, rows * bpp);
             ptrdiff_t along = static_cast<ptrdiff_t>(x) * step;
-            for (DWORD j = 0; j < rows; ++j) GatherPixel(image->buffer + walks[j].start + along, &run, j);
-            ConvertRun(&run, rows);
+            DWORD done = 0;
+#if JPEG_COLOUR_AVX2
+            if (adjacent)
+                done = JpegConvertRunAvx2(image->buffer + walks[0].start + along, across, rows, image->buffer, end,
+                                          run.y, run.cb, run.cr);
+#endif
+            if (done < rows) {
+                for (DWORD j = 0; j < rows; ++j) GatherPixel(image->buffer + walks[j].start + along, &run, j);
+                ConvertRun(&run, rows);
+            }
             for (DWORD j = 0; j < rows; ++j) {
                 DWORD at = j * stride + x;
                 y[at] = run.y[j];
