@@ -131,7 +131,8 @@ LONG DirectJobStart(DL_WRITER* w, const DL_JOBINFO* pJob) {
 }
 
 LONG PageSetup(DL_WRITER* w, const DL_PAGEINFO* pi) {
-    if (!pi || pi->cbPageData > DL_MAXPAGEDATA || (pi->cbPageData > 0 && !pi->pPageData))
+    if (!pi || pi->cbPageData > DL_MAXPAGEDATA || (pi->cbPageData > 0 && !pi->pPageData) ||
+        pi->cyBand == 0)
         return DLERR_PARAM;
     w->wRotation = RotationCode(pi->nAngle);
     DL_PAGESETUP* ps = &w->page;

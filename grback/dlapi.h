@@ -202,5 +202,51 @@ typedef struct DLFUNCTIONS {
 #define DL_FUNCTION_COUNT 30
 static_assert(sizeof(DLFUNCTIONS) == DL_FUNCTION_COUNT * sizeof(void*), "one pointer per slot");
 
+// Drawing attributes of every drawing call except DlClipPath.
+typedef struct DL_ATTR {
+    SHORT wRop2;  // R2 raster operation 1 to 16; 7 selects the XOR forms
+    WORD wBkMode;  // 1 transparent, 2 opaque
+    DWORD crColorA;
+    DWORD crColorB;
+    WORD fsImage;
+} DL_ATTR;
+
+#define DLPEN_NULL 1
+#define DLJOIN_ROUND 0
+#define DLJOIN_BEVEL 1
+#define DLJOIN_MITER 2
+#define DLEND_ROUND 0
+#define DLEND_BUTT 1
+#define DLEND_SQUARE 2
+
+// Outline of a drawing call; NULL means no outline.
+typedef struct DL_PEN {
+    WORD wKind;
+    WORD wJoin;
+    WORD wEndCap;
+    WORD wWidth;
+    WORD wReserved8;  // low byte sent as the pen extra byte
+    DWORD lMiterLimit;  // times 256
+    DWORD dwStyleMask;  // 32 dash steps, bit 31 first
+    DWORD crColor;
+} DL_PEN;
+
+#define DLBR_SOLID 0
+#define DLBR_NULL 1
+#define DLBR_MONOPAT 2
+#define DLBR_COLORPAT 3
+
+// Fill of a drawing call; NULL means no fill.
+typedef struct DL_BRUSH {
+    WORD wKind;
+    WORD xOrigin;
+    WORD yOrigin;
+    DWORD crColorA;  // solid colour, or colour of set bits
+    DWORD crColorB;  // colour of clear bits
+    WORD cBitsPixel;  // 1 or 24
+    WORD cxPattern;  // 16, 32 or 64
+    const BYTE* pBits;  // rows top to bottom, one-bit rows most significant bit first
+} DL_BRUSH;
+
 typedef BOOL (*PFN_EnableModule)(DWORD dwVersion, DWORD* pcEntries, PVOID* ppTable);
 typedef void (*PFN_DisableModule)(void);

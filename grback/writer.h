@@ -3,6 +3,7 @@
 #pragma once
 
 #include "channel.h"
+#include "fontcache.h"
 #include "framing.h"
 #include "pagelist.h"
 #include "pagesetup.h"
@@ -43,6 +44,7 @@ typedef struct DL_WRITER {
     DL_JOBHEADER job;
     DL_PAGESETUP page;
     DL_PAGELIST list;
+    DLFONTCACHE fonts;
     WCHAR szWorkDir[MAX_PATH];
 } DL_WRITER;
 

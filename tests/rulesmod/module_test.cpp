@@ -193,6 +193,34 @@ TEST_F(RulesModuleTest, SessionDigitAndEnvironmentFileDecideTheMerge)
     winplat::SetTerminalServices(false);
 }
 
+// The function flags come from a whole environment file only; a missing or
+// short one leaves the record's own, as in the user interface's merge.
+TEST_F(RulesModuleTest, ShortEnvironmentFileKeepsTheFunctionFlags)
+{
+    const std::string env = winplat::HostPath(u"C:\\WINDOWS\\system32") + "/zntc40.env";
+    struct Case {
+        const char* name;
+        const char* bytes;  // nullptr: no file
+        size_t size;
+        DWORD flags;
+    } const kCases[] = {
+        {"whole", "\x00\x40\x00\x01", 4, 0x01004000},
+        {"longer", "\x02\x00\x00\x00\x07", 5, 0x2},
+        {"short", "\x00\x01", 2, 0x10000000},
+        {"empty", "", 0, 0x10000000},
+        {"missing", nullptr, 0, 0x10000000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(env);
+        if (c.bytes) tqtest::WriteHostFile(env, std::string(c.bytes, c.size));
+        DRVDEVMODE r = Defaults();
+        r.pd.pdFunctionFlags = 0x10000000;
+        EXPECT_EQ(Slot<PFN_UI_CHECK>(UIF_SLOT_CHECK)(&r, printer_), &r);
+        EXPECT_EQ(r.pd.pdFunctionFlags, c.flags);
+    }
+}
+
 TEST_F(RulesModuleTest, ExecOverlayCountsTheFormDown)
 {
     struct Case {

@@ -22,6 +22,39 @@ size_t Counted(const uint8_t* p, size_t avail) {
     return avail >= n ? n : 0;
 }
 
+// A fixed part followed by Unit bytes for each of (word at 'at') + Add items.
+template <size_t N, size_t At, size_t Unit, size_t Add>
+size_t Items(const uint8_t* p, size_t avail) {
+    if (avail < N) return 0;
+    size_t n = N + Unit * ((size_t(p[At]) << 8 | p[At + 1]) + Add);
+    return avail >= n ? n : 0;
+}
+
+// 0x26: mode, closed, then the point list: flag count, the first point
+// (x, 0, y, 0), then per flag 0 one point or per flag 1 three points.
+size_t Figure(const uint8_t* p, size_t avail) {
+    if (avail < 11) return 0;
+    size_t flags = size_t(p[3]) << 8 | p[4];
+    size_t at = 11;
+    for (size_t i = 0; i < flags; i++) {
+        if (at >= avail || p[at] > 1) return 0;
+        at += p[at] ? 19 : 7;
+    }
+    return avail >= at ? at : 0;
+}
+
+// 0x29: 18 bytes, the palette that the depth code of the flags implies
+// (none for grey maps and 24 bits), a 32-bit data length and the data.
+size_t Image(const uint8_t* p, size_t avail) {
+    static const size_t kPalette[] = {6, 48, 768, 0};
+    if (avail < 18) return 0;
+    size_t at = 18 + ((p[17] & 0x08) ? 0 : kPalette[p[17] & 0x03]);
+    if (avail < at + 4) return 0;
+    size_t cb = size_t(p[at]) << 24 | size_t(p[at + 1]) << 16 | size_t(p[at + 2]) << 8 | p[at + 3];
+    at += 4 + cb;
+    return avail >= at ? at : 0;
+}
+
 std::string Hex(size_t v) {
     char b[32];
     std::snprintf(b, sizeof b, "0x%zX", v);
@@ -38,7 +71,34 @@ const std::vector<CommandSpec>& CommandTable() {
         {0xD4, "end of page", Fixed<1>},
         {0xD5, "band index", Fixed<3>},
         {0xD6, "abort", Fixed<1>},
+        {0x20, "text code", Fixed<7>},
+        {0x21, "text run", Items<7, 1, 2, 0>},
+        {0x22, "device text code", Fixed<7>},
+        {0x23, "device text run", Items<7, 1, 2, 0>},
+        {0x24, "rectangle", Fixed<10>},
+        {0x25, "polygon", Items<5, 3, 4, 1>},
+        {0x26, "figure", Figure},
+        {0x27, "spans", Counted<4, 1>},
+        {0x29, "image", Image},
+        {0x40, "rop", Fixed<2>},
+        {0x41, "line style", Fixed<7>},
+        {0x42, "pen extra", Fixed<2>},
+        {0x43, "pattern origin", Fixed<3>},
+        {0x44, "clip off", Fixed<1>},
+        {0x45, "background", Fixed<2>},
+        {0x46, "colours", Fixed<10>},
+        {0x47, "end cap", Fixed<2>},
+        {0x48, "join", Fixed<5>},
+        {0x60, "select font", Fixed<4>},
+        {0x61, "font header", Fixed<5>},
+        {0x62, "glyph", Counted<20, 4>},
+        {0x64, "device font", Fixed<11>},
+        {0x65, "device glyph", Fixed<13>},
+        {0x66, "define pattern", Counted<6, 4>},
         {0x67, "select pattern", Fixed<3>},
+        {0x68, "define object", Fixed<3>},
+        {0x69, "clear objects", Fixed<2>},
+        {0x6A, "draw object", Fixed<3>},
     };
     return table;
 }
@@ -68,6 +128,24 @@ bool Unstuff(const uint8_t* p, size_t n, std::vector<uint8_t>* out, std::string*
     return true;
 }
 
+bool ParseCommands(const uint8_t* p, size_t n, std::vector<Command>* out, std::string* error) {
+    for (size_t at = 0; at < n;) {
+        const CommandSpec* spec = FindCommand(p[at]);
+        size_t len = spec ? spec->length(p + at, n - at) : 0;
+        if (!len) {
+            *error = (spec ? "cut command " : "unknown command ") + Hex(p[at]) + " at " + Hex(at);
+            return false;
+        }
+        Command c;
+        c.op = p[at];
+        c.offset = at;
+        c.bytes.assign(p + at, p + at + len);
+        out->push_back(std::move(c));
+        at += len;
+    }
+    return true;
+}
+
 Stream Decode(const uint8_t* p, size_t n) {
     Stream s;
     size_t i = 0;
@@ -83,20 +161,7 @@ Stream Decode(const uint8_t* p, size_t n) {
         if (!Unstuff(p + i, end - i, &job.body, &err)) s.error = "job " + std::to_string(s.jobs.size()) + ": " + err;
         job.ended = end < n;
         i = job.ended ? end + 1 : end;
-        for (size_t at = 0; at < job.body.size() && s.ok();) {
-            const CommandSpec* spec = FindCommand(job.body[at]);
-            size_t len = spec ? spec->length(job.body.data() + at, job.body.size() - at) : 0;
-            if (!len) {
-                s.error = (spec ? "cut command " : "unknown command ") + Hex(job.body[at]) + " at " + Hex(at);
-                break;
-            }
-            Command c;
-            c.op = job.body[at];
-            c.offset = at;
-            c.bytes.assign(job.body.begin() + long(at), job.body.begin() + long(at + len));
-            job.commands.push_back(std::move(c));
-            at += len;
-        }
+        if (s.ok()) ParseCommands(job.body.data(), job.body.size(), &job.commands, &s.error);
         s.jobs.push_back(std::move(job));
     }
     return s;

@@ -18,6 +18,7 @@ struct Command {
 
     uint8_t U8(size_t at) const { return bytes.at(at); }
     uint16_t U16(size_t at) const { return uint16_t(bytes.at(at) << 8 | bytes.at(at + 1)); }
+    uint32_t U32(size_t at) const { return uint32_t(U16(at)) << 16 | U16(at + 2); }
 };
 
 struct Job {
@@ -50,6 +51,10 @@ const CommandSpec* FindCommand(uint8_t op);
 // Undoes the byte stuffing (01 41 is 01, 01 44 is 04); false on any other
 // byte after 01, or on a bare 04.
 bool Unstuff(const uint8_t* p, size_t n, std::vector<uint8_t>* out, std::string* error);
+
+// Cuts unstuffed bytes into commands; false, with the reason, on an unknown
+// or cut command.
+bool ParseCommands(const uint8_t* p, size_t n, std::vector<Command>* out, std::string* error);
 
 Stream Decode(const uint8_t* p, size_t n);
 inline Stream Decode(const std::vector<uint8_t>& raw) { return Decode(raw.data(), raw.size()); }

@@ -44,11 +44,6 @@ bool IsLongEdgePaper(int paper)
     return paper == DMPAPER_A4 || paper == 13 || paper == DMPAPER_LETTER;
 }
 
-bool IsKModel(int index)
-{
-    return index == MODEL_K10 || index == MODEL_K20 || index == MODEL_K30;
-}
-
 const FINISHENTRY* FindEntry(const FINISHENTRY (&table)[16], int paper, int orientation)
 {
     for (const FINISHENTRY& e : table) {
@@ -66,15 +61,6 @@ int FinishingPaper(const DRVDEVMODE* record)
         return pd.pdScalePaper;
     }
     return pd.pdNupOn ? pd.pdNupPaper : pd.pdOutputPaper;
-}
-
-int FinishingOrientation(const DRVDEVMODE* record)
-{
-    int o = record->dm.dmOrientation;
-    if (DmIsTwoUp(record)) {
-        o = o == 1 ? 2 : (o == 2 ? 1 : o);
-    }
-    return o;
 }
 
 // The duplex table applies with duplex on; on K10 and K20 only without
@@ -186,7 +172,7 @@ int DmCheckFinishing(const DRVGLOBALS* globals, const DRVDEVMODE* record, int ki
     int model = DmGetModelIndex(globals);
     const FINISHENTRY(&table)[16] = UsesDuplexTable(model, record) ? kFinishDuplex : kFinishSimplex;
     int paper = FinishingPaper(record);
-    int o = FinishingOrientation(record);
+    int o = DmTwoUpOrientation(record);
     const FINISHENTRY* entry = FindEntry(table, paper, o);
     if (entry == nullptr) {
         return DMFIN_NOENTRY;
@@ -208,7 +194,7 @@ int DmCheckFinishing(const DRVGLOBALS* globals, const DRVDEVMODE* record, int ki
         return DMFIN_NOTRAY;
     }
     // Nothing loaded yet: the K models would feed a long-edge paper turned.
-    if (IsKModel(model) && IsLongEdgePaper(paper)) {
+    if (DmIsKModel(model) && IsLongEdgePaper(paper)) {
         const FINISHENTRY* other = FindEntry(table, paper, o == 1 ? 2 : 1);
         if (other != nullptr) {
             entry = other;
@@ -226,7 +212,7 @@ int DmCheckFinishingK30(const DRVGLOBALS* globals, DRVDEVMODE* record, int kind,
         return DMFIN_NOTRAY;
     }
     int paper = FinishingPaper(record);
-    int o = FinishingOrientation(record);
+    int o = DmTwoUpOrientation(record);
     bool e1 = DmTrayHoldsPaper(record, paper, DMEDGE_CLEAR);
     bool e2 = DmTrayHoldsPaper(record, paper, DMEDGE_SET);
     bool automatic = record->dm.dmDefaultSource == DRVSRC_AUTO;

@@ -60,10 +60,7 @@ bool InChoices(long value, const WMCHOICE (&table)[N])
     return false;
 }
 
-bool IsK(int index) { return index == MODEL_K10 || index == MODEL_K20 || index == MODEL_K30; }
 bool IsK10OrK20(int index) { return index == MODEL_K10 || index == MODEL_K20; }
-
-bool IsTraySource(long source) { return source == DRVSRC_TRAY1 || InRange(source, 273, 276); }
 
 // A public field: a valid value is taken when its bit is in the mask; an
 // invalid one gives the default in validate mode only.
@@ -205,7 +202,7 @@ void MergeCopiesSourceColor(Merge& m)
                InRange(w.dmCopies, m.model->mrMinCopies, m.model->mrMaxCopies), 1);
     TakePublic(m, d.dmDefaultSource, w.dmDefaultSource, DM_DEFAULTSOURCE,
                w.dmDefaultSource == DRVSRC_AUTO || w.dmDefaultSource == DRVSRC_BYPASS ||
-                   IsTraySource(w.dmDefaultSource),
+                   DmIsTraySource(w.dmDefaultSource),
                m.index == MODEL_P90 ? DRVSRC_TRAY1 : DRVSRC_AUTO);
     bool colorValid = IsOneOf(w.dmColor, {DMCOLOR_MONOCHROME, DMCOLOR_COLOR});
     short color = m.index == MODEL_P90 ? short(DMCOLOR_COLOR) : w.dmColor;
@@ -219,7 +216,7 @@ void MergeResolution(Merge& m)
     DEVMODEW& d = m.d->dm;
     const DEVMODEW& w = m.w.dm;
     bool only600 = m.index == MODEL_C20 || m.index == MODEL_C20D ||
-                   (IsK(m.index) && !(m.savedFlags & DRVFUNC_ALLOW300DPI));
+                   (DmIsKModel(m.index) && !(m.savedFlags & DRVFUNC_ALLOW300DPI));
     auto allowed = [only600](short dpi) { return dpi == 600 || (!only600 && dpi == 300); };
     if (allowed(w.dmPrintQuality) && allowed(w.dmYResolution)) {
         if (m.mask & DM_YRESOLUTION) {
@@ -284,7 +281,7 @@ void ReadInstalledOptions(Merge& m)
 {
     PRIVDEVMODE& w = m.w.pd;
     if (m.index == MODEL_A30) ReadPrinterField(m.printer, TEXT("SourceOption"), w.pdSourceOption);
-    if (!IsK(m.index)) return;
+    if (!DmIsKModel(m.index)) return;
     ReadPrinterField(m.printer, TEXT("TrayField"), w.pdTrayField);
     ReadPrinterField(m.printer, TEXT("TrayFeed"), w.pdTrayFeed);
     ReadPrinterField(m.printer, TEXT("BaseTrayPaper"), w.pdBaseTrayPaper);
@@ -314,7 +311,7 @@ void SetDuplexCapability(Merge& m)
         duplex = true;
     else if (m.index == MODEL_A30)
         duplex = option & DRVSRCOPT_DUPLEX;
-    else if (IsK(m.index))
+    else if (DmIsKModel(m.index))
         duplex = (option & DRVSRCOPT_DUPLEX) && (option & 0x0C);
     for (DEVMODEW* dm : {&m.w.dm, &m.d->dm}) {
         if (duplex)
@@ -361,7 +358,7 @@ bool MediaAccepted(int index, DWORD media)
 
 DWORD FinisherWord(int index, const PRIVDEVMODE& w)
 {
-    if (!IsK(index)) return DRVFINISHER_NONE;
+    if (!DmIsKModel(index)) return DRVFINISHER_NONE;
     if (!(w.pdSortStack & DRVSORT_ON)) return 0;
     if (w.pdOutputOption & DRVOUTOPT_FINISHER1) return 0x70000;
     if (w.pdOutputOption & DRVOUTOPT_FINISHER2) return 0x90000;
@@ -554,7 +551,7 @@ void MergeTrays(Merge& m)
     // pdTrayField, pdTrayFeed, the three paper and the three media arrays,
     // then the options and the memory.
     CopyFields(d, w, {PD_RANGE(pdTrayField, pdPageAngle)});
-    if (!IsK(m.index))
+    if (!DmIsKModel(m.index))
         ReadPrinterField(m.printer, TEXT("TrayInfo"), d.pdTrayField[DRVTRAY_OPTION]);
     ReadPrinterField(m.printer, TEXT("TotalMemory"), d.pdTotalMemory);
 }
@@ -683,13 +680,13 @@ void ApplySourceRules(Merge& m)
     if (SourceToAuto(m, paper, dm.dmDefaultSource)) {
         dm.dmDefaultSource = DRVSRC_AUTO;
     } else if (IsK10OrK20(m.index)) {
-        if (DmIsBypassPaperK10(paper) && IsTraySource(dm.dmDefaultSource)) {
+        if (DmIsBypassPaperK10(paper) && DmIsTraySource(dm.dmDefaultSource)) {
             dm.dmDefaultSource = DRVSRC_BYPASS;
             pd.pdSortStack = 0;
         }
     } else if (m.index == MODEL_K30) {
         if (pd.pdPosterMode != 0) paper = pd.pdPosterPaper;
-        if (DmIsBypassPaperK30(paper) && IsTraySource(dm.dmDefaultSource)) {
+        if (DmIsBypassPaperK30(paper) && DmIsTraySource(dm.dmDefaultSource)) {
             dm.dmDefaultSource = DRVSRC_BYPASS;
             pd.pdSortStack = 0;
         }

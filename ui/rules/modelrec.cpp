@@ -204,6 +204,11 @@ int DmGetModelIndex(const DRVGLOBALS* globals)
     return DmModelIndexFromName(globals->pModelRec->mrModelName);
 }
 
+int DmIsKModel(int index)
+{
+    return index == MODEL_K10 || index == MODEL_K20 || index == MODEL_K30;
+}
+
 const WCHAR* DmModelName(int index)
 {
     const MODELID* model = FindModel(index);

@@ -76,6 +76,8 @@ int DmIsK30OutputPaper(const DRVGLOBALS* globals, int paper);
 
 // 1 when N-up is on with columns x rows = 2: such pages are turned.
 int DmIsTwoUp(const DRVDEVMODE* record);
+// dmOrientation, turned over (1 and 2 swapped) for two-up layouts.
+int DmTwoUpOrientation(const DRVDEVMODE* record);
 
 // The trays of a settings record: tray 1, option trays 1 to 4, bypass.
 #define DMTRAY_TRAY1 0
@@ -96,6 +98,8 @@ DMTRAY DmGetTray(const DRVDEVMODE* record, int tray);
 // The one tray a dmDefaultSource selects; -1 for the automatic source and
 // any unknown source.
 int DmSourceTray(int source);
+// 1 for the sources of tray 1 and option trays 1 to 4 (257, 273 to 276).
+int DmIsTraySource(int source);
 
 // Place of a code in the first count entries of a model list, -1 when absent.
 int DmFindListItem(const MODELITEM* list, int count, int code);

@@ -25,11 +25,6 @@ int InList(const int (&list)[N], int paper)
     return 0;
 }
 
-bool IsKModel(int index)
-{
-    return index == MODEL_K10 || index == MODEL_K20 || index == MODEL_K30;
-}
-
 // Trays that may feed the paper: A when one feeds with feed code 1, B when
 // one feeds with feed code 0.
 struct Candidates {
@@ -123,15 +118,6 @@ int FinishingFeedK30(const DRVDEVMODE* record, int o, Candidates& c)
     return -1;
 }
 
-int TurnedOrientation(const DRVDEVMODE* record)
-{
-    int o = record->dm.dmOrientation;
-    if (DmIsTwoUp(record)) {
-        o = o == 1 ? 2 : (o == 2 ? 1 : o);
-    }
-    return o;
-}
-
 }  // namespace
 
 DMTRAY DmGetTray(const DRVDEVMODE* record, int tray)
@@ -170,6 +156,21 @@ int DmSourceTray(int source)
     }
 }
 
+int DmTwoUpOrientation(const DRVDEVMODE* record)
+{
+    int o = record->dm.dmOrientation;
+    if (DmIsTwoUp(record)) {
+        o = o == 1 ? 2 : (o == 2 ? 1 : o);
+    }
+    return o;
+}
+
+int DmIsTraySource(int source)
+{
+    int tray = DmSourceTray(source);
+    return tray >= DMTRAY_TRAY1 && tray <= DMTRAY_OPTION4;
+}
+
 DWORD DmGetFeedCode(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper)
 {
     const MODELREC* model = globals != nullptr ? globals->pModelRec : nullptr;
@@ -177,7 +178,7 @@ DWORD DmGetFeedCode(const DRVGLOBALS* globals, const DRVDEVMODE* record, int pap
         return 0;
     }
     int index = DmGetModelIndex(globals);
-    if (!IsKModel(index)) {
+    if (!DmIsKModel(index)) {
         return static_cast<DWORD>(FeedEdgeOf(model, paper));
     }
     const PRIVDEVMODE& pd = record->pd;
@@ -185,7 +186,7 @@ DWORD DmGetFeedCode(const DRVGLOBALS* globals, const DRVDEVMODE* record, int pap
     WORD fed = static_cast<WORD>(pd.pdPosterMode != 0 ? pd.pdPosterPaper : pd.pdOutputPaper);
     Candidates c = FindCandidates(index, record, fed);
     if (pd.pdFinishOn) {
-        int o = TurnedOrientation(record);
+        int o = DmTwoUpOrientation(record);
         int decided = index == MODEL_K30 ? FinishingFeedK30(record, o, c)
                                          : FinishingFeedK10(record, o, c);
         if (decided >= 0) {

@@ -23,19 +23,19 @@ bool JoinPath(LPWSTR path, LPCWSTR name)
     return true;
 }
 
-bool SynFilePath(const MODELREC* model, LPWSTR path)
+bool SynFilePath(LPCWSTR name, LPWSTR path)
 {
     GetWorkFolder(nullptr, path, MAX_PATH);
-    return JoinPath(path, model->mrSynFile);
+    return JoinPath(path, name);
 }
 
-bool EnvFilePath(const MODELREC* model, LPWSTR path)
+bool EnvFilePath(LPCWSTR name, LPWSTR path)
 {
     UINT length = GetSystemDirectoryW(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
         return false;
     }
-    return JoinPath(path, model->mrEnvFile);
+    return JoinPath(path, name);
 }
 
 // A missing file is created empty; that it exists already is no failure.
@@ -103,33 +103,52 @@ Access AccessFile(LPCWSTR path, LPVOID buffer, DWORD count, int write, int pad)
 }
 
 // A file of no bytes is the state before anything was stored: "000".
-Access AccessSyn(const DRVGLOBALS* globals, LPVOID buffer, DWORD count, int write)
+Access AccessSyn(LPCWSTR name, BOOL create, LPVOID buffer, DWORD count, int write)
 {
     WCHAR path[MAX_PATH];
-    if (globals == nullptr || globals->pModelRec == nullptr ||
-        !SynFilePath(globals->pModelRec, path)) {
+    if (name == nullptr || !SynFilePath(name, path)) {
         return Access::Failed;
     }
-    CreateIfMissing(path);
+    if (create) {
+        CreateIfMissing(path);
+    }
     return AccessFile(path, buffer, count, write, '0');
+}
+
+LPCWSTR SynName(const DRVGLOBALS* globals)
+{
+    return globals != nullptr && globals->pModelRec != nullptr ? globals->pModelRec->mrSynFile
+                                                               : nullptr;
 }
 
 }  // namespace
 
+int DmAccessSynFileAt(LPCWSTR name, BOOL create, LPVOID buffer, DWORD count, int write)
+{
+    Access result = AccessSyn(name, create, buffer, count, write);
+    return result == Access::Done || result == Access::Empty ? 1 : 0;
+}
+
+int DmAccessEnvFileAt(LPCWSTR name, LPVOID buffer, DWORD count, int write)
+{
+    WCHAR path[MAX_PATH];
+    if (name == nullptr || !EnvFilePath(name, path)) {
+        return 0;
+    }
+    return AccessFile(path, buffer, count, write, -1) == Access::Done ? 1 : 0;
+}
+
 int DmAccessSynFile(const DRVGLOBALS* globals, LPVOID buffer, DWORD count, int write)
 {
-    Access result = AccessSyn(globals, buffer, count, write);
-    return result == Access::Done || result == Access::Empty ? 1 : 0;
+    return DmAccessSynFileAt(SynName(globals), TRUE, buffer, count, write);
 }
 
 int DmAccessEnvFile(const DRVGLOBALS* globals, LPVOID buffer, DWORD count, int write)
 {
-    WCHAR path[MAX_PATH];
-    if (globals == nullptr || globals->pModelRec == nullptr ||
-        !EnvFilePath(globals->pModelRec, path)) {
-        return 0;
-    }
-    return AccessFile(path, buffer, count, write, -1) == Access::Done ? 1 : 0;
+    LPCWSTR name = globals != nullptr && globals->pModelRec != nullptr
+                       ? globals->pModelRec->mrEnvFile
+                       : nullptr;
+    return DmAccessEnvFileAt(name, buffer, count, write);
 }
 
 int DmIsTerminalServer(void)
@@ -146,7 +165,7 @@ int DmIsTerminalServer(void)
 int DmStoreSessionFlag(const DRVGLOBALS* globals)
 {
     BYTE state[SYN_BYTES] = {'0', '0', '0'};
-    if (AccessSyn(globals, state, SYN_BYTES, 0) == Access::Failed) {
+    if (AccessSyn(SynName(globals), TRUE, state, SYN_BYTES, 0) == Access::Failed) {
         return 0;
     }
     state[SYN_SESSION] = static_cast<BYTE>('0' + DmIsTerminalServer());

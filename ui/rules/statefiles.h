@@ -32,6 +32,10 @@ int DmAccessSynFile(const DRVGLOBALS* globals, LPVOID buffer, DWORD count, int w
 // The same for zntc40.env, which is never created; a short read leaves the
 // buffer unchanged and gives 0.
 int DmAccessEnvFile(const DRVGLOBALS* globals, LPVOID buffer, DWORD count, int write);
+// The same accesses by file name: name behind the work folder, created when
+// missing only with create; name behind the system directory.
+int DmAccessSynFileAt(LPCWSTR name, BOOL create, LPVOID buffer, DWORD count, int write);
+int DmAccessEnvFileAt(LPCWSTR name, LPVOID buffer, DWORD count, int write);
 
 // 1 when the system runs Terminal Services, else 0.
 int DmIsTerminalServer(void);

@@ -22,8 +22,6 @@ bool IsOneOf(long value, std::initializer_list<long> values)
     return false;
 }
 
-bool IsTraySource(long source) { return source == DRVSRC_TRAY1 || (source >= 273 && source <= 276); }
-
 // The copies handed out and not yet released: only these are freed.
 struct LiveCopies {
     std::mutex lock;
@@ -169,14 +167,14 @@ BYTE TrayMismatch(DRVDEVMODE* d, int model)
     PRIVDEVMODE& pd = d->pd;
     short source = d->dm.dmDefaultSource;
     if (model == MODEL_K10 || model == MODEL_K20) {
-        if (IsTraySource(source)) return 0;
+        if (DmIsTraySource(source)) return 0;
         SHORT paper = pd.pdScaleOn == 1 ? pd.pdScalePaper
                       : pd.pdNupOn == 1 ? pd.pdNupPaper
                                         : d->dm.dmPaperSize;
         return source == DRVSRC_AUTO && AnyTrayHolds(d, paper, false) ? 0 : 1;
     }
     if (model != MODEL_K30) return 0;
-    if (IsTraySource(source)) {
+    if (DmIsTraySource(source)) {
         pd.pdMediaType = DmGetTray(d, DmSourceTray(source)).media;
         return pd.pdMediaType != DRVMEDIA_PLAIN;
     }

@@ -5,8 +5,9 @@
 #include <windows.h>
 
 // Reads (write 0) or writes count bytes at the start of C:\_keslc\zntc40.syn
-// (the system drive's work folder) or of the system directory's zntc40.env.
-// 1 when the file was opened; a short read leaves the rest of the buffer.
+// (the system drive's work folder) or of the system directory's zntc40.env,
+// as DmAccessSynFile and DmAccessEnvFile do, but with these fixed names and
+// without creating the synchronisation file.
 int SynFileIO(LPVOID buffer, DWORD count, int write);
 int EnvFileIO(LPVOID buffer, DWORD count, int write);
 
