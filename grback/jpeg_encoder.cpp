@@ -105,22 +105,29 @@ BOOL SetUpImage(JPEG_CONTEXT* context, const BYTE* source, const JPEG_IMAGEINFO*
            context->width <= kMaxDimension && context->height <= kMaxDimension;
 }
 
+// MCUs transformed before any is coded: the transforms of several blocks then
+// overlap in the processor, undisturbed by the coder's branches.
+constexpr DWORD kMcuBatch = 4;
+
 BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
     static const int kTables[3][3] = {{0, JPEG_DC0, JPEG_AC0}, {1, JPEG_DC1, JPEG_AC1}, {1, JPEG_DC1, JPEG_AC1}};
     DWORD stride = g_jpeg.planeStride;
     DWORD firstRow = blockRow * 8;
     if (firstRow % kJpegGroupRows == 0) JpegLoadRows(context, firstRow);
     const BYTE* rows = g_jpeg.planes + (firstRow % kJpegGroupRows) * stride;
-    LONG coefficients[64];
-    for (DWORD x = 0; x < stride; x += 8) {
-        if (!JpegOutputReserve(&g_jpeg.output, kMcuWorstBytes)) return FALSE;
-        for (int c = 0; c < 3; ++c) {
-            JpegTransformBlock(rows + c * kJpegGroupRows * stride + x, stride, &g_jpeg.quantisers[kTables[c][0]],
-                               g_jpeg.samples, coefficients);
-            if (!JpegEncodeBlock(coefficients, &g_jpeg.predictors[c], &g_jpeg.huffCodes[kTables[c][1]],
-                                 &g_jpeg.huffCodes[kTables[c][2]], &g_jpeg.bits, &g_jpeg.output))
-                return FALSE;
-        }
+    LONG coefficients[kMcuBatch][3][64];
+    for (DWORD x = 0; x < stride; x += 8 * kMcuBatch) {
+        DWORD mcus = (stride - x) / 8 < kMcuBatch ? (stride - x) / 8 : kMcuBatch;
+        for (DWORD m = 0; m < mcus; ++m)
+            for (int c = 0; c < 3; ++c)
+                JpegTransformBlock(rows + c * kJpegGroupRows * stride + x + 8 * m, stride,
+                                   &g_jpeg.quantisers[kTables[c][0]], g_jpeg.samples, coefficients[m][c]);
+        if (!JpegOutputReserve(&g_jpeg.output, mcus * kMcuWorstBytes)) return FALSE;
+        for (DWORD m = 0; m < mcus; ++m)
+            for (int c = 0; c < 3; ++c)
+                if (!JpegEncodeBlock(coefficients[m][c], &g_jpeg.predictors[c], &g_jpeg.huffCodes[kTables[c][1]],
+                                     &g_jpeg.huffCodes[kTables[c][2]], &g_jpeg.bits, &g_jpeg.output))
+                    return FALSE;
     }
     return TRUE;
 }
