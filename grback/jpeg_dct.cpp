@@ -124,8 +124,10 @@ bool g_useAvx512 = HasAvx512();
 }  // namespace
 
 BOOL JpegUseAvx2(void) { return g_useAvx2; }
+BOOL JpegUseAvx512(void) { return g_useAvx512; }
 #else
 BOOL JpegUseAvx2(void) { return FALSE; }
+BOOL JpegUseAvx512(void) { return FALSE; }
 #endif
 
 void JpegAllowVectorCode(BOOL allow) {

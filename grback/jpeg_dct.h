@@ -22,6 +22,7 @@ extern const JPEG_DCTCONSTANTS g_jpegDct;
 // (the tests compare the portable code's bytes with it). The setting covers
 // the AVX-512 code too.
 BOOL JpegUseAvx2(void);
+BOOL JpegUseAvx512(void);  // AVX-512 F, BW, DQ and VL
 void JpegAllowVectorCode(BOOL allow);
 
 // 'table' is in zig-zag order, as in the DQT segment.

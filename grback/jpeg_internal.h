@@ -63,4 +63,7 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow);
 // how many pixels it converted.
 DWORD JpegConvertRunAvx2(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin, const BYTE* end,
                          BYTE* y, BYTE* cb, BYTE* cr);
+// The same, eight pixels at a time.
+DWORD JpegConvertRunAvx512(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin, const BYTE* end,
+                           BYTE* y, BYTE* cb, BYTE* cr);
 #endif

@@ -69,6 +69,25 @@ inline void GatherPixel(const BYTE* bgr, PixelRun* run, DWORD i) {
     run->r[i] = bgr[2];
 }
 
+// Converts what it can of a row whose pixels lie 'step' = 3 or -3 bytes
+// apart with the processor's vector units; answers how many pixels (from the
+// first on) it converted.
+DWORD ConvertStraight(const JPEG_IMAGESTATE* image, const BYTE* first, ptrdiff_t step, DWORD count, BYTE* y, BYTE* cb,
+                      BYTE* cr) {
+#if JPEG_COLOUR_AVX2
+    const BYTE* begin = image->buffer;
+    const BYTE* end = begin + image->byteSize;
+    DWORD done = 0;
+    if (JpegUseAvx512()) done = JpegConvertRunAvx512(first, step, count, begin, end, y, cb, cr);
+    if (JpegUseAvx2())
+        done += JpegConvertRunAvx2(first + static_cast<ptrdiff_t>(done) * step, step, count - done, begin, end,
+                                   y + done, cb + done, cr + done);
+    return done;
+#else
+    return 0;
+#endif
+}
+
 // Prefetches the 'span' bytes from 'offset' on.
 inline void PrefetchSpan(const BYTE* buffer, ptrdiff_t offset, ptrdiff_t span) {
     for (ptrdiff_t at = 0; at < span; at += 64) Prefetch(buffer + offset + at);
@@ -99,18 +118,14 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
     BYTE* cr = cb + planeBytes;
     PixelRun run;
     if (step == bpp || step == -bpp) {
-        const BYTE* end = image->buffer + image->byteSize;
         for (DWORD j = 0; j < rows; ++j) {
             ptrdiff_t offset = walks[j].start;
             DWORD x = 0;
-#if JPEG_COLOUR_AVX2
-            if (bpp == 3 && JpegUseAvx2()) {
+            if (bpp == 3) {
                 DWORD at = j * stride;
-                x = JpegConvertRunAvx2(image->buffer + offset, step, context->width, image->buffer, end, y + at,
-                                       cb + at, cr + at);
+                x = ConvertStraight(image, image->buffer + offset, step, context->width, y + at, cb + at, cr + at);
                 offset += static_cast<ptrdiff_t>(x) * step;
             }
-#endif
             for (; x < context->width; x += kJpegGroupRows) {
                 DWORD count = context->width - x < kJpegGroupRows ? context->width - x : kJpegGroupRows;
                 for (DWORD i = 0; i < count; ++i, offset += step) GatherPixel(image->buffer + offset, &run, i);
@@ -130,22 +145,13 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
         ptrdiff_t across = rows > 1 ? walks[1].start - walks[0].start : 0;
         bool adjacent = bpp == 3 && (across == 3 || across == -3) &&
                         walks[rows - 1].start - walks[0].start == static_cast<ptrdiff_t>(rows - 1) * across;
-#if JPEG_COLOUR_AVX2
-        adjacent = adjacent && JpegUseAvx2();
-#else
-        adjacent = false;
-#endif
-        const BYTE* end = image->buffer + image->byteSize;
         for (DWORD x = 0; x < context->width; ++x) {
             if (x + kPrefetchRows < context->width)
                 PrefetchSpan(image->buffer, first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step, rows * bpp);
             ptrdiff_t along = static_cast<ptrdiff_t>(x) * step;
-            DWORD done = 0;
-#if JPEG_COLOUR_AVX2
-            if (adjacent)
-                done = JpegConvertRunAvx2(image->buffer + walks[0].start + along, across, rows, image->buffer, end,
-                                          run.y, run.cb, run.cr);
-#endif
+            DWORD done = adjacent ? ConvertStraight(image, image->buffer + walks[0].start + along, across, rows,
+                                                    run.y, run.cb, run.cr)
+                                  : 0;
             if (done < rows) {
                 for (DWORD j = 0; j < rows; ++j) GatherPixel(image->buffer + walks[j].start + along, &run, j);
                 ConvertRun(&run, rows);
