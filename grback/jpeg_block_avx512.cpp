@@ -2,14 +2,7 @@
 // per row or column of the block. Same operations and order as the portable
 // code, multiplies and adds kept apart.
 #if defined(__GNUC__) && defined(__x86_64__)
-#pragma GCC target("avx512f,avx512bw,avx512dq,avx512vl")
-#pragma GCC optimize("fp-contract=off")
-// The compiler's own AVX-512 header leaves its "undefined" vectors
-// uninitialised on purpose, which this warning reports in every intrinsic.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
-#include <immintrin.h>
+#include "jpeg_target_avx512.h"
 
 #include "jpeg_dct.h"
 #include "jpeg_tables.h"

@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include "jpeg_colour_simd.h"
 #include "jpeg_internal.h"
 
 namespace {
@@ -36,23 +37,16 @@ DWORD JpegConvertRunAvx2(const BYTE* first, ptrdiff_t step, DWORD count, const B
                                   : _mm_setr_epi8(9, -1, -1, -1, 6, -1, -1, -1, 3, -1, -1, -1, 0, -1, -1, -1);
     const __m128i one = _mm_setr_epi8(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0);
     const __m128i green = _mm_add_epi8(blue, one), red = _mm_add_epi8(green, one);
-    const __m256d kYr = _mm256_set1_pd(0.299), kYg = _mm256_set1_pd(0.587), kYb = _mm256_set1_pd(0.114);
-    const __m256d kCbR = _mm256_set1_pd(0.1687), kCbG = _mm256_set1_pd(0.3313), kHalf = _mm256_set1_pd(0.5);
-    const __m256d kCrG = _mm256_set1_pd(0.4187), kCrB = _mm256_set1_pd(0.0813), k128 = _mm256_set1_pd(128);
     DWORD done = 0;
     for (const BYTE* p = first; done + 4 <= count; done += 4, p += 4 * step) {
         const BYTE* window = p - lead;
         if (window < begin || end - window < 16) break;
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
         __m256d b = Channel(bytes, blue), g = Channel(bytes, green), r = Channel(bytes, red);
-        __m256d luma = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(kYr, r), _mm256_mul_pd(kYg, g)), _mm256_mul_pd(kYb, b));
-        __m256d blueDiff = _mm256_add_pd(
-            _mm256_sub_pd(_mm256_mul_pd(kHalf, b), _mm256_add_pd(_mm256_mul_pd(kCbR, r), _mm256_mul_pd(kCbG, g))), k128);
-        __m256d redDiff = _mm256_add_pd(
-            _mm256_sub_pd(_mm256_sub_pd(_mm256_mul_pd(kHalf, r), _mm256_mul_pd(kCrG, g)), _mm256_mul_pd(kCrB, b)), k128);
-        StoreBytes(_mm256_cvttpd_epi32(luma), y + done);
-        StoreBytes(_mm256_cvttpd_epi32(blueDiff), cb + done);
-        StoreBytes(_mm256_cvttpd_epi32(redDiff), cr + done);
+        Ycc<__v4df> ycc = ConvertJfif(__v4df(r), __v4df(g), __v4df(b));
+        StoreBytes(_mm256_cvttpd_epi32(__m256d(ycc.y)), y + done);
+        StoreBytes(_mm256_cvttpd_epi32(__m256d(ycc.cb)), cb + done);
+        StoreBytes(_mm256_cvttpd_epi32(__m256d(ycc.cr)), cr + done);
     }
     return done;
 }

@@ -2,15 +2,9 @@
 // pixels per step with AVX-512: the expressions of the portable code, in its
 // order, truncated the same way.
 #if defined(__GNUC__) && defined(__x86_64__)
-#pragma GCC target("avx512f,avx512bw,avx512dq,avx512vl")
-#pragma GCC optimize("fp-contract=off")
-// The compiler's own AVX-512 header leaves its "undefined" vectors
-// uninitialised on purpose, which this warning reports in every intrinsic.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include "jpeg_target_avx512.h"
 
-#include <immintrin.h>
-
+#include "jpeg_colour_simd.h"
 #include "jpeg_internal.h"
 
 namespace {
@@ -41,9 +35,6 @@ DWORD JpegConvertRunAvx512(const BYTE* first, ptrdiff_t step, DWORD count, const
                                                      -1, -1, 6, -1, -1, -1, 3, -1, -1, -1, 0, -1, -1, -1);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i green = _mm256_add_epi8(blue, one), red = _mm256_add_epi8(green, one);
-    const __m512d kYr = _mm512_set1_pd(0.299), kYg = _mm512_set1_pd(0.587), kYb = _mm512_set1_pd(0.114);
-    const __m512d kCbR = _mm512_set1_pd(0.1687), kCbG = _mm512_set1_pd(0.3313), kHalf = _mm512_set1_pd(0.5);
-    const __m512d kCrG = _mm512_set1_pd(0.4187), kCrB = _mm512_set1_pd(0.0813), k128 = _mm512_set1_pd(128);
     DWORD done = 0;
     for (const BYTE* p = first; done + 8 <= count; done += 8, p += 8 * step) {
         const BYTE* low = p - lead;
@@ -53,14 +44,10 @@ DWORD JpegConvertRunAvx512(const BYTE* first, ptrdiff_t step, DWORD count, const
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
         __m512d b = Channel(windows, blue), g = Channel(windows, green), r = Channel(windows, red);
-        __m512d luma = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(kYr, r), _mm512_mul_pd(kYg, g)), _mm512_mul_pd(kYb, b));
-        __m512d blueDiff = _mm512_add_pd(
-            _mm512_sub_pd(_mm512_mul_pd(kHalf, b), _mm512_add_pd(_mm512_mul_pd(kCbR, r), _mm512_mul_pd(kCbG, g))), k128);
-        __m512d redDiff = _mm512_add_pd(
-            _mm512_sub_pd(_mm512_sub_pd(_mm512_mul_pd(kHalf, r), _mm512_mul_pd(kCrG, g)), _mm512_mul_pd(kCrB, b)), k128);
-        StoreBytes(luma, y + done);
-        StoreBytes(blueDiff, cb + done);
-        StoreBytes(redDiff, cr + done);
+        Ycc<__v8df> ycc = ConvertJfif(__v8df(r), __v8df(g), __v8df(b));
+        StoreBytes(__m512d(ycc.y), y + done);
+        StoreBytes(__m512d(ycc.cb), cb + done);
+        StoreBytes(__m512d(ycc.cr), cr + done);
     }
     return done;
 }
