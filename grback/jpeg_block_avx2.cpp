@@ -93,11 +93,11 @@ void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* qua
 
 void JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
                             LONG coefficients[64]) {
-    const Constants k = MakeDctConstants<__v4df>(g_jpegDct, 1);
+    static const Constants k = MakeDctConstants<__v4df>(g_jpegDct, 1);
     // Every output of the column pass is a sum of products with one constant
     // each: scaling the constants by 1/4 scales it exactly, as multiplying the
     // outputs by 1/4 would.
-    const Constants quarter = MakeDctConstants<__v4df>(g_jpegDct, 0.25);
+    static const Constants quarter = MakeDctConstants<__v4df>(g_jpegDct, 0.25);
     __v4df low[8], high[8];
     LoadColumns(plane, stride, reinterpret_cast<__m256d*>(low), reinterpret_cast<__m256d*>(high));
     Transform(low, k);  // rows 0-3: low[u] = output u of each row

@@ -73,9 +73,9 @@ inline __m512i PackRows(const __m256i rows[8], int h) {
 
 void JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
                               LONG coefficients[64]) {
-    const DctConstants<__v8df> k = MakeDctConstants<__v8df>(g_jpegDct, 1);
+    static const DctConstants<__v8df> k = MakeDctConstants<__v8df>(g_jpegDct, 1);
     // Scaling the column pass's constants by 1/4 scales its outputs exactly.
-    const DctConstants<__v8df> quarter = MakeDctConstants<__v8df>(g_jpegDct, 0.25);
+    static const DctConstants<__v8df> quarter = MakeDctConstants<__v8df>(g_jpegDct, 0.25);
     __v8df v[8];
     LoadColumns(plane, stride, v);
     Transform(v, k);  // rows: v[u] = output u of each row

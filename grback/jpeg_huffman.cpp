@@ -38,16 +38,31 @@ inline ULONGLONG NonzeroMask(const LONG coefficients[64]) {
     return mask;
 }
 
-}  // namespace
+// The bit writer and the write position held in registers for one block:
+// through the pointers, every byte written would make the compiler read them
+// again from memory.
+struct BitSink {
+    ULONGLONG bits;
+    DWORD count;
+    BYTE* pos;
 
-BOOL JpegEncodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HUFFCODES* dc,
-                     const JPEG_HUFFCODES* ac, JPEG_BITWRITER* w, JPEG_OUTPUT* out) {
+    void Put(DWORD value, DWORD length) {
+        bits = (bits << length) | value;
+        count += length;
+        if (count >= 32) {
+            count -= 32;
+            pos = JpegStuffWord(pos, static_cast<DWORD>(bits >> count));
+        }
+    }
+};
+
+BOOL CodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HUFFCODES* dc, const JPEG_HUFFCODES* ac,
+               BitSink* sink) {
     DWORD extra;
     DWORD category = Category(coefficients[0] - *predictor, &extra);
     *predictor = coefficients[0];
     if (category > kMaxCategory || dc->length[category] == 0) return FALSE;
-    JpegPutBits(w, out, (static_cast<DWORD>(dc->code[category]) << category) | extra,
-                dc->length[category] + category);
+    sink->Put((static_cast<DWORD>(dc->code[category]) << category) | extra, dc->length[category] + category);
 
     ULONGLONG nonzero = NonzeroMask(coefficients) & ~1ull;
     int last = 0;
@@ -56,13 +71,24 @@ BOOL JpegEncodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HU
         nonzero &= nonzero - 1;
         int run = k - last - 1;
         last = k;
-        for (; run >= 16; run -= 16) JpegPutBits(w, out, ac->code[kZrl], ac->length[kZrl]);
+        for (; run >= 16; run -= 16) sink->Put(ac->code[kZrl], ac->length[kZrl]);
         category = Category(coefficients[k], &extra);
         DWORD symbol = (static_cast<DWORD>(run) << 4) | category;
         if (category > kMaxCategory || ac->length[symbol] == 0) return FALSE;
-        JpegPutBits(w, out, (static_cast<DWORD>(ac->code[symbol]) << category) | extra,
-                    ac->length[symbol] + category);
+        sink->Put((static_cast<DWORD>(ac->code[symbol]) << category) | extra, ac->length[symbol] + category);
     }
-    if (last != 63) JpegPutBits(w, out, ac->code[kEob], ac->length[kEob]);
+    if (last != 63) sink->Put(ac->code[kEob], ac->length[kEob]);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL JpegEncodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HUFFCODES* dc,
+                     const JPEG_HUFFCODES* ac, JPEG_BITWRITER* w, JPEG_OUTPUT* out) {
+    BitSink sink = {w->bits, w->count, out->pos};
+    BOOL coded = CodeBlock(coefficients, predictor, dc, ac, &sink);
+    w->bits = sink.bits;
+    w->count = sink.count;
+    out->pos = sink.pos;
+    return coded;
 }
