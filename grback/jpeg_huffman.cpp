@@ -46,13 +46,27 @@ struct BitSink {
     DWORD count;
     BYTE* pos;
 
+    // Once 32 bits are held they go out as four bytes. The bytes are stored
+    // whether or not they are due and the position moves only when they
+    // are: the processor then has no branch to guess but the rare one for a
+    // byte 0xFF. The store may land up to four bytes past the position,
+    // inside the room reserved for the block.
     void Put(DWORD value, DWORD length) {
         bits = (bits << length) | value;
         count += length;
-        if (count >= 32) {
+        DWORD due = count >= 32;
+        auto word = static_cast<DWORD>(bits >> (count & 31));
+        DWORD inverted = ~word;
+        bool hasFF = ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
+        if (due & hasFF) {
             count -= 32;
-            pos = JpegStuffWord(pos, static_cast<DWORD>(bits >> count));
+            pos = JpegStuffWord(pos, word);
+            return;
         }
+        DWORD bigEndian = __builtin_bswap32(word);
+        __builtin_memcpy(pos, &bigEndian, 4);
+        pos += 4 * due;
+        count -= 32 * due;
     }
 };
 

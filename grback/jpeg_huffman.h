@@ -5,8 +5,9 @@
 #include "jpeg_tables.h"
 
 // Room one block may take in the output: a code and 11 bits for DC, a code
-// and 10 bits for each of 63 AC values, every byte possibly stuffed.
-constexpr SIZE_T kJpegBlockWorstBytes = 2 * ((16 + 11 + 63 * (16 + 10)) / 8 + 1);
+// and 10 bits for each of 63 AC values, every byte possibly stuffed, and four
+// bytes the coder may store beyond its position.
+constexpr SIZE_T kJpegBlockWorstBytes = 2 * ((16 + 11 + 63 * (16 + 10)) / 8 + 1) + 4;
 
 // Codes the zig-zag coefficients against the DC predictor, which then takes
 // this block's DC value. FALSE for a magnitude category above 11 or a value
