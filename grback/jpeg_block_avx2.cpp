@@ -91,8 +91,8 @@ void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* qua
     }
 }
 
-void JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
-                            LONG coefficients[64]) {
+ULONGLONG JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
+                                 LONG coefficients[64]) {
     static const Constants k = MakeDctConstants<__v4df>(g_jpegDct, 1);
     // Every output of the column pass is a sum of products with one constant
     // each: scaling the constants by 1/4 scales it exactly, as multiplying the
@@ -113,6 +113,7 @@ void JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISE
                         RoundAndQuantise4(__m256d(high[v]), quantiser->half + 8 * v + 4, quantiser->reciprocal + 8 * v + 4));
     }
     for (int z = 0; z < 64; ++z) coefficients[z] = natural[kJpegZigzag[z]];
+    return JpegNonzeroMask(coefficients);
 }
 
 #endif

@@ -71,8 +71,8 @@ inline __m512i PackRows(const __m256i rows[8], int h) {
 
 }  // namespace
 
-void JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
-                              LONG coefficients[64]) {
+ULONGLONG JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
+                                   LONG coefficients[64]) {
     static const DctConstants<__v8df> k = MakeDctConstants<__v8df>(g_jpegDct, 1);
     // Scaling the column pass's constants by 1/4 scales its outputs exactly.
     static const DctConstants<__v8df> quarter = MakeDctConstants<__v8df>(g_jpegDct, 0.25);
@@ -88,12 +88,15 @@ void JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTI
     // permutes over the 64 of them give the zig-zag order.
     __m512i natural0 = PackRows(rows, 0), natural1 = PackRows(rows, 1);
     auto* zigzag = reinterpret_cast<const __m256i*>(kJpegZigzag);
+    ULONGLONG nonzero = 0;
     for (int h = 0; h < 2; ++h) {
         __m512i order = _mm512_cvtepu8_epi16(_mm256_loadu_si256(zigzag + h));
         __m512i words = _mm512_permutex2var_epi16(natural0, order, natural1);
         _mm512_storeu_si512(coefficients + 32 * h, _mm512_cvtepi16_epi32(_mm512_castsi512_si256(words)));
         _mm512_storeu_si512(coefficients + 32 * h + 16, _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(words, 1)));
+        nonzero |= static_cast<ULONGLONG>(_mm512_test_epi16_mask(words, words)) << (32 * h);
     }
+    return nonzero;
 }
 
 #endif

@@ -173,8 +173,26 @@ JPEG_INLINE void LoadSamples(const BYTE* plane, DWORD stride, double samples[8][
 
 }  // namespace
 
-void JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
-                        LONG coefficients[64]) {
+ULONGLONG JpegNonzeroMask(const LONG coefficients[64]) {
+    ULONGLONG mask = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Saturating packs keep every value that is not 0 apart from 0.
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < 64; k += 16) {
+        auto* p = reinterpret_cast<const __m128i*>(coefficients + k);
+        __m128i low = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+        __m128i high = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
+        __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+        mask |= static_cast<ULONGLONG>(~_mm_movemask_epi8(zeros) & 0xFFFF) << k;
+    }
+#else
+    for (int k = 0; k < 64; ++k) mask |= static_cast<ULONGLONG>(coefficients[k] != 0) << k;
+#endif
+    return mask;
+}
+
+ULONGLONG JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
+                             LONG coefficients[64]) {
 #if JPEG_AVX2
     if (g_useAvx512) return JpegTransformBlockAvx512(plane, stride, quantiser, coefficients);
     if (g_useAvx2) return JpegTransformBlockAvx2(plane, stride, quantiser, coefficients);
@@ -185,4 +203,5 @@ void JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* q
     TransformBlock(work, columns);
     RoundAndQuantise(&columns[0][0], quantiser, natural);
     Zigzag(natural, coefficients);
+    return JpegNonzeroMask(coefficients);
 }

@@ -34,13 +34,17 @@ void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantis
 
 // Level shift, forward DCT, rounding and quantisation of the 8 x 8 block whose
 // rows lie 'stride' bytes apart from 'plane' on; 'coefficients' receives the
-// quantised values in zig-zag order. 'work' is the portable code's work area.
-void JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
+// quantised values in zig-zag order; the answer has bit k set when value k is
+// not 0. 'work' is the portable code's work area.
+ULONGLONG JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
                         LONG coefficients[64]);
 
 // The AVX2 and AVX-512 builds, chosen by the two above.
 void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]);
-void JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
-                            LONG coefficients[64]);
-void JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
-                              LONG coefficients[64]);
+ULONGLONG JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
+                                 LONG coefficients[64]);
+ULONGLONG JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
+                                   LONG coefficients[64]);
+
+// Bit k set when coefficients[k] is not 0.
+ULONGLONG JpegNonzeroMask(const LONG coefficients[64]);

@@ -110,24 +110,23 @@ BOOL SetUpImage(JPEG_CONTEXT* context, const BYTE* source, const JPEG_IMAGEINFO*
 constexpr DWORD kMcuBatch = 4;
 
 BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
-    static const int kTables[3][3] = {{0, JPEG_DC0, JPEG_AC0}, {1, JPEG_DC1, JPEG_AC1}, {1, JPEG_DC1, JPEG_AC1}};
     DWORD stride = g_jpeg.planeStride;
     DWORD firstRow = blockRow * 8;
     if (firstRow % kJpegGroupRows == 0) JpegLoadRows(context, firstRow);
     const BYTE* rows = g_jpeg.planes + (firstRow % kJpegGroupRows) * stride;
-    LONG coefficients[kMcuBatch][3][64];
+    JPEG_QBLOCK blocks[kMcuBatch][3];
     for (DWORD x = 0; x < stride; x += 8 * kMcuBatch) {
         DWORD mcus = (stride - x) / 8 < kMcuBatch ? (stride - x) / 8 : kMcuBatch;
         for (DWORD m = 0; m < mcus; ++m)
-            for (int c = 0; c < 3; ++c)
-                JpegTransformBlock(rows + c * kJpegGroupRows * stride + x + 8 * m, stride,
-                                   &g_jpeg.quantisers[kTables[c][0]], g_jpeg.samples, coefficients[m][c]);
+            for (int c = 0; c < 3; ++c) {
+                JPEG_QBLOCK* block = &blocks[m][c];
+                block->nonzero = JpegTransformBlock(rows + c * kJpegGroupRows * stride + x + 8 * m, stride,
+                                                    &g_jpeg.quantisers[c == 0 ? 0 : 1], g_jpeg.samples,
+                                                    block->coefficients);
+            }
         if (!JpegOutputReserve(&g_jpeg.output, mcus * kMcuWorstBytes)) return FALSE;
-        for (DWORD m = 0; m < mcus; ++m)
-            for (int c = 0; c < 3; ++c)
-                if (!JpegEncodeBlock(coefficients[m][c], &g_jpeg.predictors[c], &g_jpeg.huffCodes[kTables[c][1]],
-                                     &g_jpeg.huffCodes[kTables[c][2]], &g_jpeg.bits, &g_jpeg.output))
-                    return FALSE;
+        if (!JpegEncodeMcus(blocks, mcus, g_jpeg.predictors, g_jpeg.huffCodes, &g_jpeg.bits, &g_jpeg.output))
+            return FALSE;
     }
     return TRUE;
 }

@@ -1,9 +1,5 @@
 #include "jpeg_huffman.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr BYTE kEob = 0x00;
@@ -18,24 +14,6 @@ inline DWORD Category(LONG value, DWORD* extra) {
     DWORD bits = static_cast<DWORD>(value < 0 ? value - 1 : value);
     *extra = category ? bits & ((1u << category) - 1) : 0;
     return category;
-}
-
-// Bit k set when coefficient k is not 0.
-inline ULONGLONG NonzeroMask(const LONG coefficients[64]) {
-    ULONGLONG mask = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i zero = _mm_setzero_si128();
-    for (int k = 0; k < 64; k += 16) {
-        auto* p = reinterpret_cast<const __m128i*>(coefficients + k);
-        __m128i low = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
-        __m128i high = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
-        __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
-        mask |= static_cast<ULONGLONG>(~_mm_movemask_epi8(zeros) & 0xFFFF) << k;
-    }
-#else
-    for (int k = 0; k < 64; ++k) mask |= static_cast<ULONGLONG>(coefficients[k] != 0) << k;
-#endif
-    return mask;
 }
 
 // The bit writer and the write position held in registers for one block:
@@ -70,15 +48,16 @@ struct BitSink {
     }
 };
 
-BOOL CodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HUFFCODES* dc, const JPEG_HUFFCODES* ac,
+BOOL CodeBlock(const JPEG_QBLOCK* block, LONG* predictor, const JPEG_HUFFCODES* dc, const JPEG_HUFFCODES* ac,
                BitSink* sink) {
+    const LONG* coefficients = block->coefficients;
     DWORD extra;
     DWORD category = Category(coefficients[0] - *predictor, &extra);
     *predictor = coefficients[0];
     if (category > kMaxCategory || dc->length[category] == 0) return FALSE;
     sink->Put((static_cast<DWORD>(dc->code[category]) << category) | extra, dc->length[category] + category);
 
-    ULONGLONG nonzero = NonzeroMask(coefficients) & ~1ull;
+    ULONGLONG nonzero = block->nonzero & ~1ull;
     int last = 0;
     while (nonzero) {
         int k = __builtin_ctzll(nonzero);
@@ -97,10 +76,15 @@ BOOL CodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HUFFCODE
 
 }  // namespace
 
-BOOL JpegEncodeBlock(const LONG coefficients[64], LONG* predictor, const JPEG_HUFFCODES* dc,
-                     const JPEG_HUFFCODES* ac, JPEG_BITWRITER* w, JPEG_OUTPUT* out) {
+BOOL JpegEncodeMcus(const JPEG_QBLOCK (*mcus)[3], DWORD count, LONG predictors[3], const JPEG_HUFFCODES codes[4],
+                    JPEG_BITWRITER* w, JPEG_OUTPUT* out) {
     BitSink sink = {w->bits, w->count, out->pos};
-    BOOL coded = CodeBlock(coefficients, predictor, dc, ac, &sink);
+    BOOL coded = TRUE;
+    for (DWORD m = 0; m < count && coded; ++m)
+        for (int c = 0; c < 3 && coded; ++c) {
+            const JPEG_HUFFCODES* dc = &codes[c == 0 ? 0 : 2];
+            coded = CodeBlock(&mcus[m][c], &predictors[c], dc, dc + 1, &sink);
+        }
     w->bits = sink.bits;
     w->count = sink.count;
     out->pos = sink.pos;
