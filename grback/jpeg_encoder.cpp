@@ -107,7 +107,7 @@ BOOL SetUpImage(JPEG_CONTEXT* context, const BYTE* source, const JPEG_IMAGEINFO*
 
 // MCUs transformed before any is coded: the transforms of several blocks then
 // overlap in the processor, undisturbed by the coder's branches.
-constexpr DWORD kMcuBatch = 4;
+constexpr DWORD kMcuBatch = 8;
 
 BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
     DWORD stride = g_jpeg.planeStride;
