@@ -7,12 +7,14 @@ constexpr BYTE kZrl = 0xF0;
 constexpr DWORD kMaxCategory = 11;
 
 // Magnitude category (bits needed for |value|) and the category's low bits of
-// the value, or of value - 1 when it is negative.
+// the value, or of value - 1 when it is negative; without branches. The
+// leading zeros of 2|v| + 1 are 63 less the category, also for 0.
 inline DWORD Category(LONG value, DWORD* extra) {
-    DWORD magnitude = static_cast<DWORD>(value < 0 ? -value : value);
-    DWORD category = magnitude ? 32 - static_cast<DWORD>(__builtin_clz(magnitude)) : 0;
-    DWORD bits = static_cast<DWORD>(value < 0 ? value - 1 : value);
-    *extra = category ? bits & ((1u << category) - 1) : 0;
+    auto bits = static_cast<DWORD>(value);
+    DWORD negative = bits >> 31;
+    DWORD magnitude = negative ? 0u - bits : bits;
+    auto category = static_cast<DWORD>(63 - __builtin_clzll((static_cast<ULONGLONG>(magnitude) << 1) | 1));
+    *extra = (bits - negative) & static_cast<DWORD>((1ull << category) - 1);
     return category;
 }
 
