@@ -12,7 +12,7 @@
 
 #include "jpeg_tables.h"
 
-// The pieces are built into each processor-specific copy of the DCT.
+// Small pieces, built into the functions that use them.
 #if defined(__GNUC__)
 #define JPEG_INLINE inline __attribute__((always_inline))
 #else
@@ -115,11 +115,18 @@ JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* qua
 #if defined(__GNUC__) && defined(__x86_64__)
 #define JPEG_AVX2 1
 namespace {
+// These run from static constructors, which may come before the compiler's
+// own processor detection: it is asked to run first.
+bool HasAvx2(void) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
 bool HasAvx512(void) {
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
 }
-bool g_useAvx2 = __builtin_cpu_supports("avx2");
+bool g_useAvx2 = HasAvx2();
 bool g_useAvx512 = HasAvx512();
 }  // namespace
 
@@ -132,7 +139,7 @@ BOOL JpegUseAvx512(void) { return FALSE; }
 
 void JpegAllowVectorCode(BOOL allow) {
 #if JPEG_AVX2
-    g_useAvx2 = allow && __builtin_cpu_supports("avx2");
+    g_useAvx2 = allow && HasAvx2();
     g_useAvx512 = allow && HasAvx512();
 #endif
 }

@@ -37,7 +37,7 @@ void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantis
 // quantised values in zig-zag order; the answer has bit k set when value k is
 // not 0. 'work' is the portable code's work area.
 ULONGLONG JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
-                        LONG coefficients[64]);
+                             LONG coefficients[64]);
 
 // The AVX2 and AVX-512 builds, chosen by the two above.
 void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]);
