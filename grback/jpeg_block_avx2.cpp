@@ -102,7 +102,8 @@ ULONGLONG JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUA
     LoadColumns(plane, stride, reinterpret_cast<__m256d*>(low), reinterpret_cast<__m256d*>(high));
     Transform(low, k);  // rows 0-3: low[u] = output u of each row
     Transform(high, k);
-    Transpose8(reinterpret_cast<__m256d*>(low), reinterpret_cast<__m256d*>(high));  // low[r] = outputs 0-3 of row r, high[r] 4-7
+    // low[r] = outputs 0-3 of row r, high[r] outputs 4-7
+    Transpose8(reinterpret_cast<__m256d*>(low), reinterpret_cast<__m256d*>(high));
     Transform(low, quarter);  // columns: low[v] = coefficients (v, 0-3) / 4
     Transform(high, quarter);
     alignas(32) LONG natural[64];

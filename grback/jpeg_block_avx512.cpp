@@ -71,6 +71,15 @@ inline __m512i PackRows(const __m256i rows[8], int h) {
 
 }  // namespace
 
+void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    const __m512d quarter = _mm512_set1_pd(0.25);
+    for (int i = 0; i < 64; i += 8) {
+        __m512d scaled = _mm512_mul_pd(_mm512_loadu_pd(values + i), quarter);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            RoundAndQuantise8(scaled, quantiser->half + i, quantiser->reciprocal + i));
+    }
+}
+
 ULONGLONG JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
                                    LONG coefficients[64]) {
     static const DctConstants<__v8df> k = MakeDctConstants<__v8df>(g_jpegDct, 1);

@@ -135,6 +135,13 @@ BOOL JpegUseAvx512(void) { return g_useAvx512; }
 #else
 BOOL JpegUseAvx2(void) { return FALSE; }
 BOOL JpegUseAvx512(void) { return FALSE; }
+// Never chosen here; they stand in for the vector builds.
+void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    RoundAndQuantise(values, quantiser, out);
+}
+void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    RoundAndQuantise(values, quantiser, out);
+}
 #endif
 
 void JpegAllowVectorCode(BOOL allow) {
@@ -146,6 +153,7 @@ void JpegAllowVectorCode(BOOL allow) {
 
 void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
 #if JPEG_AVX2
+    if (g_useAvx512) return JpegRoundAndQuantiseAvx512(values, quantiser, out);
     if (g_useAvx2) return JpegRoundAndQuantiseAvx2(values, quantiser, out);
 #endif
     RoundAndQuantise(values, quantiser, out);

@@ -41,6 +41,7 @@ ULONGLONG JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTIS
 
 // The AVX2 and AVX-512 builds, chosen by the two above.
 void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]);
+void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]);
 ULONGLONG JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
                                  LONG coefficients[64]);
 ULONGLONG JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
