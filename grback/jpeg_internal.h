@@ -56,6 +56,7 @@ constexpr DWORD kJpegGroupRows = 64;
 
 // Converts the turned rows from 'firstRow' on into the planes.
 void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow);
+
 #if defined(__GNUC__) && defined(__x86_64__)
 #define JPEG_COLOUR_AVX2 1
 // Converts whole groups of four pixels of a row that runs through the buffer
