@@ -81,6 +81,8 @@ SHORT KeepStatus(DL_WRITER* w, WORD wStatus) {
 }
 
 DL_WRITER* DirectCreate(DL_INITINFO* pInit) {
+    // Image strips are cut by the strip memory; a limit of 0 leaves none.
+    if (!pInit->pdwLimits || pInit->pdwLimits[3] == 0) return nullptr;
     auto* w = static_cast<DL_WRITER*>(GlobalAlloc(GPTR, sizeof(DL_WRITER)));
     if (!w) return nullptr;
     w->head.wKind = DL_KIND_DIRECT;

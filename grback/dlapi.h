@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "formfile.h"
+
 // Module protocol shared by the driver's modules.
 #ifndef EM_LEVEL
 #define EM_LEVEL 0x101
@@ -109,6 +111,12 @@ typedef struct DL_COLLATEINFO {
 #define DLOP_SETCOLLATE 3
 #define DLOP_SETROTATION 4
 #define DLOP_SETPAGEDATA 99
+// Output of a page store's stored pages.
+#define DLOP_PLAYREVERSE 100
+#define DLOP_OUTJOBSTART 101
+#define DLOP_OUTJOBEND 102
+#define DLOP_OUTPAGESTART 103
+#define DLOP_OUTPAGEEND 104
 
 // The longest attribute strings one header command can carry.
 #define DL_MAXJOBDATA 16342
@@ -247,6 +255,121 @@ typedef struct DL_BRUSH {
     WORD cxPattern;  // 16, 32 or 64
     const BYTE* pBits;  // rows top to bottom, one-bit rows most significant bit first
 } DL_BRUSH;
+
+// DlClipPath kinds.
+#define DLPATH_RECT 1
+#define DLPATH_POLYGON 2
+#define DLPATH_BEZIER 3
+#define DLPATH_WINDING 0x100
+
+// One element of a DlScanline array; element 0 is the line header, whose
+// x1 is the line's y.
+typedef struct DL_SPAN {
+    LONG x0;
+    LONG x1;  // exclusive
+} DL_SPAN;
+
+// Font kinds of DL_FONTINFO and DL_GLYPHINFO.
+#define DLFONT_NAMED 0
+#define DLFONT_DEVICE 1
+#define DLFONT_DOWNLOAD 2
+
+// Font of DlCharOut and DlStringOut.
+typedef struct DL_FONTINFO {
+    WORD wKind;
+    WORD wFontCode;
+    DWORD dwReserved;
+    WORD wHeight;
+    WORD wWidth;
+    SHORT wEscapement;
+    WORD wAvgWidth;
+    WORD wMaxWidth;
+    WORD wLeading;
+    WORD wReserved20;
+    WORD wAscent;
+    WORD wItalic;
+    WORD wWeight;
+    SHORT wBoldExtra;
+    SHORT wFixedPitch;
+    SHORT wReserved32;
+    BYTE bUnderline;
+    BYTE bStrikeOut;
+    BYTE bCharSet;
+    BYTE bPitch;
+    CHAR szFace[34];
+} DL_FONTINFO;
+static_assert(sizeof(DL_FONTINFO) == 72, "DL_FONTINFO size");
+
+// One font key, its face name and one glyph of DlFontCache and DlFontQuery.
+typedef struct DL_GLYPHINFO {
+    WORD wKind;
+    WORD wFontCode;
+    SHORT wItalic;
+    SHORT wWeight;
+    WORD wCharSet;
+    SHORT wEscapement;
+    SHORT wBoldExtra;
+    SHORT wHeight;
+    SHORT wWidth;
+    SHORT wAvgWidth;
+    WORD wRotation;
+    CHAR szFace[34];
+    WORD wCode;
+    SHORT wAscent;
+    SHORT xOrigin;
+    SHORT yOrigin;
+    SHORT wAdvance;
+    SHORT wCellHeight;
+    SHORT cxBitmap;
+    SHORT cyBitmap;
+    const BYTE* pjBits;  // 1 bit per pixel, rows top to bottom, (width + 7) / 8 bytes each
+} DL_GLYPHINFO;
+
+// Colour callback: palette form (user, count | 0x10000 for 4-byte entries,
+// RGBQUAD in, out, fsImage) returns the count; line form (user, pixels,
+// count, bits per pixel, fsImage) converts in place.
+typedef LONG (*PFN_DLCOLORCB)(PVOID pvUser, LONG_PTR a1, LONG_PTR a2, LONG_PTR a3, WORD fsImage);
+
+// Image argument of DlStretchBlt and DlBitBltEx.
+typedef struct DL_BLTINFO {
+    PVOID pvUser;
+    PFN_DLCOLORCB pfnColor;
+    DWORD dwRop;
+    LONG xSrc;
+    LONG ySrc;
+    LONG cxSrc;
+    LONG cySrc;
+    LONG xDst;
+    LONG yDst;
+    LONG cxDst;
+    LONG cyDst;
+    WORD wImageRes;
+    WORD wDeviceRes;
+    WORD wSmoothing;
+    WORD wReserved;
+} DL_BLTINFO;
+
+// Source of DlBitBltEx, rows top-down.
+typedef struct DL_SURFACE {
+    DWORD dwReserved;
+    LONG cx;
+    LONG cLines;
+    LONG lStride;
+    SHORT cPlanes;  // 3 with 8 bits per pixel: planar blue, green, red
+    SHORT cBitsPixel;
+    const void* pvBits;  // top line
+} DL_SURFACE;
+
+// DL_ATTR.fsImage
+#define DLIMG_KINDMASK 0xF000
+#define DLIMG_PHOTO 0x1000
+#define DLIMG_PLANAR 0x2000
+#define DLIMG_BLOCK 0x3000
+#define DLIMG_BLOCKMODE 0x0F00
+#define DLIMG_GRAYMAP 0x0080
+#define DLIMG_PLAIN 0x0040
+#define DLIMG_TURN90 0x0010
+#define DLIMG_FLAG80 0x0001
 
 typedef BOOL (*PFN_EnableModule)(DWORD dwVersion, DWORD* pcEntries, PVOID* ppTable);
 typedef void (*PFN_DisableModule)(void);

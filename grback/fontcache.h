@@ -2,7 +2,13 @@
 // reads to download fonts and glyphs into the printer's font store.
 #pragma once
 
+#include <cstddef>
+
+#include "dlapi.h"
+#include "spans.h"
 #include "store.h"
+
+struct DL_WRITER;
 
 #define DL_FONTBUCKETS 257
 #define DL_GLYPHBUCKETS 1024
@@ -53,6 +59,23 @@ typedef struct DLFONTCACHE {
     DLFONTREC* apFonts[DL_FONTBUCKETS];
 } DLFONTCACHE;
 
+static_assert(offsetof(DL_GLYPHINFO, wKind) == 0 && offsetof(DL_GLYPHINFO, wFontCode) == 2 &&
+                  offsetof(DL_GLYPHINFO, wItalic) == 4 && offsetof(DL_GLYPHINFO, wWeight) == 6 &&
+                  offsetof(DL_GLYPHINFO, wCharSet) == 8 &&
+                  offsetof(DL_GLYPHINFO, wEscapement) == 10 &&
+                  offsetof(DL_GLYPHINFO, wBoldExtra) == 12 &&
+                  offsetof(DL_GLYPHINFO, wHeight) == 14 && offsetof(DL_GLYPHINFO, wWidth) == 16 &&
+                  offsetof(DL_GLYPHINFO, wAvgWidth) == 18 &&
+                  offsetof(DL_GLYPHINFO, wRotation) == 20 && offsetof(DL_GLYPHINFO, szFace) == 22 &&
+                  offsetof(DL_GLYPHINFO, wCode) == 56 && offsetof(DL_GLYPHINFO, wAscent) == 58 &&
+                  offsetof(DL_GLYPHINFO, xOrigin) == 60 && offsetof(DL_GLYPHINFO, yOrigin) == 62 &&
+                  offsetof(DL_GLYPHINFO, wAdvance) == 64 &&
+                  offsetof(DL_GLYPHINFO, wCellHeight) == 66 &&
+                  offsetof(DL_GLYPHINFO, cxBitmap) == 68 && offsetof(DL_GLYPHINFO, cyBitmap) == 70 &&
+                  offsetof(DL_GLYPHINFO, pjBits) == 72,
+              "DL_GLYPHINFO offsets");
+static_assert(sizeof(DL_GLYPHINFO) == 72 + sizeof(void*), "DL_GLYPHINFO size");
+
 // Printer-memory cost of a font header.
 #define DL_FONTHEADERCOST 4116
 
@@ -62,3 +85,36 @@ void FontCacheReset(DLFONTCACHE* fc, DWORD dwBudget);
 DLGLYPHREC* GlyphFind(const DLFONTREC* font, WORD wCode);
 // Sets the download generation of every font and glyph to 0.
 void FontMarksClear(DLFONTCACHE* fc);
+
+// The newest font of the key and face name, or NULL.
+DLFONTREC* FontFind(const DLFONTCACHE* fc, const WORD awKey[DL_FONTKEYWORDS], const CHAR* pszFace);
+
+// The font entries of a direct writer.
+LONG DirectFontCache(DL_WRITER* w, DL_GLYPHINFO* gi);
+LONG DirectFontQuery(DL_WRITER* w, DL_GLYPHINFO* gi);
+LONG DirectFontFlush(DL_WRITER* w);
+
+// Row-scanner tables: entry s * 8 + e for the first run of set bits of a
+// byte, s its first and e its last bit; bit 0 is the most significant bit
+// in the forward table, the least significant in the backward one.
+const WORD* RunTable(BOOL fBackward);
+
+// One glyph bitmap as the run building reads it.
+typedef struct DL_GLYPHBITS {
+    const BYTE* pBits;
+    LONG cx;  // true width in pixels
+    LONG cy;
+    LONG cbRow;  // (cx + 7) / 8
+} DL_GLYPHBITS;
+
+// The next run of set pixels on output line 'line' of the bitmap turned by
+// the rotation code, at or after position p: TRUE with its first and last
+// position.
+BOOL GlyphRunNext(const DL_GLYPHBITS* b, WORD wRotation, LONG line, LONG p, LONG* pFirst,
+                  LONG* pLast);
+// Adds a span to the coder, cut into pieces the format can hold; when the
+// coder is full, store(ctx) keeps its bytes and the coder is rewound.
+bool SpanAddCut(DL_SPANCODER* c, SHORT line, LONG start, LONG length, bool (*store)(void*),
+                void* ctx);
+// Output lines of the turned bitmap.
+LONG GlyphLines(const DL_GLYPHBITS* b, WORD wRotation);

@@ -45,6 +45,7 @@ typedef struct DL_WRITER {
     DL_PAGESETUP page;
     DL_PAGELIST list;
     DLFONTCACHE fonts;
+    struct DL_SPANRUN* pSpanRun;  // open from DlBeginNscan to DlEndNscan
     WCHAR szWorkDir[MAX_PATH];
 } DL_WRITER;
 
