@@ -427,6 +427,7 @@ TEST_F(RecorderTest, EveryRecordedCallIsPlayedBack) {
         std::function<void(const DLFUNCTIONS*, DLCONTEXT*)> draw;
         std::vector<std::string> calls;
     };
+    const RECTL rc{10, 10, 90, 90};
     const Case cases[] = {
         {"16-bit bit fields",
          [](const DLFUNCTIONS* dl, DLCONTEXT* c) {
@@ -443,6 +444,13 @@ TEST_F(RecorderTest, EveryRecordedCallIsPlayedBack) {
              dl->pfnDlStretchBlt(c, &b, d.header(), d.bits.data(), nullptr, nullptr, nullptr);
          },
          {"ClipPath", "StretchBlt"}},
+        {"pattern brush without bits",
+         [rc](const DLFUNCTIONS* dl, DLCONTEXT* c) {
+             DL_BRUSH b{DLBR_MONOPAT, 0, 0, 1, 2, 1, 16, nullptr};
+             DL_ATTR a = Attr();
+             dl->pfnDlFillRect(c, &rc, &b, &a, nullptr);
+         },
+         {"FillRect"}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
