@@ -444,6 +444,13 @@ TEST_F(RecorderTest, EveryRecordedCallIsPlayedBack) {
              dl->pfnDlStretchBlt(c, &b, d.header(), d.bits.data(), nullptr, nullptr, nullptr);
          },
          {"ClipPath", "StretchBlt"}},
+        {"8-bit counting more colours than it can hold",
+         [](const DLFUNCTIONS* dl, DLCONTEXT* c) {
+             Dib d(4, 2, 8, 300);
+             DL_BLTINFO b = Blt(0, 0, 4, 2);
+             dl->pfnDlStretchBlt(c, &b, d.header(), d.bits.data(), nullptr, nullptr, nullptr);
+         },
+         {"ClipPath", "StretchBlt"}},
         {"pattern brush without bits",
          [rc](const DLFUNCTIONS* dl, DLCONTEXT* c) {
              DL_BRUSH b{DLBR_MONOPAT, 0, 0, 1, 2, 1, 16, nullptr};
