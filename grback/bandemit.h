@@ -75,11 +75,14 @@ void SendData(DL_CHANNEL* ch, const DL_CHUNK* list);
 
 // The bytes of a chunk list in one piece: an in-memory single chunk itself,
 // else a copy in general memory handed out in *ppOwned (PoolFree it). NULL
-// when the list is empty or cannot be loaded.
-const BYTE* ListBytes(DL_CHANNEL* ch, const DL_CHUNK* list, BYTE** ppOwned);
+// when the list is empty or cannot be loaded; the reason, DLERR_NOMEMORY or
+// DLERR_WRITE (a spill read), then goes to *pwFail when given.
+const BYTE* ListBytes(DL_CHANNEL* ch, const DL_CHUNK* list, BYTE** ppOwned, WORD* pwFail = nullptr);
 // Whether a chunk list holds exactly these cb bytes (spilled chunks loaded).
 bool ListEquals(DL_CHANNEL* ch, const DL_CHUNK* list, const BYTE* p, DWORD cb);
 
+// 1 when the font store was reset for the node, 0 when not, or minus the
+// status when the node's codes cannot be loaded (nothing was sent).
 int GlyphDownload(DL_CHANNEL* ch, DLFONTCACHE* fc, const DL_NODE* node);
 void ImageEmit(DL_PAGELIST* pl, const DL_NODE* node);
 // The page's bands, then the pattern store reset; the channel status.

@@ -154,19 +154,24 @@ void TextCommand(DL_PAGELIST* pl, const DL_NODE* node) {
     SendData(pl->pChannel, node->pData);
 }
 
-const BYTE* ListBytes(DL_CHANNEL* ch, const DL_CHUNK* list, BYTE** ppOwned) {
+const BYTE* ListBytes(DL_CHANNEL* ch, const DL_CHUNK* list, BYTE** ppOwned, WORD* pwFail) {
     *ppOwned = nullptr;
     if (!list) return nullptr;
     if (!list->pNext && !list->fInFile) return list->pData;
     DWORD cb = StoreListLength(list);
+    if (!cb) return nullptr;
     auto* p = static_cast<BYTE*>(PoolAlloc(ChannelKey(ch, DL_KEY_GENERAL), cb));
-    if (!p) return nullptr;
+    if (!p) {
+        if (pwFail) *pwFail = DLERR_NOMEMORY;
+        return nullptr;
+    }
     DWORD at = 0;
     for (const DL_CHUNK* c = list; c; at += c->cb, c = c->pNext) {
         if (!c->fInFile) {
             std::memcpy(p + at, c->pData, c->cb);
         } else if (StoreRead(ch, c->dwOffset, p + at, c->cb, DL_STORE_LIST) < 0) {
             PoolFree(p);
+            if (pwFail) *pwFail = DLERR_WRITE;
             return nullptr;
         }
     }

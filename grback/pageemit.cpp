@@ -98,7 +98,16 @@ void ObjectEmit(DL_PAGELIST* pl, DL_NODE* node) {
 
 void NodeEmit(DL_PAGELIST* pl, DLFONTCACHE* fc, DL_NODE* node) {
     bool text = node->wType == DLN_TEXT || node->wType == DLN_DEVTEXT;
-    if (text && node->pFont && fc && GlyphDownload(pl->pChannel, fc, node)) ObjectStoreClear(pl);
+    if (text && node->pFont && fc) {
+        int got = GlyphDownload(pl->pChannel, fc, node);
+        // Text whose glyphs could not be sent would print wrong: it is left
+        // out and the page reports the failure.
+        if (got < 0) {
+            if (!pl->wEmitStatus) pl->wEmitStatus = static_cast<WORD>(-got);
+            return;
+        }
+        if (got) ObjectStoreClear(pl);
+    }
     if (node->pPattern && PatternDownload(pl, node->pPattern)) ObjectStoreClear(pl);
     if (pl->wNextObjectId > 0xFFFB) ObjectStoreClear(pl);
     ObjectEmit(pl, node);
@@ -124,8 +133,9 @@ int FontStoreAdd(DL_CHANNEL* ch, DLFONTCACHE* fc, DWORD cost, BOOL fForce) {
 // fit even an empty store, the second pass sends them over the budget.
 int GlyphDownload(DL_CHANNEL* ch, DLFONTCACHE* fc, const DL_NODE* node) {
     BYTE* owned;
-    const BYTE* codes = ListBytes(ch, node->pData, &owned);
-    if (!codes) return 0;
+    WORD fail = 0;
+    const BYTE* codes = ListBytes(ch, node->pData, &owned, &fail);
+    if (!codes) return fail ? -fail : 0;
     BOOL reset = FALSE;
     if (GlyphPass(ch, fc, node, codes, FALSE, &reset)) GlyphPass(ch, fc, node, codes, TRUE, &reset);
     PoolFree(owned);
@@ -150,12 +160,14 @@ WORD ListEmit(DL_PAGELIST* pl, DLFONTCACHE* fc) {
     pl->fillCache.fValid = pl->lineCache.fValid = pl->patCache.fValid = FALSE;
     pl->wNextObjectId = 1;
     pl->wNextPatternId = 1;
+    pl->wEmitStatus = 0;
     for (LONG band = 0; band < pl->cBands; band++) {
         pl->sCurrentClip = 0;
         for (DL_BANDLINK* l = pl->pBands[band].pFirst; l; l = l->pNext) NodeEmit(pl, fc, l->pNode);
         if (WORD st = CmdBandIndex(ch, static_cast<WORD>(band))) return st;
     }
-    return CmdPatternReset(ch);
+    if (WORD st = CmdPatternReset(ch)) return st;
+    return pl->wEmitStatus;
 }
 
 WORD PageEmit(DL_WRITER* w) {

@@ -215,6 +215,7 @@ typedef struct DL_PAGELIST {
     DL_LINECACHE lineCache;
     DL_PATCACHE patCache;
     DL_CHANNEL* pChannel;
+    WORD wEmitStatus;  // first failure of the emission that left the channel sound
 } DL_PAGELIST;
 
 // Parameters a display list is made from.

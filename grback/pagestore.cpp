@@ -80,7 +80,9 @@ void FreePages(DL_PAGESTORE* ps) {
 // font cache stays as it is).
 LONG OutJobStart(DL_PAGESTORE* ps, const DL_JOBINFO* pJob) {
     if (!PlayerOpen(&ps->play, ps->szFile)) return DLPLAY_FAILED;
-    return DirectJobStart(Inner(ps), pJob);
+    LONG st = DirectJobStart(Inner(ps), pJob);
+    if (st) PlayerClose(&ps->play);
+    return st;
 }
 
 LONG OutJobEnd(DL_PAGESTORE* ps) {
@@ -172,12 +174,14 @@ DLCONTEXT* PageStoreCreate(DL_INITINFO* pInit) {
     ps->rc.rec.fRecording = 1;
     ps->rc.rec.dwNextClip = 1;
     ps->rc.rec.owner = Owner(ps);
-    if (!StoreFileName(ps, pInit->dwJobId) || !PoolRegister(Owner(ps), 0, 0)) {
+    BOOL named = StoreFileName(ps, pInit->dwJobId);
+    BOOL owned = named && PoolRegister(Owner(ps), 0, 0);
+    if (!owned || FontCacheSetup(inner) != 0) {
+        if (owned) PoolRelease(Owner(ps));
         GlobalFree(ps);
         DirectTerminate(inner);
         return nullptr;
     }
-    FontCacheSetup(inner);
     return &ps->rc.head;
 }
 

@@ -52,19 +52,20 @@ PlayData::~PlayData() {
     if (pData) GlobalFree(pData);
 }
 
-BOOL PlayData::Load(DL_PLAYER* p, DWORD n, DWORD cbFront) {
+BOOL PlayData::Load(DL_PLAYER* p, ULONGLONG n, DWORD cbFront) {
     if (n > PlayerLeft(p)) {
         PlayerBad(p);
         return FALSE;
     }
-    if (n == 0 && cbFront == 0) return TRUE;
-    pData = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, cbFront + n));
+    DWORD cb = static_cast<DWORD>(n);
+    if (cb == 0 && cbFront == 0) return TRUE;
+    pData = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, SIZE_T(cbFront) + cb));
     if (!pData) return FALSE;
     cbRoom = cbFront;
-    return PlayerRead(p, pData + cbFront, n);
+    return PlayerRead(p, pData + cbFront, cb);
 }
 
-BOOL LoadOrFail(DL_PLAYER* p, PlayData* d, DWORD n, LONG* result) {
+BOOL LoadOrFail(DL_PLAYER* p, PlayData* d, ULONGLONG n, LONG* result) {
     if (d->Load(p, n)) return TRUE;
     *result = DLPLAY_FAILED;
     return FALSE;
@@ -159,7 +160,7 @@ RECTL RectOf(const DLF_RECT& f) { return RECTL{f.left, f.top, f.right, f.bottom}
 BOOL RectIsZero(const RECTL& r) { return !r.left && !r.top && !r.right && !r.bottom; }
 
 RECTL RectMoved(const DL_PLAYER* p, const RECTL& r) {
-    return RECTL{r.left + p->dx, r.top + p->dy, r.right + p->dx, r.bottom + p->dy};
+    return RECTL{Shift(r.left, p->dx), Shift(r.top, p->dy), Shift(r.right, p->dx), Shift(r.bottom, p->dy)};
 }
 
 BOOL RectCut(const DL_PLAYER* p, const RECTL& r, RECTL* out) {

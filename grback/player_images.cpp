@@ -59,11 +59,11 @@ LONG LoadOrSkip(DL_PLAYER* p, PlayData* d, DWORD n, DWORD cbFront, BOOL* loaded)
 // The destination moved, and its clip rectangle: left and top raised to 0,
 // the size added, cut to the play clip. FALSE: the record is skipped.
 BOOL PlaceImage(DL_PLAYER* p, DL_BLTINFO* blt, DWORD id, HDLCLIP* ph) {
-    blt->xDst += p->dx;
-    blt->yDst += p->dy;
+    blt->xDst = Shift(blt->xDst, p->dx);
+    blt->yDst = Shift(blt->yDst, p->dy);
     LONG l = blt->xDst < 0 ? 0 : blt->xDst, t = blt->yDst < 0 ? 0 : blt->yDst;
     RECTL cut;
-    if (!RectCut(p, RECTL{l, t, l + blt->cxDst, t + blt->cyDst}, &cut) || !MapClip(p, id, ph))
+    if (!RectCut(p, RECTL{l, t, Shift(l, blt->cxDst), Shift(t, blt->cyDst)}, &cut) || !MapClip(p, id, ph))
         return FALSE;
     if (id == 0) *ph = RectClip(p, cut);
     return *ph != nullptr;

@@ -9,6 +9,14 @@
 // The largest pattern: 64 x 64 pixels of 24 bits.
 #define DL_MAXPATTERN (64 * 64 * 3)
 
+// v + d held to the range of a LONG: coordinates read from a file may lie
+// anywhere.
+inline LONG Shift(LONG v, LONG d) {
+    LONGLONG s = static_cast<LONGLONG>(v) + d;
+    if (s > 0x7FFFFFFFLL) return 0x7FFFFFFF;
+    return s < -0x80000000LL ? static_cast<LONG>(-0x80000000LL) : static_cast<LONG>(s);
+}
+
 // Reads n bytes at the read position (drops them for a NULL buffer); marks
 // the player bad, and answers FALSE, when they would pass the end of the
 // records or cannot be read.
@@ -35,7 +43,7 @@ public:
     // Allocates cbFront bytes of room and behind them reads n bytes. FALSE
     // when the memory is not there (the player stays good) or the bytes are
     // not (the player is bad).
-    BOOL Load(DL_PLAYER* p, DWORD n, DWORD cbFront = 0);
+    BOOL Load(DL_PLAYER* p, ULONGLONG n, DWORD cbFront = 0);
     // The bytes read, behind the room.
     BYTE* Bytes() const { return pData ? pData + cbRoom : nullptr; }
     BYTE* Room() { return pData; }
@@ -45,8 +53,9 @@ private:
     DWORD cbRoom = 0;
 };
 
-// Reads the variable data of a record; a lack of memory ends the playback.
-BOOL LoadOrFail(DL_PLAYER* p, PlayData* d, DWORD n, LONG* result);
+// Reads the variable data of a record, n bytes summed from its body in 64
+// bits; a lack of memory ends the playback.
+BOOL LoadOrFail(DL_PLAYER* p, PlayData* d, ULONGLONG n, LONG* result);
 
 // Pen and brush of a record, rebuilt from their forms.
 struct Paint {

@@ -29,7 +29,7 @@ LONG PlayCharOut(DL_PLAYER* p) {
     DL_ATTR attr;
     FontFromForm(&b.font, &font);
     AttrFromForm(&b.attr, &attr);
-    return p->pDl->pfnDlCharOut(p->pTarget, b.x + p->dx, b.y + p->dy, &box, clip,
+    return p->pDl->pfnDlCharOut(p->pTarget, Shift(b.x, p->dx), Shift(b.y, p->dy), &box, clip,
                                 static_cast<WORD>(b.dwCode), &font, &attr);
 }
 
@@ -51,7 +51,7 @@ LONG PlayStringOut(DL_PLAYER* p) {
     if (!PlaceText(p, b, &box, &clip)) return 0;
     DL_ATTR attr;
     AttrFromForm(&b.attr, &attr);
-    return p->pDl->pfnDlStringOut(p->pTarget, b.x + p->dx, b.y + p->dy, &box, clip, d.Bytes(),
+    return p->pDl->pfnDlStringOut(p->pTarget, Shift(b.x, p->dx), Shift(b.y, p->dy), &box, clip, d.Bytes(),
                                   static_cast<LONG>(b.cCodes), &font, &attr);
 }
 

@@ -14,14 +14,17 @@ BOOL PointBytesOk(DL_PLAYER* p, DWORD n, DWORD cb) {
 // The points at the front of the data, as they lie in the file.
 POINTL* PointsFrom(const PlayData& d) { return reinterpret_cast<POINTL*>(d.Bytes()); }
 
+void MovePoints(const DL_PLAYER* p, POINTL* pts, DWORD n) {
+    for (DWORD i = 0; i < n; i++) pts[i] = POINTL{Shift(pts[i].x, p->dx), Shift(pts[i].y, p->dy)};
+}
+
 // The point-list rule: moves the points, skips a list outside the play
 // clip, and gives a list that crosses its edge a clip of it when the record
 // has none. FALSE: the record is skipped.
 BOOL PlacePoints(DL_PLAYER* p, POINTL* pts, DWORD n, DWORD clipId, HDLCLIP* ph) {
-    RECTL box{pts[0].x + p->dx, pts[0].y + p->dy, pts[0].x + p->dx, pts[0].y + p->dy};
+    MovePoints(p, pts, n);
+    RECTL box{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
     for (DWORD i = 0; i < n; i++) {
-        pts[i].x += p->dx;
-        pts[i].y += p->dy;
         if (pts[i].x < box.left) box.left = pts[i].x;
         if (pts[i].x > box.right) box.right = pts[i].x;
         if (pts[i].y < box.top) box.top = pts[i].y;
@@ -51,7 +54,7 @@ LONG PlayClip(DL_PLAYER* p) {
     *slot = nullptr;
     LONG result = 0;
     PlayData d;
-    if (!LoadOrFail(p, &d, b.cbPoints + b.cbTypes, &result) || b.cbPoints == 0) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbTypes, &result) || b.cbPoints == 0) return result;
     POINTL* pts = PointsFrom(d);
     const BYTE* types = b.cbTypes ? d.Bytes() + b.cbPoints : nullptr;
     if (shape == DLPATH_RECT) {
@@ -60,10 +63,7 @@ LONG PlayClip(DL_PLAYER* p) {
         if (RectCut(p, RectMoved(p, r), &cut)) *slot = RectClip(p, cut);
         return 0;
     }
-    for (DWORD i = 0; i < n; i++) {
-        pts[i].x += p->dx;
-        pts[i].y += p->dy;
-    }
+    MovePoints(p, pts, n);
     *slot = p->pDl->pfnDlClipPath(p->pTarget, b.dwKind, static_cast<LONG>(n), pts, types);
     return 0;
 }
@@ -74,7 +74,7 @@ LONG PlayRectangle(DL_PLAYER* p) {
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, b.cbPen + b.cbBrush, &result)) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPen) + b.cbBrush, &result)) return result;
     if (!PaintFrom(p, d.Bytes(), b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
     RECTL r = RectOf(b.rc);
     HDLCLIP clip;
@@ -114,7 +114,7 @@ LONG PlayPolyline(DL_PLAYER* p) {
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, b.cbPoints + b.cbPen, &result)) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbPen, &result)) return result;
     PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, 0, &paint);
     POINTL* pts = PointsFrom(d);
     HDLCLIP clip;
@@ -132,7 +132,7 @@ LONG PlayPolygon(DL_PLAYER* p) {
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, b.cbPoints + b.cbPen + b.cbBrush, &result)) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbPen + b.cbBrush, &result)) return result;
     if (!PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
     POINTL* pts = PointsFrom(d);
     HDLCLIP clip;
@@ -154,7 +154,7 @@ LONG PlayBezier(DL_PLAYER* p) {
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, b.cbPoints + b.cbPen + b.cbBrush + b.cbTypes, &result)) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbPen + b.cbBrush + b.cbTypes, &result)) return result;
     if (!PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
     const BYTE* types = b.cbTypes ? d.Bytes() + b.cbPoints + b.cbPen + b.cbBrush : nullptr;
     POINTL* pts = PointsFrom(d);
@@ -192,20 +192,21 @@ LONG PlayScanline(DL_PLAYER* p) {
     }
     LONG result = 0;
     PlayData d;
-    if (!LoadOrFail(p, &d, n * sizeof(DL_SPAN), &result) || p->fSkipRun) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(n) * sizeof(DL_SPAN), &result) || p->fSkipRun) return result;
     // Element 0 is the line: its x1 is y. The spans follow in increasing
     // order, ends exclusive; the kept ones move to the front.
     auto* s = reinterpret_cast<DL_SPAN*>(d.Bytes());
     const RECTL& k = p->rcClip;
-    s[0].x1 += p->dy;
+    s[0].x1 = Shift(s[0].x1, p->dy);
     if (s[0].x1 < k.top || s[0].x1 > k.bottom) return 0;
+    LONG end = Shift(k.right, 1);
     DWORD kept = 1;
     for (DWORD i = 1; i < n; i++) {
-        LONG x0 = s[i].x0 + p->dx, x1 = s[i].x1 + p->dx;
+        LONG x0 = Shift(s[i].x0, p->dx), x1 = Shift(s[i].x1, p->dx);
         if (x0 > k.right) break;
         if (x1 <= k.left) continue;
         s[kept].x0 = x0 < k.left ? k.left : x0;
-        s[kept].x1 = x1 > k.right + 1 ? k.right + 1 : x1;
+        s[kept].x1 = x1 > end ? end : x1;
         kept++;
     }
     if (kept == 1) return 0;
@@ -220,7 +221,7 @@ LONG PlayEndScan(DL_PLAYER* p) {
 
 LONG PlayPixel(DL_PLAYER* p) {
     auto b = Body<DLR_PIXEL>(p);
-    LONG x = b.x + p->dx, y = b.y + p->dy;
+    LONG x = Shift(b.x, p->dx), y = Shift(b.y, p->dy);
     const RECTL& k = p->rcClip;
     if (x < k.left || x > k.right || y < k.top || y > k.bottom) return 0;
     DL_ATTR attr;

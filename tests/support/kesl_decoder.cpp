@@ -199,8 +199,14 @@ FramedJob Frame(const Job& job) {
     FramedJob f;
     Page* page = nullptr;
     std::vector<Command> pending;
+    // Paper byte 31 is a custom size: D3 must follow the page header at once.
+    bool customDue = false;
     for (const Command& c : job.commands) {
-        if (c.op == 0xD0) {
+        if (customDue && c.op != 0xD3) f.error = "custom size missing after the page header at " + Hex(c.offset);
+        customDue = false;
+        if (!f.error.empty()) {
+            break;
+        } else if (c.op == 0xD0) {
             if (f.hasHeader || !f.pages.empty()) f.error = "job header at " + Hex(c.offset);
             f.hasHeader = true;
             f.header = ReadJobHeader(c);
@@ -209,12 +215,14 @@ FramedJob Frame(const Job& job) {
             f.pages.push_back(ReadPageHeader(c));
             page = &f.pages.back();
             pending.clear();
+            customDue = page->paper == 0x1F;
         } else if (c.op == 0xD6) {
             f.aborted = true;
         } else if (!page || page->ended) {
             f.error = "command " + Hex(c.op) + " outside a page at " + Hex(c.offset);
         } else if (c.op == 0xD3) {
-            if (!page->bands.empty() || page->custom) f.error = "custom size out of place";
+            if (!page->bands.empty() || page->custom || !pending.empty() || page->paper != 0x1F)
+                f.error = "custom size out of place at " + Hex(c.offset);
             page->custom = true;
             page->paperWidth = c.U16(1);
             page->paperLength = c.U16(3);
@@ -232,6 +240,7 @@ FramedJob Frame(const Job& job) {
         }
         if (!f.error.empty()) break;
     }
+    if (f.error.empty() && customDue) f.error = "custom size missing at the end";
     if (f.error.empty() && !f.hasHeader && !job.commands.empty()) f.error = "no job header";
     return f;
 }

@@ -98,6 +98,35 @@ TEST_F(BandEmitTest, SeventySixthRectangleClearsTheObjectStore) {
     EXPECT_EQ(w_ ? List()->dwObjectUse : 0u, 0u);  // the list was renewed
 }
 
+TEST_F(BandEmitTest, ObjectIdsPast65531ClearTheObjectStore) {
+    PageSpec spec;
+    spec.objectLimit = 0xFFFFFFFF;
+    Begin(spec);
+    // A clipped rectangle takes two ids: the clip and the object.
+    DL_CLIPNODE* clip = RectClip(0, 0, 10, 10);
+    for (int i = 0; i < 65529; i++) AddRect(0, 0, 1, 1);
+    AddRect(0, 0, 1, 1, Solid(), clip);
+    for (int i = 0; i < 2; i++) AddRect(0, 0, 1, 1);
+    kesl::FramedJob f = Finish();
+    std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
+    std::vector<uint16_t> defined;
+    size_t clears = 0;
+    for (const kesl::Command& c : band0) {
+        if (c.op == 0x68) defined.push_back(c.U16(1));
+        if (c.op == 0x69) clears++, defined.push_back(0);
+    }
+    // 1 to 65,529, then clip 65,530 and its object 65,531; the next object
+    // finds the next id above 65,531 and clears the store first.
+    ASSERT_EQ(defined.size(), 65534u);
+    EXPECT_EQ(clears, 1u);
+    EXPECT_EQ(defined[65528], 65529);
+    EXPECT_EQ(defined[65529], 65530);
+    EXPECT_EQ(defined[65530], 65531);
+    EXPECT_EQ(defined[65531], 0);
+    EXPECT_EQ(defined[65532], 1);
+    EXPECT_EQ(defined[65533], 2);
+}
+
 TEST_F(BandEmitTest, ObjectsThatDoNotFitAnEmptyStoreGoOutOnce) {
     // Every object costs 132, as does the clip; the store model checks that
     // each drawn id was defined since the last clear.
@@ -431,6 +460,63 @@ TEST_F(GlyphTest, FontGenerationWrapsToOne) {
     EXPECT_EQ(glyphs_[0].wGenMark, 1);
     EXPECT_EQ(glyphs_[1].wGenMark, 1);
     EXPECT_EQ(f->wGenMark, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Fills the general pool's blocks so that the next allocation needs a new
+// block, which the heap budget then refuses.
+void ExhaustGeneralPool(DL_CHANNEL* ch) {
+    winplat::SetHeapBudget(winplat::LiveHeapBytes());
+    for (DWORD size : {65536u, 4096u, 256u, 8u})
+        while (PoolAlloc(ChannelKey(ch, DL_KEY_GENERAL), size)) {
+        }
+}
+
+TEST_F(GlyphTest, TextWhoseCodesCannotBeLoadedIsNotSentWithoutItsGlyphs) {
+    struct Case {
+        const char* name;
+        bool memory;  // else the spill read fails
+        LONG status;
+    };
+    const Case cases[] = {
+        {"no memory to load the spilled codes", true, DLERR_NOMEMORY},
+        {"spilled codes cannot be read", false, DLERR_WRITE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        ASSERT_EQ(DirectPageEnd(w_), 0);  // opens the output
+        chunks_.clear();
+        chunks_.reserve(3);
+        DLFONTREC* f = MakeFont(3, 20);
+        // The list store's memory is full: the text's codes go to the spill file.
+        Bytes block(DL_POOLBLOCK - DL_CHUNKHEADER, 0x11);
+        for (int i = 0; i < DL_STOREBLOCKS; i++)
+            ASSERT_NE(StoreAppend(&w_->channel, block.data(), DWORD(block.size()), nullptr, DL_STORE_LIST), nullptr);
+        AddText(f, 3, 0);
+        if (c.memory) ExhaustGeneralPool(&w_->channel);
+        else winplat::FailFileOpAt(winplat::FileOp::Read, 1);
+        EXPECT_EQ(DirectPageEnd(w_), c.status);
+        winplat::SetHeapBudget(0);
+        winplat::FailFileOpAt(winplat::FileOp::Read, 0);
+        EXPECT_EQ(DirectGetInfo(w_, DLGI_STATUS), c.status);
+        DirectJobEnd(w_);
+        std::vector<uint8_t> raw;
+        for (const auto& wr : winplat::PrinterWrites()) raw.insert(raw.end(), wr.begin(), wr.end());
+        kesl::Stream s = kesl::Decode(raw);
+        ASSERT_TRUE(s.ok()) << s.error;
+        ASSERT_EQ(s.jobs.size(), 1u);
+        EXPECT_TRUE(s.jobs[0].ended);
+        size_t glyphs = 0, texts = 0;
+        for (const kesl::Command& cmd : s.jobs[0].commands) {
+            glyphs += cmd.op == 0x62;
+            texts += cmd.op == 0x20 || cmd.op == 0x21;
+        }
+        EXPECT_EQ(texts, glyphs ? 1u : 0u);
+    }
 }
 
 }  // namespace

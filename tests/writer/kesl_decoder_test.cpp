@@ -81,6 +81,36 @@ TEST(KeslDecoder, FramesAJobOfOnePage) {
     EXPECT_TRUE(p.ended);
 }
 
+// A custom size belongs right behind a page header with paper byte 31.
+TEST(KeslDecoder, CustomSizeOnlyRightBehindAPageHeaderOfPaper31) {
+    const Bytes header = {0xD2, 0x1F, 0, 60, 2, 0x83, 0, 0, 0, 0};
+    const Bytes a4 = {0xD2, 0x05, 0, 60, 2, 0x83, 0, 0, 0, 0};
+    const Bytes size = {0xD3, 0x1B, 0x66, 0x13, 0x60, 0x1A, 0x90, 0x12, 0xF8};
+    const Bytes rest = {0xD5, 0, 0, 0x67, 0, 1, 0xD4};
+    struct Case {
+        const char* name;
+        std::vector<Bytes> parts;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"paper 31 with its size", {header, size, rest}, true},
+        {"paper 31 without a size", {header, rest}, false},
+        {"paper 31 at the end of the job", {header}, false},
+        {"size on a page of a known paper", {a4, size, rest}, false},
+        {"size after a drawing command", {header, {0x44}, size, rest}, false},
+        {"size twice", {header, size, size, rest}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kesl::Job job;
+        job.body = JobHeaderBytes(1, {});
+        for (const Bytes& part : c.parts) job.body.insert(job.body.end(), part.begin(), part.end());
+        std::string err;
+        ASSERT_TRUE(kesl::ParseCommands(job.body.data(), job.body.size(), &job.commands, &err)) << err;
+        EXPECT_EQ(kesl::Frame(job).error.empty(), c.ok) << kesl::Frame(job).error;
+    }
+}
+
 TEST(KeslDecoder, RefusesUnknownAndCutCommands) {
     for (const Bytes& body : {Bytes{0x99}, Bytes{0xD5, 0x00}, Bytes{0xD0, 0x00}}) {
         Bytes raw = Escape();

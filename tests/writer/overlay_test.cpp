@@ -78,5 +78,30 @@ TEST_F(OverlayTest, MissingOrUnfinishedFormIsReportedAndThePageStillPrints) {
     }
 }
 
+TEST_F(OverlayTest, FormPlayWithoutMemoryReportsAndReleasesEverything) {
+    RecordForm();
+    size_t blocks = winplat::LiveHeapBlocks(), files = winplat::OpenFileHandles();
+    DL_JOBINFO job = Job();
+    DL_PAGEINFO page = A4();
+    int failed = 0;
+    for (unsigned long n = 1; n < 100; n++) {
+        SCOPED_TRACE(n);
+        DLCONTEXT* d = Init(0x77);
+        dl_->pfnDlJobStart(d, &job);
+        dl_->pfnDlPageStart(d, &page);
+        winplat::FailHeapAt(n);
+        LONG st = dl_->pfnDlPlayOverlay(d, &page, kForm, 1, nullptr, nullptr, 1);
+        winplat::FailHeapAt(0);
+        dl_->pfnDlAbort(d);
+        dl_->pfnDlTerminate(d);
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+        EXPECT_EQ(winplat::OpenFileHandles(), files);
+        if (st == 0) break;
+        EXPECT_TRUE(st == DLERR_NOMEMORY || st == 1) << st;
+        failed++;
+    }
+    EXPECT_GT(failed, 1);
+}
+
 }  // namespace
 }  // namespace tqtest

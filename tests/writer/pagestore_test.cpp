@@ -12,7 +12,7 @@ const DWORD kJobId = 0xF1A2B3;
 DL_ATTR Attr(DWORD color) { return DL_ATTR{13, 1, color, 0, 0}; }
 
 // Drawing whose replay at offset 0 under the full paper is the same call:
-// fills, lines, curves, spans and pixels inside the paper, and outlines
+// fills, lines, spans and pixels inside the paper, and outlines, images
 // and text under a clip of their own.
 void Draw(const DLFUNCTIONS* dl, DLCONTEXT* ctx, int page) {
     DL_ATTR attr = Attr(0x0000FF + 0x100 * DWORD(page));
@@ -28,6 +28,28 @@ void Draw(const DLFUNCTIONS* dl, DLCONTEXT* ctx, int page) {
     HDLCLIP clip = dl->pfnDlClipPath(ctx, DLPATH_RECT, 2, reinterpret_cast<POINTL*>(&box), nullptr);
     RECTL outline{400, 400, 2500 + shift, 2600};
     dl->pfnDlRectangle(ctx, &outline, &pen, nullptr, &attr, clip);
+    // An 8-bit image of 8 x 4 pixels with two palette entries.
+    struct {
+        BITMAPINFOHEADER h;
+        DWORD palette[2];
+    } bmi{{40, 8, 4, 1, 8, 0, 0, 0, 0, 2, 0}, {0x000000, 0xFFFFFF}};
+    BYTE bits[32];
+    for (int i = 0; i < 32; i++) bits[i] = BYTE((i + page) & 1);
+    DL_BLTINFO blt{};
+    blt.dwRop = 0xCC0020;
+    blt.cxSrc = 8, blt.cySrc = 4;
+    blt.xDst = 600, blt.yDst = 700 + shift, blt.cxDst = 8, blt.cyDst = 4;
+    dl->pfnDlStretchBlt(ctx, &blt, &bmi.h, bits, nullptr, &attr, clip);
+    DL_FONTINFO font{};
+    font.wKind = DLFONT_DEVICE;
+    font.wFontCode = 12;
+    font.wHeight = 88;
+    font.wAvgWidth = 44;
+    font.wMaxWidth = 88;
+    font.wAscent = 76;
+    font.wWeight = 400;
+    RECTL text{700, 1000, 1000, 1088};
+    dl->pfnDlStringOut(ctx, 700, 1000, &text, clip, "ABC", 3, &font, &attr);
     dl->pfnDlBeginNscan(ctx, nullptr, &brush, &attr, nullptr);
     DL_SPAN spans[3] = {{0, 3000}, {100, 400}, {600, 900 + shift}};
     dl->pfnDlScanline(ctx, 3, spans, 0);
@@ -258,6 +280,48 @@ TEST_F(PageStoreTest, FormPlayedAtTheOriginPrintsWhatDrawingDirectlyPrints) {
         dl_->pfnDlTerminate(ctx);
         EXPECT_EQ(Printed(), direct);
     }
+}
+
+// A replay that runs out of memory anywhere reports 1 and leaves nothing
+// behind: no memory, no open file.
+TEST_F(PageStoreTest, ReplayWithoutMemoryReportsAndReleasesEverything) {
+    size_t blocks = winplat::LiveHeapBlocks(), files = winplat::OpenFileHandles();
+    int failed = 0;
+    for (unsigned long n = 1; n < 300; n++) {
+        SCOPED_TRACE(n);
+        DLCONTEXT* ctx = Init(kJobId, nullptr, DLI_KIND_PAGESTORE);
+        ASSERT_NE(ctx, nullptr);
+        Record(ctx, Job(), Pages());
+        winplat::FailHeapAt(n);
+        LONG st = dl_->pfnDlControl(ctx, DLOP_PLAYREVERSE, nullptr, 0);
+        winplat::FailHeapAt(0);
+        dl_->pfnDlTerminate(ctx);
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+        EXPECT_EQ(winplat::OpenFileHandles(), files);
+        if (st == 0) break;
+        EXPECT_EQ(st, 1);
+        failed++;
+    }
+    EXPECT_GT(failed, 2);
+}
+
+TEST_F(PageStoreTest, CreationWithoutMemoryGivesNullAndLeavesNothing) {
+    size_t blocks = winplat::LiveHeapBlocks();
+    int failed = 0;
+    for (unsigned long n = 1; n < 50; n++) {
+        SCOPED_TRACE(n);
+        winplat::FailHeapAt(n);
+        DLCONTEXT* ctx = Init(kJobId, nullptr, DLI_KIND_PAGESTORE);
+        winplat::FailHeapAt(0);
+        if (ctx) {
+            dl_->pfnDlTerminate(ctx);
+            break;
+        }
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+        failed++;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
 }
 
 }  // namespace

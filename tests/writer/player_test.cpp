@@ -236,6 +236,21 @@ TEST_F(PlayerTest, MissingFileAndLackOfMemoryAreReported) {
     EXPECT_TRUE(FakeTarget::calls.empty());
 }
 
+// Coordinates anywhere in the 32-bit range are moved without overflow.
+TEST_F(PlayerTest, FarCoordinatesAreHeldToTheirRange) {
+    const LONG far = 0x7FFFFFF0;
+    RecordBuilder r;
+    r.Polyline({{far, far}, {far, far}});
+    r.FillRect({-far, -far, far, far});
+    r.Scanline(far, {{far, far}});
+    r.Pixel(far, -far);
+    r.Stretch(far, far, 4, 4);
+    LONG offset[2] = {1000, -1000};
+    EXPECT_EQ(Play(r, 0, offset), 0);
+    ASSERT_EQ(Names(), std::vector<std::string>{"FillRect"});
+    EXPECT_TRUE(Same(Last().rect, RECTL{0, 0, 4960, 7014}));
+}
+
 // Each damaged file is refused: nothing is drawn from the damaged record on.
 TEST_F(PlayerTest, DamagedFormsAreRefused) {
     auto form = [](void (*records)(RecordBuilder&), uint32_t clips) {
