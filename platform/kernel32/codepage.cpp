@@ -82,7 +82,7 @@ std::u16string Decode932(const BYTE* s, size_t n) {
             out += char16_t{b};
         } else if (b >= 0xA1 && b <= 0xDF) {  // half-width katakana
             out += static_cast<char16_t>(0xFF61 + (b - 0xA1));
-        } else if (Is932Lead(b) && i + 1 < n) {
+        } else if (Is932Lead(b) && i + 1 < n && s[i + 1] != 0) {  // NUL ends the text
             out += Decode932Pair(b, s[++i]);
         } else {
             out += k932Invalid;

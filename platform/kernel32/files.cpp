@@ -26,6 +26,10 @@ struct OpenFile {
     bool canWrite;
     DWORD share;
     bool deleteOnClose;
+    // Calls using the file now, and whether its handle has been closed; the
+    // last of them releases it. Both under the state's lock.
+    unsigned users = 0;
+    bool closed = false;
 };
 
 struct FileState {
@@ -79,6 +83,8 @@ BOOL CloseFile(void* object) {
         else
             ::unlink(f->host.c_str());
     }
+    f->closed = true;
+    if (f->users) return TRUE;  // a call on another thread still uses it
     int rc = ::close(f->fd);
     delete f;
     if (rc != 0) {
@@ -88,10 +94,38 @@ BOOL CloseFile(void* object) {
     return TRUE;
 }
 
-OpenFile* FileOf(HANDLE h) {
+// One call's use of an open file: the file outlives a CloseHandle made on
+// another thread until the call is done.
+class FileRef {
+public:
+    explicit FileRef(OpenFile* f) : f_(f) {}
+    FileRef(const FileRef&) = delete;
+    FileRef& operator=(const FileRef&) = delete;
+    ~FileRef() {
+        if (!f_) return;
+        FileState& s = TheFiles();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (--f_->users || !f_->closed) return;
+        ::close(f_->fd);
+        delete f_;
+    }
+    OpenFile* operator->() const { return f_; }
+    explicit operator bool() const { return f_ != nullptr; }
+
+private:
+    OpenFile* f_;
+};
+
+FileRef FileOf(HANDLE h) {
+    FileState& s = TheFiles();
+    std::lock_guard<std::mutex> guard(s.lock);
     auto* f = static_cast<OpenFile*>(HandleObject(h, &kFileKind));
-    if (!f) SetLastError(ERROR_INVALID_HANDLE);
-    return f;
+    if (!f) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FileRef(nullptr);
+    }
+    ++f->users;
+    return FileRef(f);
 }
 
 // Checks of an existing file against the request; 0 when it may be opened.
@@ -201,7 +235,7 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
 WINBASEAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
                                 LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
-    OpenFile* f = FileOf(hFile);
+    FileRef f = FileOf(hFile);
     if (!f) return FALSE;
     if (!lpBuffer && nNumberOfBytesToRead) {
         SetLastError(ERROR_NOACCESS);
@@ -260,7 +294,7 @@ bool WriteAll(int fd, const char* data, DWORD n, DWORD* done) {
 WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                                  LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-    OpenFile* f = FileOf(hFile);
+    FileRef f = FileOf(hFile);
     if (!f) return FALSE;
     if (!lpBuffer && nNumberOfBytesToWrite) {
         SetLastError(ERROR_NOACCESS);
@@ -287,7 +321,7 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
 
 WINBASEAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove,
                                        PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
-    OpenFile* f = FileOf(hFile);
+    FileRef f = FileOf(hFile);
     if (!f) return INVALID_SET_FILE_POINTER;
     int whence = dwMoveMethod == FILE_BEGIN     ? SEEK_SET
                  : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
@@ -308,7 +342,15 @@ WINBASEAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove,
                   (static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
                   static_cast<uint32_t>(lDistanceToMove))
             : lDistanceToMove;
-    off_t base = whence == SEEK_SET ? 0 : ::lseek(f->fd, 0, whence);
+    // The base is read without moving: a failed call leaves the pointer.
+    off_t base = 0;
+    struct stat st;
+    if (whence == SEEK_CUR) base = ::lseek(f->fd, 0, SEEK_CUR);
+    if (whence == SEEK_END) base = ::fstat(f->fd, &st) == 0 ? st.st_size : -1;
+    if (base < 0) {
+        SetLastError(ERROR_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
     int64_t target = static_cast<int64_t>(base) + distance;
     if (target < 0) {
         SetLastError(ERROR_NEGATIVE_SEEK);
@@ -329,7 +371,7 @@ WINBASEAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove,
 }
 
 WINBASEAPI BOOL WINAPI SetEndOfFile(HANDLE hFile) {
-    OpenFile* f = FileOf(hFile);
+    FileRef f = FileOf(hFile);
     if (!f) return FALSE;
     off_t at = ::lseek(f->fd, 0, SEEK_CUR);
     if (!f->canWrite || at < 0 || ::ftruncate(f->fd, at) != 0) {
@@ -340,7 +382,7 @@ WINBASEAPI BOOL WINAPI SetEndOfFile(HANDLE hFile) {
 }
 
 WINBASEAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
-    OpenFile* f = FileOf(hFile);
+    FileRef f = FileOf(hFile);
     struct stat st;
     if (!f || ::fstat(f->fd, &st) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -354,7 +396,7 @@ WINBASEAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 }
 
 WINBASEAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
-    OpenFile* f = FileOf(hFile);
+    FileRef f = FileOf(hFile);
     if (!f) return FALSE;
     if (!f->canWrite) {
         SetLastError(ERROR_ACCESS_DENIED);

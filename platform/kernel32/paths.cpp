@@ -84,15 +84,24 @@ std::u16string Utf8ToUtf16(const std::string& s) {
             c = b & 0x1F, n = 2;
         } else if ((b & 0xF0) == 0xE0) {
             c = b & 0x0F, n = 3;
-        } else {
+        } else if ((b & 0xF8) == 0xF0) {
             c = b & 0x07, n = 4;
+        } else {
+            c = 0, n = 0;  // a continuation byte or no UTF-8 lead at all
         }
-        if (i + n > s.size()) {
-            out += u'?';
-            break;
+        // A sequence cut short by any byte that does not continue it becomes
+        // U+FFFD, and that byte (a NUL, say) starts the next character.
+        size_t k = 1;
+        for (; k < n && i + k < s.size(); ++k) {
+            unsigned char t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) break;
+            c = (c << 6) | (t & 0x3F);
         }
-        for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += n;
+        i += k;
+        if (k < n || n == 0) {
+            out += u'\uFFFD';
+            continue;
+        }
         if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));

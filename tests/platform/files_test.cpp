@@ -2,8 +2,14 @@
 // access rights, attributes, errors, the old _l functions and file faults.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "support/temp_root.h"
 #include "windows.h"
@@ -188,17 +194,28 @@ TEST_F(FilesTest, FilePointerSizeAndEndOfFile) {
         {2, false, 0, FILE_CURRENT, 6, 0, kSentinel},
         {-3, false, 0, FILE_END, 7, 0, kSentinel},
         {-20, false, 0, FILE_CURRENT, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK},
+        {-20, false, 0, FILE_END, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK},
         {-1, true, -1, FILE_END, 9, 0, kSentinel},  // -1 as a 64-bit distance
         {0, true, 1, FILE_BEGIN, 0, 1, kSentinel},  // 4 GiB
         {-1, true, 0, FILE_BEGIN, INVALID_SET_FILE_POINTER, 0, NO_ERROR},  // 0xFFFFFFFF is valid
         {0, false, 0, 7, INVALID_SET_FILE_POINTER, 0, ERROR_INVALID_PARAMETER},
     };
+    // The position as one 64-bit value, read without moving it.
+    auto position = [h] {
+        LONG high = 0;
+        DWORD low = SetFilePointer(h, 0, &high, FILE_CURRENT);
+        return (static_cast<int64_t>(high) << 32) | low;
+    };
     for (const auto& c : cases) {
         LONG high = c.high;
+        int64_t before = position();
         SetLastError(kSentinel);
         DWORD at = SetFilePointer(h, c.distance, c.useHigh ? &high : nullptr, c.method);
         EXPECT_EQ(at, c.result) << c.distance << " method " << c.method;
         EXPECT_EQ(GetLastError(), c.error) << c.distance;
+        if (at == INVALID_SET_FILE_POINTER && c.error != NO_ERROR) {
+            EXPECT_EQ(position(), before) << "a failed move leaves the pointer, method " << c.method;
+        }
         if (c.useHigh && c.error != NO_ERROR) {
             EXPECT_EQ(high, c.highAfter);
         }
@@ -235,6 +252,43 @@ TEST_F(FilesTest, InvalidHandlesFail) {
     EXPECT_TRUE(CloseHandle(h));
     EXPECT_FALSE(CloseHandle(h)) << "closed twice";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// Whether a thread of this process is asleep (blocked in a system call).
+bool ThreadSleeps(DWORD tid) {
+    std::string stat = tqtest::ReadHostFile("/proc/self/task/" + std::to_string(tid) + "/stat");
+    size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
+}
+
+// A read in progress on another thread finishes on its file when the handle
+// is closed under it: the file lives until the read is done.
+TEST_F(FilesTest, CloseDuringAReadLeavesTheReadItsFile) {
+    std::string fifo = Host("c/_keslc/pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    HANDLE h = Open(u"C:\\_keslc\\pipe", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::atomic<DWORD> readerId{0};
+    std::atomic<bool> finished{false};
+    char buf[2] = {};
+    DWORD got = 0;
+    BOOL ok = FALSE;
+    std::thread reader([&] {
+        readerId = GetCurrentThreadId();
+        ok = ReadFile(h, buf, 2, &got, nullptr);
+        finished = true;
+    });
+    while (!finished && (!readerId || !ThreadSleeps(readerId))) std::this_thread::yield();
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(::write(writer, "a", 1), 1);
+    EXPECT_EQ(::write(writer, "b", 1), 1);
+    reader.join();
+    ::close(writer);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::string(buf, got), "ab");
 }
 
 TEST_F(FilesTest, OpenFilesCannotBeDeletedAndDeleteOnCloseRemoves) {
