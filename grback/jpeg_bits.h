@@ -23,26 +23,25 @@ void JpegOutputClose(JPEG_OUTPUT* out);
 // stays as it was).
 BOOL JpegOutputReserve(JPEG_OUTPUT* out, SIZE_T bytes);
 
-// Writes 32 bits as four bytes, each 0xFF followed by a 0x00.
-inline void JpegPutWord(JPEG_OUTPUT* out, DWORD word) {
+// Writes 32 bits at 'p' as four bytes, each 0xFF followed by a 0x00;
+// answers the end of what it wrote.
+inline BYTE* JpegStuffWord(BYTE* p, DWORD word) {
     DWORD inverted = ~word;
     bool hasFF = ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
-    BYTE* p = out->pos;
     if (!hasFF) {
-        p[0] = static_cast<BYTE>(word >> 24);
-        p[1] = static_cast<BYTE>(word >> 16);
-        p[2] = static_cast<BYTE>(word >> 8);
-        p[3] = static_cast<BYTE>(word);
-        out->pos = p + 4;
-        return;
+        DWORD bigEndian = __builtin_bswap32(word);
+        __builtin_memcpy(p, &bigEndian, 4);
+        return p + 4;
     }
     for (int shift = 24; shift >= 0; shift -= 8) {
         BYTE b = static_cast<BYTE>(word >> shift);
         *p++ = b;
         if (b == 0xFF) *p++ = 0;
     }
-    out->pos = p;
+    return p;
 }
+
+inline void JpegPutWord(JPEG_OUTPUT* out, DWORD word) { out->pos = JpegStuffWord(out->pos, word); }
 
 // Appends 'length' (at most 32) bits; the caller has reserved the room.
 inline void JpegPutBits(JPEG_BITWRITER* w, JPEG_OUTPUT* out, DWORD value, DWORD length) {

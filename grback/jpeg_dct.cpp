@@ -12,22 +12,26 @@
 
 #include "jpeg_tables.h"
 
-// The pieces are built into each processor-specific copy of the DCT.
+// Small pieces, built into the functions that use them.
 #if defined(__GNUC__)
 #define JPEG_INLINE inline __attribute__((always_inline))
 #else
 #define JPEG_INLINE inline
 #endif
 
+const JPEG_DCTCONSTANTS g_jpegDct = {std::cos(M_PI / 4),      std::cos(3 * M_PI / 8), std::sin(3 * M_PI / 8),
+                                     std::cos(M_PI / 16),     std::sin(M_PI / 16),    std::cos(3 * M_PI / 16),
+                                     std::sin(3 * M_PI / 16)};
+
 namespace {
 
-const double kC4 = std::cos(M_PI / 4);
-const double kC6 = std::cos(3 * M_PI / 8);
-const double kS6 = std::sin(3 * M_PI / 8);
-const double kC1 = std::cos(M_PI / 16);
-const double kS1 = std::sin(M_PI / 16);
-const double kC3 = std::cos(3 * M_PI / 16);
-const double kS3 = std::sin(3 * M_PI / 16);
+const double& kC4 = g_jpegDct.c4;
+const double& kC6 = g_jpegDct.c6;
+const double& kS6 = g_jpegDct.s6;
+const double& kC1 = g_jpegDct.c1;
+const double& kS1 = g_jpegDct.s1;
+const double& kC3 = g_jpegDct.c3;
+const double& kS3 = g_jpegDct.s3;
 
 // Transforms along the first index, eight independent lanes at a time, so
 // that the compiler can keep each step in vector registers.
@@ -92,32 +96,6 @@ JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* qua
     }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#define JPEG_AVX2 1
-// The same steps, four values at a time.
-__attribute__((target("avx2"))) JPEG_INLINE void RoundAndQuantiseAvx2(const double in[64],
-                                                                      const JPEG_QUANTISER* quantiser,
-                                                                      LONG out[64]) {
-    const __m256d quarter = _mm256_set1_pd(0.25), half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
-    const __m256d round = _mm256_set1_pd(0x1p52), toInteger = _mm256_set1_pd(0x1.8p52);
-    const __m256d liftLessHalf = _mm256_set1_pd(0x1p-20 - 0.5), signBit = _mm256_set1_pd(-0.0);
-    const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    for (int i = 0; i < 64; i += 4) {
-        __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(in + i), quarter);
-        __m256d sign = _mm256_and_pd(scaled, signBit);
-        __m256d absolute = _mm256_andnot_pd(signBit, scaled);
-        __m256d nearest = _mm256_sub_pd(_mm256_add_pd(absolute, round), round);
-        __m256d tie = _mm256_cmp_pd(_mm256_sub_pd(absolute, nearest), half, _CMP_EQ_OQ);
-        __m256d magnitude =
-            _mm256_add_pd(_mm256_add_pd(nearest, _mm256_and_pd(tie, one)), _mm256_loadu_pd(quantiser->half + i));
-        __m256d floorLessHalf =
-            _mm256_add_pd(_mm256_mul_pd(magnitude, _mm256_loadu_pd(quantiser->reciprocal + i)), liftLessHalf);
-        __m256i bits = _mm256_castpd_si256(_mm256_add_pd(_mm256_or_pd(floorLessHalf, sign), toInteger));
-        __m256i packed = _mm256_permutevar8x32_epi32(bits, lowHalves);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
-    }
-}
-#endif
 #else
 JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
     for (int i = 0; i < 64; ++i) {
@@ -134,21 +112,49 @@ JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* qua
 
 }  // namespace
 
-#if JPEG_AVX2
+#if defined(__GNUC__) && defined(__x86_64__)
+#define JPEG_AVX2 1
+namespace {
+// These run from static constructors, which may come before the compiler's
+// own processor detection: it is asked to run first.
 bool HasAvx2(void) {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 }
+bool HasAvx512(void) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+}
+bool g_useAvx2 = HasAvx2();
+bool g_useAvx512 = HasAvx512();
+}  // namespace
 
-__attribute__((target("avx2"))) void CallRoundAndQuantiseAvx2(const double values[64],
-                                                              const JPEG_QUANTISER* quantiser, LONG out[64]) {
-    RoundAndQuantiseAvx2(values, quantiser, out);
+BOOL JpegUseAvx2(void) { return g_useAvx2; }
+BOOL JpegUseAvx512(void) { return g_useAvx512; }
+#else
+BOOL JpegUseAvx2(void) { return FALSE; }
+BOOL JpegUseAvx512(void) { return FALSE; }
+// Never chosen here; they stand in for the vector builds.
+void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    RoundAndQuantise(values, quantiser, out);
+}
+void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    RoundAndQuantise(values, quantiser, out);
 }
 #endif
 
+void JpegAllowVectorCode(BOOL allow) {
+#if JPEG_AVX2
+    g_useAvx2 = allow && HasAvx2();
+    g_useAvx512 = allow && HasAvx512();
+#endif
+}
+
 void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
 #if JPEG_AVX2
-    if (HasAvx2()) return CallRoundAndQuantiseAvx2(values, quantiser, out);
+    if (g_useAvx512) return JpegRoundAndQuantiseAvx512(values, quantiser, out);
+    if (g_useAvx2) return JpegRoundAndQuantiseAvx2(values, quantiser, out);
 #endif
     RoundAndQuantise(values, quantiser, out);
 }
@@ -174,32 +180,43 @@ JPEG_INLINE void Zigzag(const LONG natural[64], LONG coefficients[64]) {
     for (int k = 0; k < 64; ++k) coefficients[k] = natural[kJpegZigzag[k]];
 }
 
-void ForwardDctBaseline(double samples[8][8], const JPEG_QUANTISER* quantiser, LONG coefficients[64]) {
-    double columns[8][8];
-    LONG natural[64];
-    TransformBlock(samples, columns);
-    RoundAndQuantise(&columns[0][0], quantiser, natural);
-    Zigzag(natural, coefficients);
+// Transposed 8 x 8 block of one plane, each sample less 128.
+JPEG_INLINE void LoadSamples(const BYTE* plane, DWORD stride, double samples[8][8]) {
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) samples[c][r] = plane[r * stride + c] - 128.0;
 }
-
-#if JPEG_AVX2
-// The same arithmetic built for AVX2 (no fused multiply-add), chosen when the
-// processor has it.
-__attribute__((target("avx2"))) void ForwardDctAvx2(double samples[8][8], const JPEG_QUANTISER* quantiser,
-                                                    LONG coefficients[64]) {
-    double columns[8][8];
-    LONG natural[64];
-    TransformBlock(samples, columns);
-    RoundAndQuantiseAvx2(&columns[0][0], quantiser, natural);
-    Zigzag(natural, coefficients);
-}
-#endif
 
 }  // namespace
 
-void JpegForwardDct(double samples[8][8], const JPEG_QUANTISER* quantiser, LONG coefficients[64]) {
-#if JPEG_AVX2
-    if (HasAvx2()) return ForwardDctAvx2(samples, quantiser, coefficients);
+ULONGLONG JpegNonzeroMask(const LONG coefficients[64]) {
+    ULONGLONG mask = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Saturating packs keep every value that is not 0 apart from 0.
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < 64; k += 16) {
+        auto* p = reinterpret_cast<const __m128i*>(coefficients + k);
+        __m128i low = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+        __m128i high = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
+        __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+        mask |= static_cast<ULONGLONG>(~_mm_movemask_epi8(zeros) & 0xFFFF) << k;
+    }
+#else
+    for (int k = 0; k < 64; ++k) mask |= static_cast<ULONGLONG>(coefficients[k] != 0) << k;
 #endif
-    ForwardDctBaseline(samples, quantiser, coefficients);
+    return mask;
+}
+
+ULONGLONG JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
+                             LONG coefficients[64]) {
+#if JPEG_AVX2
+    if (g_useAvx512) return JpegTransformBlockAvx512(plane, stride, quantiser, coefficients);
+    if (g_useAvx2) return JpegTransformBlockAvx2(plane, stride, quantiser, coefficients);
+#endif
+    double columns[8][8];
+    LONG natural[64];
+    LoadSamples(plane, stride, work);
+    TransformBlock(work, columns);
+    RoundAndQuantise(&columns[0][0], quantiser, natural);
+    Zigzag(natural, coefficients);
+    return JpegNonzeroMask(coefficients);
 }

@@ -105,36 +105,28 @@ BOOL SetUpImage(JPEG_CONTEXT* context, const BYTE* source, const JPEG_IMAGEINFO*
            context->width <= kMaxDimension && context->height <= kMaxDimension;
 }
 
-struct LevelShift {
-    double value[256];
-    LevelShift() {
-        for (int v = 0; v < 256; ++v) value[v] = v - 128.0;
-    }
-};
-const LevelShift kLevelShift;
-
-// Transposed 8 x 8 block of one plane, each sample less 128.
-void LoadSamples(const BYTE* plane, DWORD stride, double samples[8][8]) {
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) samples[c][r] = kLevelShift.value[plane[r * stride + c]];
-}
+// MCUs transformed before any is coded: the transforms of several blocks then
+// overlap in the processor, undisturbed by the coder's branches.
+constexpr DWORD kMcuBatch = 8;
 
 BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
-    static const int kTables[3][3] = {{0, JPEG_DC0, JPEG_AC0}, {1, JPEG_DC1, JPEG_AC1}, {1, JPEG_DC1, JPEG_AC1}};
     DWORD stride = g_jpeg.planeStride;
     DWORD firstRow = blockRow * 8;
     if (firstRow % kJpegGroupRows == 0) JpegLoadRows(context, firstRow);
     const BYTE* rows = g_jpeg.planes + (firstRow % kJpegGroupRows) * stride;
-    LONG coefficients[64];
-    for (DWORD x = 0; x < stride; x += 8) {
-        if (!JpegOutputReserve(&g_jpeg.output, kMcuWorstBytes)) return FALSE;
-        for (int c = 0; c < 3; ++c) {
-            LoadSamples(rows + c * kJpegGroupRows * stride + x, stride, g_jpeg.samples);
-            JpegForwardDct(g_jpeg.samples, &g_jpeg.quantisers[kTables[c][0]], coefficients);
-            if (!JpegEncodeBlock(coefficients, &g_jpeg.predictors[c], &g_jpeg.huffCodes[kTables[c][1]],
-                                 &g_jpeg.huffCodes[kTables[c][2]], &g_jpeg.bits, &g_jpeg.output))
-                return FALSE;
-        }
+    JPEG_QBLOCK blocks[kMcuBatch][3];
+    for (DWORD x = 0; x < stride; x += 8 * kMcuBatch) {
+        DWORD mcus = (stride - x) / 8 < kMcuBatch ? (stride - x) / 8 : kMcuBatch;
+        for (DWORD m = 0; m < mcus; ++m)
+            for (int c = 0; c < 3; ++c) {
+                JPEG_QBLOCK* block = &blocks[m][c];
+                block->nonzero = JpegTransformBlock(rows + c * kJpegGroupRows * stride + x + 8 * m, stride,
+                                                    &g_jpeg.quantisers[c == 0 ? 0 : 1], g_jpeg.samples,
+                                                    block->coefficients);
+            }
+        if (!JpegOutputReserve(&g_jpeg.output, mcus * kMcuWorstBytes)) return FALSE;
+        if (!JpegEncodeMcus(blocks, mcus, g_jpeg.predictors, g_jpeg.huffCodes, &g_jpeg.bits, &g_jpeg.output))
+            return FALSE;
     }
     return TRUE;
 }

@@ -56,3 +56,15 @@ constexpr DWORD kJpegGroupRows = 64;
 
 // Converts the turned rows from 'firstRow' on into the planes.
 void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow);
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define JPEG_COLOUR_AVX2 1
+// Converts whole groups of four pixels of a row that runs through the buffer
+// (step 3 or -3 bytes) as long as the bytes read stay in [begin, end); answers
+// how many pixels it converted.
+DWORD JpegConvertRunAvx2(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin, const BYTE* end,
+                         BYTE* y, BYTE* cb, BYTE* cr);
+// The same, eight pixels at a time.
+DWORD JpegConvertRunAvx512(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin, const BYTE* end,
+                           BYTE* y, BYTE* cb, BYTE* cr);
+#endif

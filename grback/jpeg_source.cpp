@@ -5,7 +5,7 @@
 #include "jpeg_internal.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -69,10 +69,130 @@ inline void GatherPixel(const BYTE* bgr, PixelRun* run, DWORD i) {
     run->r[i] = bgr[2];
 }
 
+// Converts what it can of a row whose pixels lie 'step' = 3 or -3 bytes
+// apart with the processor's vector units; answers how many pixels (from the
+// first on) it converted.
+DWORD ConvertStraight(const JPEG_IMAGESTATE* image, const BYTE* first, ptrdiff_t step, DWORD count, BYTE* y, BYTE* cb,
+                      BYTE* cr) {
+#if JPEG_COLOUR_AVX2
+    const BYTE* begin = image->buffer;
+    const BYTE* end = begin + image->byteSize;
+    DWORD done = 0;
+    if (JpegUseAvx512()) done = JpegConvertRunAvx512(first, step, count, begin, end, y, cb, cr);
+    if (JpegUseAvx2())
+        done += JpegConvertRunAvx2(first + static_cast<ptrdiff_t>(done) * step, step, count - done, begin, end,
+                                   y + done, cb + done, cr + done);
+    return done;
+#else
+    return 0;
+#endif
+}
+
 // Prefetches the 'span' bytes from 'offset' on.
 inline void PrefetchSpan(const BYTE* buffer, ptrdiff_t offset, ptrdiff_t span) {
     for (ptrdiff_t at = 0; at < span; at += 64) Prefetch(buffer + offset + at);
     Prefetch(buffer + offset + span - 1);
+}
+
+// Turned columns converted before they are written to the planes: eight, so
+// that each plane row receives eight bytes at once.
+constexpr DWORD kTileColumns = 8;
+
+// The converted pixels of kTileColumns turned columns, column after column.
+struct Tile {
+    BYTE plane[3][kTileColumns][kJpegGroupRows];
+};
+
+// Writes the 8 x 8 bytes at 'in' (column i at in + i * kJpegGroupRows) as
+// eight rows of eight bytes, 'stride' apart.
+void TransposeBytes(const BYTE* in, BYTE* out, DWORD stride) {
+#if defined(__SSE2__) || defined(_M_X64)
+    __m128i column[8];
+    for (int i = 0; i < 8; ++i) column[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i * kJpegGroupRows));
+    __m128i pairs[4], quads[4];
+    for (int p = 0; p < 4; ++p) pairs[p] = _mm_unpacklo_epi8(column[2 * p], column[2 * p + 1]);
+    quads[0] = _mm_unpacklo_epi16(pairs[0], pairs[1]);  // rows 0-3, columns 0-3
+    quads[1] = _mm_unpackhi_epi16(pairs[0], pairs[1]);  // rows 4-7, columns 0-3
+    quads[2] = _mm_unpacklo_epi16(pairs[2], pairs[3]);  // rows 0-3, columns 4-7
+    quads[3] = _mm_unpackhi_epi16(pairs[2], pairs[3]);  // rows 4-7, columns 4-7
+    __m128i rows[4] = {_mm_unpacklo_epi32(quads[0], quads[2]), _mm_unpackhi_epi32(quads[0], quads[2]),
+                       _mm_unpacklo_epi32(quads[1], quads[3]), _mm_unpackhi_epi32(quads[1], quads[3])};
+    for (int r = 0; r < 4; ++r) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * r) * stride), rows[r]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * r + 1) * stride), _mm_unpackhi_epi64(rows[r], rows[r]));
+    }
+#else
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) out[r * stride + c] = in[c * kJpegGroupRows + r];
+#endif
+}
+
+// Turned rows that run through the buffer: converted in runs of 64 pixels.
+void LoadStraight(const JPEG_CONTEXT* context, const RowWalk* walks, DWORD rows, BYTE* planes[3]) {
+    const JPEG_IMAGESTATE* image = context->image;
+    DWORD stride = g_jpeg.planeStride;
+    auto bpp = static_cast<ptrdiff_t>(image->bytesPerPixel);
+    PixelRun run;
+    for (DWORD j = 0; j < rows; ++j) {
+        ptrdiff_t offset = walks[j].start, step = walks[j].step;
+        DWORD at = j * stride, x = 0;
+        if (bpp == 3) {
+            x = ConvertStraight(image, image->buffer + offset, step, context->width, planes[0] + at, planes[1] + at,
+                                planes[2] + at);
+            offset += static_cast<ptrdiff_t>(x) * step;
+        }
+        for (; x < context->width; x += kJpegGroupRows) {
+            DWORD count = context->width - x < kJpegGroupRows ? context->width - x : kJpegGroupRows;
+            for (DWORD i = 0; i < count; ++i, offset += step) GatherPixel(image->buffer + offset, &run, i);
+            ConvertRun(&run, count);
+            std::memcpy(planes[0] + at + x, run.y, count);
+            std::memcpy(planes[1] + at + x, run.cb, count);
+            std::memcpy(planes[2] + at + x, run.cr, count);
+        }
+    }
+}
+
+// Turned rows that cross the source rows (90 and 270 degrees): the group is
+// read one turned column at a time, which, unless rows repeat, is one run of
+// adjacent pixels in one source row. Columns go to the planes through a tile.
+void LoadSideways(const JPEG_CONTEXT* context, const RowWalk* walks, DWORD rows, BYTE* planes[3]) {
+    const JPEG_IMAGESTATE* image = context->image;
+    DWORD stride = g_jpeg.planeStride;
+    auto bpp = static_cast<ptrdiff_t>(image->bytesPerPixel);
+    ptrdiff_t step = walks[0].step;
+    // The source rows are too far apart for the processor to guess: ask for
+    // them a little ahead.
+    ptrdiff_t first = walks[0].start < walks[rows - 1].start ? walks[0].start : walks[rows - 1].start;
+    ptrdiff_t across = rows > 1 ? walks[1].start - walks[0].start : 0;
+    bool adjacent = bpp == 3 && (across == 3 || across == -3) &&
+                    walks[rows - 1].start - walks[0].start == static_cast<ptrdiff_t>(rows - 1) * across;
+    PixelRun run;
+    Tile tile = {};
+    for (DWORD x0 = 0; x0 < context->width; x0 += kTileColumns) {
+        DWORD columns = context->width - x0 < kTileColumns ? context->width - x0 : kTileColumns;
+        for (DWORD i = 0; i < columns; ++i) {
+            DWORD x = x0 + i;
+            if (x + kPrefetchRows < context->width)
+                PrefetchSpan(image->buffer, first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step, rows * bpp);
+            ptrdiff_t along = static_cast<ptrdiff_t>(x) * step;
+            BYTE* y = tile.plane[0][i];
+            BYTE* cb = tile.plane[1][i];
+            BYTE* cr = tile.plane[2][i];
+            DWORD done = adjacent ? ConvertStraight(image, image->buffer + walks[0].start + along, across, rows, y, cb, cr)
+                                  : 0;
+            if (done < rows) {
+                for (DWORD j = 0; j < rows; ++j) GatherPixel(image->buffer + walks[j].start + along, &run, j);
+                ConvertRun(&run, rows);
+                std::memcpy(y, run.y, rows);
+                std::memcpy(cb, run.cb, rows);
+                std::memcpy(cr, run.cr, rows);
+            }
+        }
+        // Eight bytes per plane row; those past the region are replaced below.
+        for (int plane = 0; plane < 3; ++plane)
+            for (DWORD j = 0; j < rows; j += 8)
+                TransposeBytes(&tile.plane[plane][0][j], planes[plane] + j * stride + x0, stride);
+    }
 }
 
 }  // namespace
@@ -92,47 +212,16 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
         if (row >= context->height) row = context->height - 1;
         walks[j] = WalkTurnedRow(image, image->regionX, static_cast<ptrdiff_t>(image->regionY) + row);
     }
-    ptrdiff_t step = walks[0].step;
+    BYTE* planes[3] = {g_jpeg.planes, g_jpeg.planes + planeBytes, g_jpeg.planes + 2 * planeBytes};
     auto bpp = static_cast<ptrdiff_t>(image->bytesPerPixel);
-    BYTE* y = g_jpeg.planes;
-    BYTE* cb = y + planeBytes;
-    BYTE* cr = cb + planeBytes;
-    PixelRun run;
-    if (step == bpp || step == -bpp) {
-        for (DWORD j = 0; j < rows; ++j) {
-            ptrdiff_t offset = walks[j].start;
-            for (DWORD x = 0; x < context->width; x += kJpegGroupRows) {
-                DWORD count = context->width - x < kJpegGroupRows ? context->width - x : kJpegGroupRows;
-                for (DWORD i = 0; i < count; ++i, offset += step) GatherPixel(image->buffer + offset, &run, i);
-                ConvertRun(&run, count);
-                DWORD at = j * stride + x;
-                std::memcpy(y + at, run.y, count);
-                std::memcpy(cb + at, run.cb, count);
-                std::memcpy(cr + at, run.cr, count);
-            }
-        }
-    } else {
-        // Each step goes to another source row, too far for the processor to
-        // guess: ask for the rows a little ahead.
-        ptrdiff_t first = walks[0].start < walks[rows - 1].start ? walks[0].start : walks[rows - 1].start;
-        for (DWORD x = 0; x < context->width; ++x) {
-            if (x + kPrefetchRows < context->width)
-                PrefetchSpan(image->buffer, first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step, rows * bpp);
-            ptrdiff_t along = static_cast<ptrdiff_t>(x) * step;
-            for (DWORD j = 0; j < rows; ++j) GatherPixel(image->buffer + walks[j].start + along, &run, j);
-            ConvertRun(&run, rows);
-            for (DWORD j = 0; j < rows; ++j) {
-                DWORD at = j * stride + x;
-                y[at] = run.y[j];
-                cb[at] = run.cb[j];
-                cr[at] = run.cr[j];
-            }
-        }
-    }
+    if (walks[0].step == bpp || walks[0].step == -bpp)
+        LoadStraight(context, walks, rows, planes);
+    else
+        LoadSideways(context, walks, rows, planes);
     // Columns right of the region repeat its last column.
     for (DWORD plane = 0; plane < 3; ++plane)
         for (DWORD j = 0; j < rows; ++j) {
-            BYTE* row = g_jpeg.planes + plane * planeBytes + j * stride;
+            BYTE* row = planes[plane] + j * stride;
             for (DWORD x = context->width; x < stride; ++x) row[x] = row[x - 1];
         }
 }

@@ -17,9 +17,17 @@ long Expected(double x, int q) {
     return c < 0 ? (c - q / 2) / q : (c + q / 2) / q;
 }
 
-TEST(JpegQuantiseTest, MatchesTheIntegerRuleAtTiesAndEdges) {
-    // Every divisor, with DCT outputs on and right beside the rounding ties
-    // and the quotient steps, over the whole range of 8-bit samples.
+using Quantise = void (*)(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]);
+
+void QuantisePortable(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+    JpegAllowVectorCode(FALSE);
+    JpegRoundAndQuantise(values, quantiser, out);
+    JpegAllowVectorCode(TRUE);
+}
+
+// Every divisor, with DCT outputs on and right beside the rounding ties and
+// the quotient steps, over the whole range of 8-bit samples.
+void ExpectIntegerRule(Quantise quantise) {
     WORD table[64];
     for (int q = 1; q <= 255; ++q) {
         for (WORD& t : table) t = static_cast<WORD>(q);
@@ -29,7 +37,7 @@ TEST(JpegQuantiseTest, MatchesTheIntegerRuleAtTiesAndEdges) {
         LONG out[64];
         int n = 0;
         auto flush = [&] {
-            JpegRoundAndQuantise(values, &quantiser, out);
+            quantise(values, &quantiser, out);
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ(out[i], Expected(values[i], q)) << "x " << values[i] << " q " << q;
             n = 0;
@@ -42,6 +50,23 @@ TEST(JpegQuantiseTest, MatchesTheIntegerRuleAtTiesAndEdges) {
         }
         for (int i = n; i < 64; ++i) values[i] = 0;
         flush();
+    }
+}
+
+// Each build the processor can run.
+TEST(JpegQuantiseTest, MatchesTheIntegerRuleAtTiesAndEdges) {
+    struct Build {
+        const char* name;
+        Quantise quantise;
+        BOOL available;
+    };
+    const Build builds[] = {{"portable", QuantisePortable, TRUE},
+                            {"AVX2", JpegRoundAndQuantiseAvx2, JpegUseAvx2()},
+                            {"AVX-512", JpegRoundAndQuantiseAvx512, JpegUseAvx512()}};
+    for (const Build& build : builds) {
+        if (!build.available) continue;
+        SCOPED_TRACE(build.name);
+        ExpectIntegerRule(build.quantise);
     }
 }
 
