@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pool.h"
+#include "spans.h"
 #include "tempfile.h"
 
 namespace {
@@ -86,6 +87,7 @@ LONG OutJobStart(DL_PAGESTORE* ps, const DL_JOBINFO* pJob) {
 }
 
 LONG OutJobEnd(DL_PAGESTORE* ps) {
+    SpanRunDrop(Inner(ps));
     LONG st = DirectJobEnd(Inner(ps));
     PlayerClose(&ps->play);
     return st;
@@ -93,17 +95,22 @@ LONG OutJobEnd(DL_PAGESTORE* ps) {
 
 // A failed output page or replay ends the output job.
 void OutAbort(DL_PAGESTORE* ps) {
+    SpanRunDrop(Inner(ps));
     DirectAbort(Inner(ps));
     PlayerClose(&ps->play);
 }
 
 LONG OutPageStart(DL_PAGESTORE* ps, const DL_PAGEINFO* pPage) {
+    SpanRunDrop(Inner(ps));
     LONG st = DirectPageStart(Inner(ps), pPage);
     if (st) OutAbort(ps);
     return st;
 }
 
 LONG OutPageEnd(DL_PAGESTORE* ps) {
+    // A span run the played records left open ends with the page, as on a
+    // direct writer.
+    SpanRunFinish(Inner(ps));
     LONG st = DirectPageEnd(Inner(ps));
     if (st) OutAbort(ps);
     return st;

@@ -93,7 +93,7 @@ BOOL PaintFrom(DL_PLAYER* p, const BYTE* at, DWORD penLen, DWORD brushLen, Paint
     std::memcpy(&f, at + penLen, sizeof f);
     DWORD count = PatternBytes(static_cast<WORD>(f.dwKind), static_cast<WORD>(f.cBitsPixel),
                                static_cast<WORD>(f.cxPattern));
-    if (f.cbPattern != count || brushLen != sizeof f + count) {
+    if ((f.cbPattern != count && f.cbPattern != 0) || brushLen != sizeof f + f.cbPattern) {
         PlayerBad(p);
         return FALSE;
     }

@@ -8,7 +8,7 @@ BOOL KnownDepth(DWORD bits) {
 }
 
 // The stored image matches its header: width and rows as stored, a known
-// depth, and the palette and row bytes that depth gives.
+// depth, and the palette (or bit-field masks) and row bytes that depth gives.
 BOOL ImageShapeOk(const DLR_STRETCHBLT& b) {
     const DLF_BMIH& h = b.bmih;
     LONG cx = b.cxStored, cy = b.cyStored;
@@ -18,6 +18,8 @@ BOOL ImageShapeOk(const DLR_STRETCHBLT& b) {
     if (h.biBitCount < 16) {
         if (h.biClrUsed > (1u << h.biBitCount)) return FALSE;
         palette = 4ull * (h.biClrUsed ? h.biClrUsed : 1u << h.biBitCount);
+    } else if (h.biBitCount != 24 && h.biCompression == BI_BITFIELDS) {
+        palette = 12;  // the three colour masks, stored where a palette lies
     }
     ULONGLONG row = (static_cast<ULONGLONG>(cx) * h.biBitCount + 31) / 32 * 4;
     return palette == b.cbPalette && row * static_cast<ULONGLONG>(cy) == b.cbImage;

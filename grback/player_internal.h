@@ -69,7 +69,8 @@ struct Paint {
 // the largest pattern or none. FALSE marks the player bad.
 BOOL PaintLengthsOk(DL_PLAYER* p, DWORD penLen, DWORD brushLen);
 // The pen and brush forms at `at`, penLen and brushLen bytes long; FALSE
-// (the player bad) when the brush's pattern count does not match.
+// (the player bad) when the brush's pattern count is neither its rule's nor
+// 0 (a pattern brush recorded without bits).
 BOOL PaintFrom(DL_PLAYER* p, const BYTE* at, DWORD penLen, DWORD brushLen, Paint* out);
 
 // The clip id of a record: its handle through *ph (NULL for id 0); FALSE

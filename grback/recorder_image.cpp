@@ -65,6 +65,8 @@ void WriteHeader(DL_RECORDER* r, const DL_BLTINFO* b, const BITMAPINFOHEADER* h,
     s.bmih.biWidth = b->cxSrc;
     s.bmih.biHeight = b->cySrc;
     if (s.bmih.biSizeImage) s.bmih.biSizeImage = p.cbImage;
+    // A colour count past the depth's is cut with the palette it counts.
+    if (s.bmih.biClrUsed > p.cEntries && p.bpp < 16) s.bmih.biClrUsed = p.cEntries;
     s.cbPalette = p.cbPalette;
     s.cbImage = p.cbImage;
     s.dwRop = b->dwRop;

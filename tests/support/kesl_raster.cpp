@@ -84,6 +84,8 @@ bool DecodeSpans(const uint8_t* p, size_t n, std::vector<Span>* out, std::string
         if (!st.started) {
             int x = 0;
             if (!r.Signed(&x) || !r.Signed(&v) || !r.Length(&len, &last)) return *error = At(r, "cut first span"), false;
+            // A length of 0 is only the empty first row, which ends its row.
+            if (len == 0 && !last) return *error = At(r, "empty first row without its end flag"), false;
             st = RowState{};
             st.started = true;
             st.row = v;

@@ -11,9 +11,9 @@ using Bytes = std::vector<uint8_t>;
 Bytes Escape() { return {0x1B, 0x12, 0x21, 0x40, 'V', 'W', 'C', 0x1B, 0x20, 0x04}; }
 
 Bytes JobHeaderBytes(uint16_t copies, const Bytes& data) {
-    Bytes h = {0xD0, 0x12, 0x34, 0x56, 0x78, 0x09, uint8_t(copies >> 8), uint8_t(copies)};
-    h.resize(40, 0);
-    h[8] = 'd';
+    const uint8_t head[] = {0xD0, 0x12, 0x34, 0x56, 0x78, 0x09, uint8_t(copies >> 8), uint8_t(copies), 'd'};
+    Bytes h(40, 0);
+    std::copy(std::begin(head), std::end(head), h.begin());
     h.push_back(uint8_t(data.size() >> 8));
     h.push_back(uint8_t(data.size()));
     h.insert(h.end(), data.begin(), data.end());

@@ -119,6 +119,39 @@ TEST_F(PageStoreTest, ReverseReplayPrintsWhatADirectWriterPrintsInReverse) {
     EXPECT_EQ(replayed, Direct(job, Pages(), {2, 1, 0}));
 }
 
+// A span run still open when its page ends is finished with the page, in
+// the replay as on a direct writer.
+TEST_F(PageStoreTest, SpanRunLeftOpenEndsWithItsPage) {
+    auto draw = [this](DLCONTEXT* ctx, int page) {
+        DL_ATTR attr = Attr(0x0000FF + 0x100 * DWORD(page));
+        DL_BRUSH brush{DLBR_SOLID, 0, 0, 0x00FF00, 0, 1, 16, nullptr};
+        dl_->pfnDlBeginNscan(ctx, nullptr, &brush, &attr, nullptr);
+        for (LONG y = 100; y < 140; y++) {
+            DL_SPAN spans[2] = {{0, y + 50 * page}, {100, 400 + y}};
+            dl_->pfnDlScanline(ctx, 2, spans, 0);
+        }
+    };
+    auto job = [&](DLCONTEXT* ctx, const std::vector<int>& order) {
+        DL_JOBINFO j = Job();
+        ASSERT_EQ(dl_->pfnDlJobStart(ctx, &j), 0);
+        for (int i : order) {
+            DL_PAGEINFO p = A4();
+            ASSERT_EQ(dl_->pfnDlPageStart(ctx, &p), 0);
+            draw(ctx, i);
+            ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
+        }
+        ASSERT_EQ(dl_->pfnDlJobEnd(ctx, nullptr), 0);
+    };
+    job(Store(), {0, 1});
+    ASSERT_EQ(Control(DLOP_PLAYREVERSE), 0);
+    std::vector<uint8_t> replayed = Printed();
+    winplat::ClearPrinterWrites();
+    DLCONTEXT* d = Init(0x77);
+    job(d, {1, 0});
+    dl_->pfnDlTerminate(d);
+    EXPECT_EQ(replayed, Printed());
+}
+
 TEST_F(PageStoreTest, PageLeftOpenIsNeitherReplayedNorNumbered) {
     DLCONTEXT* ctx = Store();
     DL_JOBINFO job = Job();

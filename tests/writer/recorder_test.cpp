@@ -5,7 +5,9 @@
 #include <cstring>
 #include <functional>
 
+#include "fake_target.h"
 #include "form_fixture.h"
+#include "player.h"
 #include "records.h"
 
 namespace {
@@ -415,6 +417,65 @@ TEST_F(RecorderTest, BlitRecordFormsAndRefusedDepths) {
     EXPECT_EQ(f.records[3].U32(76), 12u);  // the bit-field masks
     EXPECT_EQ(std::vector<uint8_t>(f.records[3].data.begin(), f.records[3].data.begin() + 12),
               std::vector<uint8_t>(d16.head.begin() + 40, d16.head.end()));
+}
+
+// What the recorders write, the player plays: each call recorded alone
+// into a form and played back onto a target that records its calls.
+TEST_F(RecorderTest, EveryRecordedCallIsPlayedBack) {
+    struct Case {
+        const char* name;
+        std::function<void(const DLFUNCTIONS*, DLCONTEXT*)> draw;
+        std::vector<std::string> calls;
+    };
+    const RECTL rc{10, 10, 90, 90};
+    const Case cases[] = {
+        {"16-bit bit fields",
+         [](const DLFUNCTIONS* dl, DLCONTEXT* c) {
+             Dib d(4, 2, 16);
+             d.header()->biCompression = BI_BITFIELDS;
+             DL_BLTINFO b = Blt(0, 0, 4, 2);
+             dl->pfnDlStretchBlt(c, &b, d.header(), d.bits.data(), nullptr, nullptr, nullptr);
+         },
+         {"ClipPath", "StretchBlt"}},
+        {"8-bit palette",
+         [](const DLFUNCTIONS* dl, DLCONTEXT* c) {
+             Dib d(4, 2, 8);
+             DL_BLTINFO b = Blt(1, 0, 3, 2);
+             dl->pfnDlStretchBlt(c, &b, d.header(), d.bits.data(), nullptr, nullptr, nullptr);
+         },
+         {"ClipPath", "StretchBlt"}},
+        {"8-bit counting more colours than it can hold",
+         [](const DLFUNCTIONS* dl, DLCONTEXT* c) {
+             Dib d(4, 2, 8, 300);
+             DL_BLTINFO b = Blt(0, 0, 4, 2);
+             dl->pfnDlStretchBlt(c, &b, d.header(), d.bits.data(), nullptr, nullptr, nullptr);
+         },
+         {"ClipPath", "StretchBlt"}},
+        {"pattern brush without bits",
+         [rc](const DLFUNCTIONS* dl, DLCONTEXT* c) {
+             DL_BRUSH b{DLBR_MONOPAT, 0, 0, 1, 2, 1, 16, nullptr};
+             DL_ATTR a = Attr();
+             dl->pfnDlFillRect(c, &rc, &b, &a, nullptr);
+         },
+         {"FillRect"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        dl_->pfnDlTerminate(ctx_);
+        Start();
+        t.draw(dl_, ctx_);
+        ASSERT_EQ(Finish(), 0);
+        dl_->pfnDlTerminate(ctx_);
+        ctx_ = nullptr;
+        tqtest::FakeTarget target;
+        DL_PAGEINFO page = A4();
+        EXPECT_EQ(PlayForm(tqtest::FakeTarget::Table(), target.ctx(), &page, u"C:\\_keslc\\form.vsp",
+                           nullptr, nullptr, 1),
+                  0);
+        std::vector<std::string> names;
+        for (const tqtest::DlCall& c : tqtest::FakeTarget::calls) names.push_back(c.fn);
+        EXPECT_EQ(names, t.calls);
+    }
 }
 
 // ---- File layer and converters ----

@@ -122,6 +122,47 @@ TEST(SpanCoder, RewoundPiecesConcatenate) {
     }
 }
 
+// The test decoder itself, on hand-written span data: the forms it must
+// read, and malformed data it must refuse rather than draw.
+TEST(SpanDecoder, ReadsTheFormsAndRefusesMalformedData) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::vector<kesl::Span> spans;  // empty: refused
+    };
+    const Case cases[] = {
+        {"one span", {0x0A, 0x14, 0x45}, {{10, 20, 5}}},
+        {"gap", {0x0A, 0x14, 0x05, 0x02, 0x45}, {{10, 20, 5}, {16, 20, 5}}},
+        {"repeat of the second row", {0x0A, 0x14, 0x45, 0x00, 0x45, 0x40}, {{10, 20, 5}, {10, 21, 5}, {10, 22, 5}}},
+        {"row skip", {0x0A, 0x14, 0x45, 0x20, 0x43, 0x00, 0x45}, {{10, 20, 5}, {10, 25, 5}}},
+        {"empty first row", {0x00, 0x14, 0x40, 0x20, 0x43, 0x0A, 0x45}, {{10, 25, 5}}},
+        {"escaped step", {0x0A, 0x14, 0x45, 0x1F, 0x00, 0x28, 0x45, 0x5F, 0x00, 0x28},
+         {{10, 20, 5}, {50, 21, 5}, {90, 22, 5}}},
+        {"row above", {0x0A, 0x14, 0x45, 0xA3, 0x45}, {{10, 20, 5}, {7, 19, 5}}},
+        {"two-byte values", {0x80, 0xC8, 0xFF, 0x9C, 0x41}, {{200, -100, 1}}},
+        {"row left open", {0x0A, 0x14, 0x05}, {}},
+        {"first row is no reference", {0x0A, 0x14, 0x45, 0x40}, {}},
+        {"no reference after a skip", {0x0A, 0x14, 0x45, 0x00, 0x45, 0x20, 0x43, 0x40}, {}},
+        {"cut first span", {0x0A, 0x14}, {}},
+        {"row skip without its count form", {0x0A, 0x14, 0x45, 0x20, 0x03}, {}},
+        {"empty span inside a row", {0x0A, 0x14, 0x05, 0x02, 0x00}, {}},
+        {"empty first row without its end flag", {0x00, 0x14, 0x00, 0x02, 0x45}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<kesl::Span> got;
+        std::string error;
+        bool ok = kesl::DecodeSpans(c.bytes, &got, &error);
+        EXPECT_EQ(ok, !c.spans.empty()) << c.name;
+        if (!ok || c.spans.empty()) continue;
+        ASSERT_EQ(got.size(), c.spans.size()) << c.name;
+        for (size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].x, c.spans[i].x) << c.name << " " << i;
+            EXPECT_EQ(got[i].y, c.spans[i].y) << c.name << " " << i;
+            EXPECT_EQ(got[i].length, c.spans[i].length) << c.name << " " << i;
+        }
+    }
+}
+
 struct Line {
     LONG y;
     std::vector<std::pair<LONG, LONG>> spans;  // x0, x1
