@@ -10,17 +10,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class StoreTest : public tqtest::WriterTest {
+class StoreTest : public tqtest::WriterChannelTest {
 protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        PoolInit();
-        ASSERT_EQ(ChannelInit(&ch_, 0x1F, u"C:\\_keslc\\"), 0);
-    }
-    void TearDown() override {
-        ChannelRelease(&ch_);
-        WriterTest::TearDown();
-    }
     // The bytes of a list, read back from memory or the spill file.
     Bytes Contents(const DL_CHUNK* list, int kind) {
         Bytes all;
@@ -40,7 +31,6 @@ protected:
         for (size_t i = 0; i < n; i++) b[i] = static_cast<uint8_t>(i * 7 + seed);
         return b;
     }
-    DL_CHANNEL ch_{};
 };
 
 TEST_F(StoreTest, ChunkWriterCutsAtItsCapacity) {

@@ -1,5 +1,6 @@
 // A fresh root with one printer whose document is started, the writer module
-// loaded from the build, and the records of a sample job.
+// loaded from the build, and the records of a sample job; and an output
+// channel on that root.
 #pragma once
 
 #include <dlfcn.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "channel.h"
 #include "dlapi.h"
 #include "support/kesl_decoder.h"
 #include "support/temp_root.h"
@@ -129,6 +131,21 @@ protected:
     HANDLE printer_ = nullptr;
     void* module_ = nullptr;
     const DLFUNCTIONS* dl_ = nullptr;
+};
+
+// An output channel of job 0x1F working in the default work folder.
+class WriterChannelTest : public WriterTest {
+protected:
+    void SetUp() override {
+        WriterTest::SetUp();
+        PoolInit();
+        ASSERT_EQ(ChannelInit(&ch_, 0x1F, u"C:\\_keslc\\"), 0);
+    }
+    void TearDown() override {
+        ChannelRelease(&ch_);
+        WriterTest::TearDown();
+    }
+    DL_CHANNEL ch_{};
 };
 
 }  // namespace tqtest
