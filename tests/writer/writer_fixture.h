@@ -20,6 +20,25 @@ namespace tqtest {
 
 inline constexpr char16_t kWriterPrinter[] = u"Writer Printer";
 
+// A4 at 600 dpi, portrait, in colour, with bands of the given height.
+inline DL_PAGEINFO A4Page(WORD cyBand) {
+    DL_PAGEINFO p{};
+    p.cxPage = 4760;
+    p.cyPage = 6814;
+    p.cxPaper = 4960;
+    p.cyPaper = 7014;
+    p.cyBand = cyBand;
+    p.fwOrient = 1;
+    p.wPaper = 9;
+    p.wMedia = 1;
+    p.wDpi = 600;
+    p.wFeed = 1;
+    p.wColor = 2;
+    p.wBits = 8;
+    p.wSource = 7;
+    return p;
+}
+
 class WriterTest : public RootTest {
 protected:
     void SetUp() override {
@@ -72,23 +91,7 @@ protected:
         return j;
     }
     // A4 at 600 dpi, portrait, bands of 1,024 lines.
-    static DL_PAGEINFO A4() {
-        DL_PAGEINFO p{};
-        p.cxPage = 4760;
-        p.cyPage = 6814;
-        p.cxPaper = 4960;
-        p.cyPaper = 7014;
-        p.cyBand = 1024;
-        p.fwOrient = 1;
-        p.wPaper = 9;
-        p.wMedia = 1;
-        p.wDpi = 600;
-        p.wFeed = 1;
-        p.wColor = 2;
-        p.wBits = 8;
-        p.wSource = 7;
-        return p;
-    }
+    static DL_PAGEINFO A4() { return A4Page(1024); }
     // Runs a whole job of the given pages; returns DlJobEnd's result.
     LONG RunJob(DLCONTEXT* ctx, DL_JOBINFO job, const std::vector<DL_PAGEINFO>& pages) {
         LONG st = dl_->pfnDlJobStart(ctx, &job);
