@@ -5,41 +5,14 @@
 // page time that grows faster than its object count shows.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "bandemit.h"
+#include "bench_support.h"
 #include "store.h"
-#include "winplat_test.h"
-#include "winspool.h"
 #include "writer.h"
 
 namespace {
-
-// A fresh root with one printer, its document started.
-class BenchRoot {
-public:
-    BenchRoot() {
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-        winplat::SetRoot(root_);
-        winplat::MakeRootFolders();
-        DOC_INFO_1W doc{const_cast<LPWSTR>(u"list"), nullptr, const_cast<LPWSTR>(u"RAW")};
-        bool ok = winplat::AddPrinter({u"List Bench", u"List Bench Driver"}) &&
-                  OpenPrinterW(const_cast<LPWSTR>(u"List Bench"), &printer_, nullptr) &&
-                  StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&doc));
-        if (!ok) printer_ = nullptr;
-    }
-    ~BenchRoot() {
-        if (printer_) EndDocPrinter(printer_), ClosePrinter(printer_);
-        std::filesystem::remove_all(root_);
-    }
-    HANDLE printer() const { return printer_; }
-
-private:
-    std::string root_ = (std::filesystem::temp_directory_path() / "tqbench-displaylist").string();
-    HANDLE printer_ = nullptr;
-};
 
 // Puts one page's objects into w's display list.
 using PageFill = void (*)(DL_WRITER* w, int count);
@@ -103,8 +76,8 @@ void ClipsAndPatterns(DL_WRITER* w, int count) {
 
 // One page per iteration: create the writer, fill the list, emit, end.
 void RunPages(benchmark::State& state, PageFill fill) {
-    BenchRoot root;
-    if (!root.printer()) {
+    BenchPrinter printer("tqbench-displaylist");
+    if (!printer.h) {
         state.SkipWithError("no printer");
         return;
     }
@@ -113,7 +86,7 @@ void RunPages(benchmark::State& state, PageFill fill) {
     // Font, object, pattern and image memory of a well-equipped printer.
     DWORD limits[5] = {0x100000, 0x1000000, 0x20000, 0x100000, 0};
     for (auto _ : state) {
-        DL_INITINFO init = {0, 5, limits, root.printer(), 1, nullptr, nullptr};
+        DL_INITINFO init = {0, 5, limits, printer.h, 1, nullptr, nullptr};
         DL_WRITER* w = DirectCreate(&init);
         DL_JOBINFO job = {};
         job.cCopies = 1;

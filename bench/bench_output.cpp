@@ -6,13 +6,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "channel.h"
-#include "winplat_test.h"
-#include "winspool.h"
 
 namespace {
 
@@ -59,35 +57,11 @@ size_t CopyAll(HANDLE printer, std::vector<BYTE>* cmd, std::vector<BYTE>* out,
     return calls;
 }
 
-// A root with one printer whose document is started, removed afterwards.
-struct BenchPrinter {
-    std::string root = (std::filesystem::temp_directory_path() / "tqbench-output").string();
-    HANDLE h = nullptr;
-    BenchPrinter() {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        winplat::SetRoot(root);
-        winplat::MakeRootFolders();
-        DOC_INFO_1W doc{const_cast<LPWSTR>(u"bench"), nullptr, const_cast<LPWSTR>(u"RAW")};
-        if (!winplat::AddPrinter({u"Bench", u"Bench Driver"}) ||
-            !OpenPrinterW(const_cast<LPWSTR>(u"Bench"), &h, nullptr) ||
-            !StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&doc)))
-            h = nullptr;
-    }
-    ~BenchPrinter() {
-        if (h) {
-            EndDocPrinter(h);
-            ClosePrinter(h);
-        }
-        std::filesystem::remove_all(root);
-    }
-};
-
 // Stuffing and flushing 1 MB through the channel, timed beside the plain
 // copy of the same bytes on the same road; sink 0 discards the rounds, sink 1
 // writes them to the stand-in spooler.
 void StuffVersusCopy(benchmark::State& state, WORD sink) {
-    BenchPrinter printer;
+    BenchPrinter printer("tqbench-output");
     HANDLE h = sink == DL_SINK_PRINTER ? printer.h : nullptr;
     PoolInit();
     DL_CHANNEL ch{};

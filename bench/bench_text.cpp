@@ -5,14 +5,12 @@
 // glyphs are cached and already in the printer; only text goes out.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "text.h"
-#include "winplat_test.h"
-#include "winspool.h"
 #include "writer.h"
 
 namespace {
@@ -20,29 +18,6 @@ namespace {
 const int kGlyphs = 100;
 const int kLines = 60;
 const int kPerLine = 100;
-
-struct BenchPrinter {
-    std::string root = (std::filesystem::temp_directory_path() / "tqbench-text").string();
-    HANDLE h = nullptr;
-    BenchPrinter() {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        winplat::SetRoot(root);
-        winplat::MakeRootFolders();
-        DOC_INFO_1W doc{const_cast<LPWSTR>(u"bench"), nullptr, const_cast<LPWSTR>(u"RAW")};
-        if (!winplat::AddPrinter({u"Bench", u"Bench Driver"}) ||
-            !OpenPrinterW(const_cast<LPWSTR>(u"Bench"), &h, nullptr) ||
-            !StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&doc)))
-            h = nullptr;
-    }
-    ~BenchPrinter() {
-        if (h) {
-            EndDocPrinter(h);
-            ClosePrinter(h);
-        }
-        std::filesystem::remove_all(root);
-    }
-};
 
 struct TextPage {
     DL_FONTINFO font{};
@@ -123,7 +98,7 @@ void EndJob(DL_WRITER* w) {
 }
 
 void BM_TextPageColdStore(benchmark::State& state) {
-    BenchPrinter printer;
+    BenchPrinter printer("tqbench-text");
     TextPage text;
     for (auto _ : state) {
         DL_WRITER* w = StartJob(printer.h);
@@ -140,7 +115,7 @@ void BM_TextPageColdStore(benchmark::State& state) {
 BENCHMARK(BM_TextPageColdStore)->Unit(benchmark::kMillisecond);
 
 void BM_TextPageWarmStore(benchmark::State& state) {
-    BenchPrinter printer;
+    BenchPrinter printer("tqbench-text");
     TextPage text;
     DL_WRITER* w = StartJob(printer.h);
     if (!w || !text.Declare(w) || !text.Draw(w)) {

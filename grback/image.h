@@ -82,6 +82,12 @@ typedef struct IMG_READER {
 
 // Reads sent line Y into out in the output format of the reader.
 void ReadImageLine(const IMG_READER* rd, LONG Y, BYTE* out);
+// Sent lines that run down source columns (pages turned by 90 or 270
+// degrees, 8- and 24-bit sources without index tables) read n at a time
+// along source rows, line i of them at out + i x cbStride. Returns the lines
+// read, 0 when the source is not read that way.
+LONG ReadImageTile(const IMG_READER* rd, LONG Y, LONG n, BYTE* out, DWORD cbStride);
+BOOL ReadsByTile(const IMG_READER* rd);
 
 // Strip height for lines of w pixels: 0 for the whole band, -1 when one
 // line costs more than the limit.
@@ -109,6 +115,10 @@ typedef struct IMG_STRIPS {
     DWORD cbLine;  // L, the line buffer size
     BYTE* pLines;  // one line buffer, or two for the block family
     BYTE* pPlanes;
+    BYTE* pTile;  // lines read ahead down the source columns, or NULL
+    LONG cTileLines;  // room of the tile
+    LONG yTile;  // first line held
+    LONG cTileHeld;
     BYTE* pOut;
     DWORD cbOut;
     DL_CHUNKWRITER* pWriter;

@@ -184,6 +184,32 @@ void ReadImageLine(const IMG_READER* rd, LONG Y, BYTE* out) {
     if (rd->wOutDepth == 1 && (n & 7)) out[n >> 3] = static_cast<BYTE>(acc << (8 - (n & 7)));
 }
 
+BOOL ReadsByTile(const IMG_READER* rd) {
+    if (rd->pXTab || rd->fTurn || (rd->wRotation != 1 && rd->wRotation != 3)) return FALSE;
+    return rd->wKind == IMG_SRC_BITS8 || rd->wKind == IMG_SRC_BITS24;
+}
+
+LONG ReadImageTile(const IMG_READER* rd, LONG Y, LONG n, BYTE* out, DWORD cbStride) {
+    if (!ReadsByTile(rd)) return 0;
+    LONG size = rd->wKind == IMG_SRC_BITS8 ? 1 : 3;
+    if (n > rd->vw - Y) n = rd->vw - Y;
+    // Line Y + i reads column vw - 1 - Y - i (90) or Y + i (270) of the
+    // rectangle, from its top line (270: its bottom line) down.
+    bool r90 = rd->wRotation == 1;
+    LONG first = r90 ? rd->vw - Y - n : Y;
+    for (LONG k = 0; k < rd->cPixels; k++) {
+        LONG l = r90 ? k : rd->vh - 1 - k;
+        const BYTE* p = Row(rd, rd->yOrg + l) + LONGLONG{size} * (rd->xOrg + first);
+        for (LONG j = 0; j < n; j++, p += size) {
+            LONG i = r90 ? n - 1 - j : j;
+            BYTE* o = out + static_cast<size_t>(cbStride) * static_cast<size_t>(i) + static_cast<size_t>(size) * k;
+            if (size == 1) o[0] = rd->pGrey ? rd->pGrey[*p] : *p;
+            else o[0] = p[0], o[1] = p[1], o[2] = p[2];
+        }
+    }
+    return n;
+}
+
 const RGBQUAD* BitmapColorTable(const BITMAPINFOHEADER* pbmi, DWORD* pcEntries) {
     *pcEntries = 0;
     if (pbmi->biBitCount > 8) return nullptr;

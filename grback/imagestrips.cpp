@@ -35,7 +35,15 @@ BYTE DepthCode(WORD wOutDepth) {
 // One line read into buf, then smoothed and handed to the callback when
 // the source asks for it.
 void LineIn(IMG_STRIPS* st, LONG Y, BYTE* buf) {
-    ReadImageLine(&st->rd, Y, buf);
+    DWORD used = (static_cast<DWORD>(st->rd.cPixels) * st->rd.wOutDepth + 7) / 8;
+    if (st->pTile && (Y < st->yTile || Y >= st->yTile + st->cTileHeld)) {
+        st->yTile = Y;
+        st->cTileHeld = ReadImageTile(&st->rd, Y, st->cTileLines, st->pTile, used);
+    }
+    if (st->pTile && st->cTileHeld)
+        std::memcpy(buf, st->pTile + static_cast<size_t>(used) * static_cast<size_t>(Y - st->yTile), used);
+    else
+        ReadImageLine(&st->rd, Y, buf);
     if (st->rd.wOutDepth != 24) return;
     if ((st->fLineHooks & IMG_HOOK_SMOOTH) && st->blt->wSmoothing)
         SmoothRgbRow(buf, st->cbLine, static_cast<DWORD>(st->rd.cPixels), st->blt->wSmoothing);
@@ -119,6 +127,20 @@ WORD ChooseEncoder(IMG_STRIPS* st, BOOL fSurface, LONG cBufPixels) {
     return 0;
 }
 
+// Room for up to 32 lines read ahead when the lines run down the source
+// columns; reading without it is slower, not wrong, so memory failing here
+// is no error.
+void TileOpen(IMG_STRIPS* st) {
+    if (!ReadsByTile(&st->rd)) return;
+    DWORD used = (static_cast<DWORD>(st->rd.cPixels) * st->rd.wOutDepth + 7) / 8;
+    LONG lines = used ? static_cast<LONG>(0xC0000 / used) : 0;
+    if (lines > 32) lines = 32;
+    if (lines < 2) return;
+    st->pTile = static_cast<BYTE*>(PoolAlloc(General(st), used * static_cast<DWORD>(lines)));
+    st->cTileLines = st->pTile ? lines : 0;
+    st->cTileHeld = 0;
+}
+
 }  // namespace
 
 LONG ImageStripHeight(DWORD dwLimit, LONG w, WORD cyBand) {
@@ -182,6 +204,7 @@ WORD StripsPrepare(IMG_STRIPS* st, BOOL fSurface, LONG cBufPixels) {
     st->pWriter = ChunkWriterCreate(&st->w->channel, 0, DL_STORE_IMAGE);
     if (!st->pLines || !st->pOut || !st->pWriter || (st->wFamily == IMG_FAMILY_PLANAR && !st->pPlanes))
         return DLERR_NOMEMORY;
+    TileOpen(st);
     return 0;
 }
 
@@ -198,6 +221,8 @@ void StripsClose(IMG_STRIPS* st) {
     PoolFree(st->pLines);
     PoolFree(st->pOut);
     PoolFree(st->pPlanes);
+    PoolFree(st->pTile);
+    st->pTile = nullptr;
     if (st->pWriter) ChunkWriterDestroy(st->pWriter);
     if (!st->cStrips) StoreFreeList(st->pPalette);
     st->pLines = st->pOut = st->pPlanes = nullptr;

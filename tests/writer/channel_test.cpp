@@ -10,19 +10,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class ChannelTest : public tqtest::WriterTest {
+class ChannelTest : public tqtest::WriterChannelTest {
 protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        PoolInit();
-        ASSERT_EQ(ChannelInit(&ch_, 0x1F, u"C:\\_keslc\\"), 0);
-    }
-    void TearDown() override {
-        ChannelRelease(&ch_);
-        WriterTest::TearDown();
-    }
     void Put(const Bytes& b) { ASSERT_EQ(ChannelPut(&ch_, b.data(), static_cast<DWORD>(b.size())), 0); }
-    DL_CHANNEL ch_{};
 };
 
 TEST(StuffRound, EscapesOneAndFour) {

@@ -9,24 +9,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class CommandTest : public tqtest::WriterTest {
+class CommandTest : public tqtest::WriterChannelTest {
 protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        PoolInit();
-        ASSERT_EQ(ChannelInit(&ch_, 0x1F, u"C:\\_keslc\\"), 0);
-    }
-    void TearDown() override {
-        ChannelRelease(&ch_);
-        WriterTest::TearDown();
-    }
     // The command buffer's bytes, then an empty buffer.
     Bytes Take() {
         Bytes b(ch_.pCmd, ch_.pCmd + ch_.cbFill);
         ch_.cbFill = 0;
         return b;
     }
-    DL_CHANNEL ch_{};
 };
 
 TEST_F(CommandTest, ByteForms) {

@@ -768,6 +768,16 @@ TEST_F(ImageStreamTest, ImagesGoOutAsImageCommandsInTheirBands) {
     EXPECT_EQ(dl_->pfnDlStretchBlt(ctx, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
     bm.Header()->biHeight = 300;
     EXPECT_EQ(dl_->pfnDlBitBltEx(nullptr, &s, &surf.s, nullptr, &block, nullptr), DLERR_PARAM);
+    // Without a surface the brush fills the rectangle through DlFillRect.
+    LONG objects = dl_->pfnDlGetInfo(ctx, DLGI_OBJECTCOUNT, 0);
+    DL_BRUSH solid = {DLBR_SOLID, 0, 0, 0x0000FF, 0, 1, 16, nullptr};
+    DL_BLTINFO fill = s;
+    fill.dwRop = 0x00F00021;
+    fill.yDst = 2000;
+    EXPECT_EQ(dl_->pfnDlBitBltEx(ctx, &fill, nullptr, &solid, &attr, nullptr), 0);
+    EXPECT_GT(dl_->pfnDlGetInfo(ctx, DLGI_OBJECTCOUNT, 0), objects);
+    EXPECT_EQ(attr.wRop2, 13);
+    EXPECT_EQ(attr.wBkMode, 2);
     ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
     ASSERT_EQ(dl_->pfnDlJobEnd(ctx, nullptr), 0);
     dl_->pfnDlTerminate(ctx);

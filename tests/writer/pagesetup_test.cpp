@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pagesetup.h"
+#include "writer_fixture.h"
 
 namespace {
 
@@ -41,23 +42,7 @@ TEST(PageSetupTables, RotationCodes) {
     for (const auto& r : rows) EXPECT_EQ(RotationCode(r.angle), r.code) << r.angle;
 }
 
-DL_PAGEINFO A4() {
-    DL_PAGEINFO pi = {};
-    pi.cxPage = 4760;
-    pi.cyPage = 6814;
-    pi.cxPaper = 4960;
-    pi.cyPaper = 7014;
-    pi.cyBand = 128;
-    pi.fwOrient = 1;
-    pi.wPaper = 9;
-    pi.wMedia = 1;
-    pi.wDpi = 600;
-    pi.wFeed = 1;
-    pi.wColor = 2;
-    pi.wBits = 8;
-    pi.wSource = 7;
-    return pi;
-}
+DL_PAGEINFO A4() { return tqtest::A4Page(128); }
 
 TEST(PageSetupFill, Bytes) {
     struct Case {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "pool.h"
+#include "pool_fixture.h"
 
 namespace {
 
@@ -166,17 +166,11 @@ TEST_F(PoolTest, RequestLargerThanABlockTakesNoSlot) {
 TEST_F(PoolTest, FullTableRefusesRegistrationAndNewBlocks) {
     DL_POOLOWNER o = Owner(64);
     ASSERT_NE(PoolAlloc(o, 56), nullptr);
-    std::vector<int> keys(DL_POOLSLOTS);
-    std::vector<DL_POOLOWNER> fillers;
-    for (int& k : keys) {
-        DL_POOLOWNER f = reinterpret_cast<DL_POOLOWNER>(&k);
-        if (!PoolRegister(f, 0, 0)) break;
-        fillers.push_back(f);
-    }
+    tqtest::PoolFillers fillers;
     EXPECT_EQ(EmptySlots(), 0);
-    EXPECT_FALSE(PoolRegister(reinterpret_cast<DL_POOLOWNER>(&keys[0]) + 1, 0, 0));
+    EXPECT_FALSE(PoolRegister(fillers.Spare(), 0, 0));
     EXPECT_EQ(PoolAlloc(o, 56), nullptr);  // its block is full and no slot is left
-    for (DL_POOLOWNER f : fillers) PoolRelease(f);
+    fillers.Release(DL_POOLSLOTS);
     EXPECT_NE(PoolAlloc(o, 56), nullptr);
 }
 

@@ -2,6 +2,7 @@
 // folder when a store's memory is full or fails, reading back, and release.
 #include <filesystem>
 
+#include "pool_fixture.h"
 #include "store.h"
 #include "writer_fixture.h"
 
@@ -9,17 +10,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class StoreTest : public tqtest::WriterTest {
+class StoreTest : public tqtest::WriterChannelTest {
 protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        PoolInit();
-        ASSERT_EQ(ChannelInit(&ch_, 0x1F, u"C:\\_keslc\\"), 0);
-    }
-    void TearDown() override {
-        ChannelRelease(&ch_);
-        WriterTest::TearDown();
-    }
     // The bytes of a list, read back from memory or the spill file.
     Bytes Contents(const DL_CHUNK* list, int kind) {
         Bytes all;
@@ -39,7 +31,6 @@ protected:
         for (size_t i = 0; i < n; i++) b[i] = static_cast<uint8_t>(i * 7 + seed);
         return b;
     }
-    DL_CHANNEL ch_{};
 };
 
 TEST_F(StoreTest, ChunkWriterCutsAtItsCapacity) {
@@ -153,22 +144,12 @@ TEST_F(StoreTest, FailuresFreeTheList) {
 }
 
 TEST_F(StoreTest, OpenRefusesWhenThePoolTableIsFull) {
-    std::vector<int> keys(DL_POOLSLOTS);
-    std::vector<DL_POOLOWNER> fillers;
     // Leave exactly two slots: kind 2 needs three.
-    for (int& k : keys) {
-        DL_POOLOWNER f = reinterpret_cast<DL_POOLOWNER>(&k);
-        if (!PoolRegister(f, 0, 0)) break;
-        fillers.push_back(f);
-    }
-    for (int i = 0; i < 2; i++) {
-        PoolRelease(fillers.back());
-        fillers.pop_back();
-    }
+    tqtest::PoolFillers fillers;
+    fillers.Release(2);
     EXPECT_EQ(StoreOpen(&ch_, DL_STORE_LIST), 1);
     EXPECT_EQ(StoreOpen(&ch_, DL_STORE_FONT), 0) << "the two slots were given back";
     StoreClose(&ch_, DL_STORE_FONT);
-    for (DL_POOLOWNER f : fillers) PoolRelease(f);
 }
 
 }  // namespace

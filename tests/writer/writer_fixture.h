@@ -1,5 +1,6 @@
 // A fresh root with one printer whose document is started, the writer module
-// loaded from the build, and the records of a sample job.
+// loaded from the build, and the records of a sample job; and an output
+// channel on that root.
 #pragma once
 
 #include <dlfcn.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "channel.h"
 #include "dlapi.h"
 #include "support/kesl_decoder.h"
 #include "support/temp_root.h"
@@ -17,6 +19,25 @@
 namespace tqtest {
 
 inline constexpr char16_t kWriterPrinter[] = u"Writer Printer";
+
+// A4 at 600 dpi, portrait, in colour, with bands of the given height.
+inline DL_PAGEINFO A4Page(WORD cyBand) {
+    DL_PAGEINFO p{};
+    p.cxPage = 4760;
+    p.cyPage = 6814;
+    p.cxPaper = 4960;
+    p.cyPaper = 7014;
+    p.cyBand = cyBand;
+    p.fwOrient = 1;
+    p.wPaper = 9;
+    p.wMedia = 1;
+    p.wDpi = 600;
+    p.wFeed = 1;
+    p.wColor = 2;
+    p.wBits = 8;
+    p.wSource = 7;
+    return p;
+}
 
 class WriterTest : public RootTest {
 protected:
@@ -70,23 +91,7 @@ protected:
         return j;
     }
     // A4 at 600 dpi, portrait, bands of 1,024 lines.
-    static DL_PAGEINFO A4() {
-        DL_PAGEINFO p{};
-        p.cxPage = 4760;
-        p.cyPage = 6814;
-        p.cxPaper = 4960;
-        p.cyPaper = 7014;
-        p.cyBand = 1024;
-        p.fwOrient = 1;
-        p.wPaper = 9;
-        p.wMedia = 1;
-        p.wDpi = 600;
-        p.wFeed = 1;
-        p.wColor = 2;
-        p.wBits = 8;
-        p.wSource = 7;
-        return p;
-    }
+    static DL_PAGEINFO A4() { return A4Page(1024); }
     // Runs a whole job of the given pages; returns DlJobEnd's result.
     LONG RunJob(DLCONTEXT* ctx, DL_JOBINFO job, const std::vector<DL_PAGEINFO>& pages) {
         LONG st = dl_->pfnDlJobStart(ctx, &job);
@@ -129,6 +134,21 @@ protected:
     HANDLE printer_ = nullptr;
     void* module_ = nullptr;
     const DLFUNCTIONS* dl_ = nullptr;
+};
+
+// An output channel of job 0x1F working in the default work folder.
+class WriterChannelTest : public WriterTest {
+protected:
+    void SetUp() override {
+        WriterTest::SetUp();
+        PoolInit();
+        ASSERT_EQ(ChannelInit(&ch_, 0x1F, u"C:\\_keslc\\"), 0);
+    }
+    void TearDown() override {
+        ChannelRelease(&ch_);
+        WriterTest::TearDown();
+    }
+    DL_CHANNEL ch_{};
 };
 
 }  // namespace tqtest
