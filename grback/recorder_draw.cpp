@@ -58,6 +58,11 @@ DWORD PointBytes(LONG n) { return static_cast<DWORD>(n) * sizeof(DLF_POINT); }
 HDLCLIP RecClipPath(DL_RECORDER* r, DWORD dwKind, LONG cPoints, const POINTL* pPoints,
                     const BYTE* pTypes) {
     DWORD base = dwKind & ~static_cast<DWORD>(DLPATH_WINDING);
+    // A rectangle clip's points are one RECTL, two corners, whatever the count.
+    if (base == DLPATH_RECT) {
+        cPoints = 2;
+        pTypes = nullptr;
+    }
     if (!r->fRecording || r->wStatus || !PointsOk(cPoints, pPoints) || base < DLPATH_RECT ||
         base > DLPATH_BEZIER)
         return nullptr;

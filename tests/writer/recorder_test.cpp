@@ -458,6 +458,15 @@ TEST_F(RecorderTest, EveryRecordedCallIsPlayedBack) {
              dl->pfnDlFillRect(c, &rc, &b, &a, nullptr);
          },
          {"FillRect"}},
+        {"rectangle clip given with a count of 1",
+         [rc](const DLFUNCTIONS* dl, DLCONTEXT* c) {
+             HDLCLIP h = dl->pfnDlClipPath(c, DLPATH_RECT, 1, reinterpret_cast<const POINTL*>(&rc),
+                                           nullptr);
+             DL_BRUSH b{DLBR_SOLID, 0, 0, 0, 0, 0, 0, nullptr};
+             DL_ATTR a = Attr();
+             dl->pfnDlFillRect(c, &rc, &b, &a, h);
+         },
+         {"ClipPath", "FillRect"}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
