@@ -37,9 +37,6 @@ DL_WRITER* Writer(DLCONTEXT* ctx) { return ctx->pWriter; }
 bool IsForm(const DLCONTEXT* ctx) { return ctx->wKind == DL_KIND_OVERLAY; }
 DL_FORMREC* Form(DLCONTEXT* ctx) { return reinterpret_cast<DL_FORMREC*>(ctx); }
 
-// Entries whose code for a kind is not part of this module yet.
-const LONG kNotServed = DLERR_PARAM;
-
 }  // namespace
 
 DLL_ENTRY_POINT(TqEmitEntry);
@@ -65,7 +62,6 @@ DECLSPEC_EXPORT LONG DlTerminate(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStoreTerminate(PageStore(ctx));
     if (IsForm(ctx)) return FormTerminate(Form(ctx));
-    if (IsRecorder(ctx)) return kNotServed;
     return DirectTerminate(Writer(ctx));
 }
 
@@ -73,7 +69,6 @@ DECLSPEC_EXPORT LONG DlJobStart(DLCONTEXT* ctx, DL_JOBINFO* pJob) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStoreJobStart(PageStore(ctx), pJob);
     if (IsForm(ctx)) return FormJobStart(Form(ctx), pJob);
-    if (IsRecorder(ctx)) return kNotServed;
     LONG st = DirectJobStart(Writer(ctx), pJob);
     return st == 0 ? FontCacheSetup(Writer(ctx)) : st;
 }
@@ -82,7 +77,6 @@ DECLSPEC_EXPORT LONG DlJobEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStoreJobEnd(PageStore(ctx));
     if (IsForm(ctx)) return FormJobEnd(Form(ctx));
-    if (IsRecorder(ctx)) return kNotServed;
     SpanRunDrop(Writer(ctx));
     FontCacheRelease(Writer(ctx));
     return DirectJobEnd(Writer(ctx));
@@ -92,7 +86,6 @@ DECLSPEC_EXPORT LONG DlPageStart(DLCONTEXT* ctx, DL_PAGEINFO* pPage) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStorePageStart(PageStore(ctx), pPage);
     if (IsForm(ctx)) return FormPageStart(Form(ctx), pPage);
-    if (IsRecorder(ctx)) return kNotServed;
     SpanRunDrop(Writer(ctx));
     return DirectPageStart(Writer(ctx), pPage);
 }
@@ -101,7 +94,6 @@ DECLSPEC_EXPORT LONG DlPageEnd(DLCONTEXT* ctx, DL_ENDINFO*) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStorePageEnd(PageStore(ctx));
     if (IsForm(ctx)) return FormPageEnd(Form(ctx));
-    if (IsRecorder(ctx)) return kNotServed;
     SpanRunFinish(Writer(ctx));
     return DirectPageEnd(Writer(ctx));
 }
@@ -110,7 +102,6 @@ DECLSPEC_EXPORT LONG DlAbort(DLCONTEXT* ctx) {
     if (!ctx) return DLERR_PARAM;
     if (IsPageStore(ctx)) return PageStoreAbort(PageStore(ctx));
     if (IsForm(ctx)) return FormAbort(Form(ctx));
-    if (IsRecorder(ctx)) return kNotServed;
     SpanRunDrop(Writer(ctx));
     return DirectAbort(Writer(ctx));
 }
@@ -125,7 +116,6 @@ DECLSPEC_EXPORT LONG DlControl(DLCONTEXT* ctx, DWORD dwCode, PVOID pData, LONG_P
     if (!ctx) return -1;
     if (IsPageStore(ctx)) return PageStoreControl(&kFunctions, PageStore(ctx), dwCode, pData);
     if (IsForm(ctx)) return FormControl(Form(ctx), dwCode, pData);
-    if (IsRecorder(ctx)) return kNotServed;
     if (dwCode == DLOP_PAGESETUP) SpanRunDrop(Writer(ctx));
     return DirectControl(Writer(ctx), dwCode, pData);
 }
