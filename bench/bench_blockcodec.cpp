@@ -20,8 +20,7 @@ constexpr size_t kPixels = tqtest::kA4Pixels600;
 constexpr WORD kLineDist = static_cast<WORD>(3 * kPixels);
 
 // kPairs two-line buffers, each second line kLineDist after the first.
-std::vector<std::vector<BYTE>> Pairs(RasterKind kind)
-{
+std::vector<std::vector<BYTE>> Pairs(RasterKind kind) {
     std::vector<std::vector<BYTE>> pairs;
     for (size_t i = 0; i < kPairs; ++i) {
         std::vector<BYTE> buf = tqtest::RasterLine(kind, kPixels, 2 * i);
@@ -33,30 +32,28 @@ std::vector<std::vector<BYTE>> Pairs(RasterKind kind)
 }
 
 template <typename Encode>
-void RunPairs(benchmark::State& state, RasterKind kind, Encode encode)
-{
+void RunPairs(benchmark::State& state, RasterKind kind, Encode encode) {
     auto pairs = Pairs(kind);
     size_t cbOut = 0;
-    if (!CodeEvery(state, pairs, encode, &cbOut))
-        return;
+    if (!CodeEvery(state, pairs, encode, &cbOut)) return;
     double cPixels = 2.0 * kPixels * kPairs;
-    state.counters["Mpixel"] = benchmark::Counter(cPixels * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpixel"] = benchmark::Counter(
+        cPixels * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.counters["bytes/pixel"] = static_cast<double>(cbOut) / cPixels;
 }
 
-void BM_BlockCodec(benchmark::State& state, RasterKind kind)
-{
+void BM_BlockCodec(benchmark::State& state, RasterKind kind) {
     BYTE method = static_cast<BYTE>(state.range(0));
     DWORD bound = BlockRowsBound(method, kPixels);
     std::vector<BYTE> out(bound);
     RunPairs(state, kind, [&](const std::vector<BYTE>& p) {
-        WORD cb = EncodeBlockRows(method, p.data(), kLineDist, out.data(), static_cast<WORD>(bound), static_cast<WORD>(kPixels));
+        WORD cb = EncodeBlockRows(method, p.data(), kLineDist, out.data(), static_cast<WORD>(bound),
+                                  static_cast<WORD>(kPixels));
         return cb == 0 ? -1L : static_cast<long>(cb);
     });
 }
 
-void BM_ZlibLevel1(benchmark::State& state, RasterKind kind)
-{
+void BM_ZlibLevel1(benchmark::State& state, RasterKind kind) {
     std::vector<Bytef> out(compressBound(2 * kLineDist));
     RunPairs(state, kind, [&](const std::vector<BYTE>& p) {
         uLongf cb = static_cast<uLongf>(out.size());

@@ -111,7 +111,8 @@ void RunPages(benchmark::State& state, PageFill fill) {
         for (const auto& wr : winplat::PrinterWrites()) bytes += wr.size();
         winplat::ClearPrinterWrites();
     }
-    state.counters["objects_per_s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["objects_per_s"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["bytes_per_object"] = double(bytes) / count;
 }
 

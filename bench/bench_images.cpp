@@ -25,7 +25,9 @@ constexpr LONG kHeight = 6814;
 struct PageBitmap {
     std::vector<BYTE> head;
     std::vector<BYTE> bits;
-    const BITMAPINFOHEADER* Header() const { return reinterpret_cast<const BITMAPINFOHEADER*>(head.data()); }
+    const BITMAPINFOHEADER* Header() const {
+        return reinterpret_cast<const BITMAPINFOHEADER*>(head.data());
+    }
 };
 
 // Rows bottom-up; 8 bits take the green channel as a grey index, 1 bit its
@@ -43,7 +45,8 @@ PageBitmap MakePage(int depth, RasterKind kind) {
     h->biPlanes = 1;
     h->biBitCount = WORD(depth);
     for (size_t i = 0; i < colors; i++)
-        for (int c = 0; c < 3; c++) pb.head[sizeof(BITMAPINFOHEADER) + 4 * i + size_t(c)] = BYTE(i * 255 / (colors - 1));
+        for (int c = 0; c < 3; c++)
+            pb.head[sizeof(BITMAPINFOHEADER) + 4 * i + size_t(c)] = BYTE(i * 255 / (colors - 1));
     for (LONG y = 0; y < kHeight; y++) {
         std::vector<uint8_t> line = tqtest::RasterLine(kind, size_t(kWidth), size_t(y));
         BYTE* row = pb.bits.data() + stride * size_t(kHeight - 1 - y);
@@ -53,8 +56,10 @@ PageBitmap MakePage(int depth, RasterKind kind) {
         }
         for (LONG x = 0; x < kWidth; x++) {
             BYTE g = line[3 * size_t(x) + 1];
-            if (depth == 8) row[x] = g;
-            else if (g > 128) row[x / 8] |= BYTE(0x80 >> (x % 8));
+            if (depth == 8)
+                row[x] = g;
+            else if (g > 128)
+                row[x / 8] |= BYTE(0x80 >> (x % 8));
         }
     }
     return pb;
@@ -120,7 +125,8 @@ void BM_ImagePath(benchmark::State& state, int depth, RasterKind kind, WORD fsIm
     }
     DirectTerminate(w);
     double pixels = double(kWidth) * kHeight;
-    state.counters["Mpixel"] = benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpixel"] =
+        benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.counters["bytes/pixel"] = double(sent) / pixels;
 }
 
@@ -137,12 +143,16 @@ void BM_ZlibPage(benchmark::State& state, int depth, RasterKind kind) {
         benchmark::DoNotOptimize(out.data());
     }
     double pixels = double(kWidth) * kHeight;
-    state.counters["Mpixel"] = benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpixel"] =
+        benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.counters["bytes/pixel"] = double(cb) / pixels;
 }
 
-#define IMAGE_BENCH(name, depth, kind, fs)                                                              \
-    BENCHMARK_CAPTURE(BM_ImagePath, name, depth, kind, fs)->Arg(0)->Arg(90)->Unit(benchmark::kMillisecond); \
+#define IMAGE_BENCH(name, depth, kind, fs)                 \
+    BENCHMARK_CAPTURE(BM_ImagePath, name, depth, kind, fs) \
+        ->Arg(0)                                           \
+        ->Arg(90)                                          \
+        ->Unit(benchmark::kMillisecond);                   \
     BENCHMARK_CAPTURE(BM_ZlibPage, name, depth, kind)->Unit(benchmark::kMillisecond)
 
 IMAGE_BENCH(bits1_text, 1, RasterKind::Text, 0);

@@ -34,7 +34,8 @@ Pixels MakePixels(int width, int height, bool noise) {
         unsigned char* row = &p.bytes[static_cast<size_t>(y) * p.RowBytes()];
         for (int x = 0; x < width; ++x) {
             if (noise) {
-                row[3 * x] = byte(random), row[3 * x + 1] = byte(random), row[3 * x + 2] = byte(random);
+                row[3 * x] = byte(random), row[3 * x + 1] = byte(random),
+                        row[3 * x + 2] = byte(random);
                 continue;
             }
             double u = double(x) / width, v = double(y) / height;
@@ -54,8 +55,10 @@ Pixels Turn90(const Pixels& s) {
     for (int oy = 0; oy < t.height; ++oy)
         for (int ox = 0; ox < t.width; ++ox) {
             int x = s.width - 1 - oy, y = ox;  // image rows from the top
-            const unsigned char* from = &s.bytes[static_cast<size_t>(s.height - 1 - y) * s.RowBytes() + 3 * x];
-            unsigned char* to = &t.bytes[static_cast<size_t>(t.height - 1 - oy) * t.RowBytes() + 3 * ox];
+            const unsigned char* from =
+                &s.bytes[static_cast<size_t>(s.height - 1 - y) * s.RowBytes() + 3 * x];
+            unsigned char* to =
+                &t.bytes[static_cast<size_t>(t.height - 1 - oy) * t.RowBytes() + 3 * ox];
             to[0] = from[0], to[1] = from[1], to[2] = from[2];
         }
     return t;
@@ -96,7 +99,8 @@ size_t EncodeTurbo(const Pixels& p) {
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 84, TRUE);
     info.dct_method = JDCT_FLOAT;
-    for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    for (int c = 0; c < 3; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<unsigned char*>(

@@ -9,8 +9,8 @@
 // negative value on failure. Stores the coded bytes of one pass in *pcbOut;
 // returns false after marking the benchmark failed.
 template <typename Input, typename Encode>
-bool CodeEvery(benchmark::State& state, const std::vector<Input>& inputs, Encode encode, size_t* pcbOut)
-{
+bool CodeEvery(benchmark::State& state, const std::vector<Input>& inputs, Encode encode,
+               size_t* pcbOut) {
     for (auto _ : state) {
         *pcbOut = 0;
         for (const auto& in : inputs) {

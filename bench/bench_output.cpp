@@ -28,7 +28,8 @@ std::vector<BYTE> Sample() {
 
 // Puts the bytes as 1 KB commands and flushes.
 void StuffAll(DL_CHANNEL* ch, const std::vector<BYTE>& data) {
-    for (size_t at = 0; at < data.size(); at += kCommand) ChannelPut(ch, data.data() + at, kCommand);
+    for (size_t at = 0; at < data.size(); at += kCommand)
+        ChannelPut(ch, data.data() + at, kCommand);
     ChannelFlush(ch);
 }
 
@@ -65,7 +66,8 @@ void StuffVersusCopy(benchmark::State& state, WORD sink) {
     HANDLE h = sink == DL_SINK_PRINTER ? printer.h : nullptr;
     PoolInit();
     DL_CHANNEL ch{};
-    if ((sink == DL_SINK_PRINTER && !h) || ChannelInit(&ch, 1, u"C:\\") || ChannelOpen(&ch, sink, h)) {
+    if ((sink == DL_SINK_PRINTER && !h) || ChannelInit(&ch, 1, u"C:\\") ||
+        ChannelOpen(&ch, sink, h)) {
         state.SkipWithError("no channel");
         return;
     }

@@ -86,11 +86,13 @@ void BM_Spans(benchmark::State& state) {
     DL_ATTR attr = {13, 1, 0, 0xFFFFFF, 0};
     for (auto _ : state) {
         // A new page set-up releases the list of the previous pass.
-        if (PageSetup(bw.w, &bw.page) != 0 || DirectBeginNscan(bw.w, nullptr, nullptr, &attr, nullptr) != 0) {
+        if (PageSetup(bw.w, &bw.page) != 0 ||
+            DirectBeginNscan(bw.w, nullptr, nullptr, &attr, nullptr) != 0) {
             state.SkipWithError("page set-up failed");
             return;
         }
-        for (const Line& l : lines) DirectScanline(bw.w, static_cast<LONG>(l.spans.size()), l.spans.data());
+        for (const Line& l : lines)
+            DirectScanline(bw.w, static_cast<LONG>(l.spans.size()), l.spans.data());
         if (DirectEndNscan(bw.w) != 0) {
             state.SkipWithError("span run failed");
             return;

@@ -35,12 +35,15 @@ struct TextPage {
             std::vector<BYTE> b(3 * 20);
             // Strokes of a few pixels, as letters have.
             for (int r = 0; r < 20; r++)
-                for (int k = 0; k < 3; k++) b[3 * r + k] = static_cast<BYTE>((rng() % 4 ? 0x00 : 0x3C) | (r % 7 == 0 ? 0xFF : 0));
+                for (int k = 0; k < 3; k++)
+                    b[3 * r + k] =
+                        static_cast<BYTE>((rng() % 4 ? 0x00 : 0x3C) | (r % 7 == 0 ? 0xFF : 0));
             bitmaps.push_back(b);
         }
         for (int l = 0; l < kLines; l++) {
             std::vector<WORD> codes;
-            for (int c = 0; c < kPerLine; c++) codes.push_back(static_cast<WORD>(1 + rng() % kGlyphs));
+            for (int c = 0; c < kPerLine; c++)
+                codes.push_back(static_cast<WORD>(1 + rng() % kGlyphs));
             lines.push_back(codes);
         }
     }
@@ -70,7 +73,8 @@ struct TextPage {
         for (int l = 0; l < kLines; l++) {
             LONG y = 200 + 100 * l;
             RECTL box = {100, y - 24, 100 + 26 * kPerLine, y + 4};
-            if (DirectStringOut(w, 100, y, &box, nullptr, lines[l].data(), kPerLine, &font, &attr) != 0)
+            if (DirectStringOut(w, 100, y, &box, nullptr, lines[l].data(), kPerLine, &font,
+                                &attr) != 0)
                 return false;
         }
         return DirectPageEnd(w) == 0;

@@ -18,13 +18,13 @@
 // Items of ObjectCost.
 #define DLCOST_SHAPE 0  // n points of shape code s
 #define DLCOST_RECTCLIP 1
-#define DLCOST_POLYCLIP 2  // n points
+#define DLCOST_POLYCLIP 2    // n points
 #define DLCOST_FIGURECLIP 3  // n points
-#define DLCOST_TEXT 4  // n codes
+#define DLCOST_TEXT 4        // n codes
 #define DLCOST_FONT 5
-#define DLCOST_GLYPH 6  // n bitmap bytes
+#define DLCOST_GLYPH 6    // n bitmap bytes
 #define DLCOST_PATTERN 7  // s: 1 for 24 bits, 0 for one bit
-#define DLCOST_STRIP 8  // n pixels by s lines
+#define DLCOST_STRIP 8    // n pixels by s lines
 
 // Pattern store: ids are one byte, 254 and up are never given out.
 #define DL_MAXPATTERNID 253

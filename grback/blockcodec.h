@@ -32,8 +32,10 @@ BYTE BlockFitMethod(BYTE method, DWORD cPixels);
 // writing for a method other than 1-4 or when cbOut is below
 // BlockRowsBound(method, n) (so a method whose worst case passes 16 bits is
 // refused: see BlockFitMethod).
-WORD EncodeBlockRows(BYTE method, const BYTE* pLine, WORD cbLineDist, BYTE* pOut, WORD cbOut, WORD cPixels);
+WORD EncodeBlockRows(BYTE method, const BYTE* pLine, WORD cbLineDist, BYTE* pOut, WORD cbOut,
+                     WORD cPixels);
 
 // Codes a last unpaired line of n pixels; cbLineDist is not read. Returns
 // and refuses as EncodeBlockRows, against BlockLastRowBound.
-WORD EncodeBlockLastRow(BYTE method, const BYTE* pLine, WORD cbLineDist, BYTE* pOut, WORD cbOut, WORD cPixels);
+WORD EncodeBlockLastRow(BYTE method, const BYTE* pLine, WORD cbLineDist, BYTE* pOut, WORD cbOut,
+                        WORD cPixels);

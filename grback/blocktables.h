@@ -36,14 +36,12 @@ struct VlcTable {
 };
 
 template <int N, int R>
-constexpr VlcTable<N> BuildVlc(const LengthRun (&runs)[R], const WORD (&fixed)[7])
-{
+constexpr VlcTable<N> BuildVlc(const LengthRun (&runs)[R], const WORD (&fixed)[7]) {
     constexpr int kMaxLen = 13;
     VlcTable<N> t{};
     int first = 0;
     for (const auto& r : runs) {
-        for (int i = first; i <= r.iLast; ++i)
-            t.e[i].bLen = r.bLen;
+        for (int i = first; i <= r.iLast; ++i) t.e[i].bLen = r.bLen;
         first = r.iLast + 1;
     }
     // Leaves of the full code tree at depth kMaxLen; a code covers a range.
@@ -57,20 +55,16 @@ constexpr VlcTable<N> BuildVlc(const LengthRun (&runs)[R], const WORD (&fixed)[7
             used[l] = true;
     };
     const int fixedIndex[7] = {0, 1, N - 1, 2, N - 2, 3, N - 3};
-    for (int k = 0; k < 7; ++k)
-        take(fixedIndex[k], fixed[k]);
+    for (int k = 0; k < 7; ++k) take(fixedIndex[k], fixed[k]);
     int next[kMaxLen + 1] = {};
     for (int len = 1; len <= kMaxLen; ++len) {
         for (int i = 0; i < N; ++i) {
-            if (given[i] || t.e[i].bLen != len)
-                continue;
+            if (given[i] || t.e[i].bLen != len) continue;
             for (;; ++next[len]) {
                 int lo = next[len] << (kMaxLen - len), hi = (next[len] + 1) << (kMaxLen - len);
                 bool free = true;
-                for (int l = lo; l < hi && free; ++l)
-                    free = !used[l];
-                if (free)
-                    break;
+                for (int l = lo; l < hi && free; ++l) free = !used[l];
+                if (free) break;
             }
             take(i, next[len]++);
         }
@@ -90,8 +84,7 @@ struct QuantTable {
 };
 
 template <int N, int A>
-constexpr QuantTable<N> BuildQuant(const Anchor (&a)[A])
-{
+constexpr QuantTable<N> BuildQuant(const Anchor (&a)[A]) {
     QuantTable<N> t{};
     for (int k = 0; k + 1 < A; ++k) {
         int x0 = a[k].wIndex, x1 = a[k + 1].wIndex, y0 = a[k].bLevel, y1 = a[k + 1].bLevel;
@@ -102,17 +95,20 @@ constexpr QuantTable<N> BuildQuant(const Anchor (&a)[A])
 }
 
 // Code lengths by index, as runs.
-constexpr LengthRun kRuns128[] = {{0, 1}, {1, 3}, {2, 4}, {3, 6}, {4, 8}, {5, 9}, {73, 11},
-                                  {122, 10}, {123, 9}, {124, 8}, {125, 6}, {126, 4}, {127, 3}};
-constexpr LengthRun kRuns256[] = {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 6}, {6, 7}, {7, 8}, {9, 9}, {10, 10},
-                                  {11, 9}, {245, 10}, {248, 9}, {249, 8}, {251, 7}, {252, 6}, {253, 5},
-                                  {254, 4}, {255, 3}};
-constexpr LengthRun kRuns512[] = {{0, 2}, {2, 4}, {4, 5}, {7, 6}, {10, 7}, {13, 8}, {19, 9}, {23, 10},
-                                  {27, 11}, {28, 12}, {31, 11}, {479, 12}, {487, 11}, {493, 10}, {498, 9},
-                                  {501, 8}, {504, 7}, {507, 6}, {509, 5}, {510, 4}, {511, 3}};
-constexpr LengthRun kRuns2048[] = {{2, 4}, {5, 5}, {8, 6}, {12, 7}, {17, 8}, {23, 9}, {31, 10},
-                                   {38, 11}, {48, 12}, {1997, 13}, {2006, 12}, {2016, 11}, {2023, 10},
-                                   {2029, 9}, {2034, 8}, {2038, 7}, {2042, 6}, {2045, 5}, {2047, 4}};
+constexpr LengthRun kRuns128[] = {{0, 1},   {1, 3},   {2, 4},    {3, 6},   {4, 8},
+                                  {5, 9},   {73, 11}, {122, 10}, {123, 9}, {124, 8},
+                                  {125, 6}, {126, 4}, {127, 3}};
+constexpr LengthRun kRuns256[] = {{0, 2},   {1, 3},   {2, 4},   {3, 5},   {4, 6},    {6, 7},
+                                  {7, 8},   {9, 9},   {10, 10}, {11, 9},  {245, 10}, {248, 9},
+                                  {249, 8}, {251, 7}, {252, 6}, {253, 5}, {254, 4},  {255, 3}};
+constexpr LengthRun kRuns512[] = {{0, 2},    {2, 4},    {4, 5},   {7, 6},   {10, 7},  {13, 8},
+                                  {19, 9},   {23, 10},  {27, 11}, {28, 12}, {31, 11}, {479, 12},
+                                  {487, 11}, {493, 10}, {498, 9}, {501, 8}, {504, 7}, {507, 6},
+                                  {509, 5},  {510, 4},  {511, 3}};
+constexpr LengthRun kRuns2048[] = {{2, 4},     {5, 5},     {8, 6},     {12, 7},   {17, 8},
+                                   {23, 9},    {31, 10},   {38, 11},   {48, 12},  {1997, 13},
+                                   {2006, 12}, {2016, 11}, {2023, 10}, {2029, 9}, {2034, 8},
+                                   {2038, 7},  {2042, 6},  {2045, 5},  {2047, 4}};
 
 // Codes of 0, +1, -1, +2, -2, +3, -3.
 constexpr WORD kFixed128[] = {0b1, 0b011, 0b010, 0b0010, 0b0001, 0b000011, 0b001100};
@@ -132,7 +128,8 @@ constexpr Anchor kQCB5[] = {{0, 0}, {255, 14}, {510, 31}};
 inline constexpr auto BC_VLC128 = bctables::BuildVlc<128>(bctables::kRuns128, bctables::kFixed128);
 inline constexpr auto BC_VLC256 = bctables::BuildVlc<256>(bctables::kRuns256, bctables::kFixed256);
 inline constexpr auto BC_VLC512 = bctables::BuildVlc<512>(bctables::kRuns512, bctables::kFixed512);
-inline constexpr auto BC_VLC2048 = bctables::BuildVlc<2048>(bctables::kRuns2048, bctables::kFixed2048);
+inline constexpr auto BC_VLC2048 =
+    bctables::BuildVlc<2048>(bctables::kRuns2048, bctables::kFixed2048);
 
 // Luminance 0-255 and colour differences + 255 (0-510) to 7-bit and 5-bit
 // levels.

@@ -20,15 +20,18 @@ HDLCLIP PointClip(DL_WRITER* w, SHORT kind, LONG n, const POINTL* pts, const BYT
     if (n < 1 || n > DL_MAXPOINTS || (figure && !types)) return nullptr;
     DWORD cbTurned = 4 * static_cast<DWORD>(n);
     DWORD cbList = figure ? BezierListBound(n) : cbTurned;
-    auto* work = static_cast<BYTE*>(PoolAlloc(ChannelKey(&w->channel, DL_KEY_GENERAL), cbTurned + cbList));
+    auto* work =
+        static_cast<BYTE*>(PoolAlloc(ChannelKey(&w->channel, DL_KEY_GENERAL), cbTurned + cbList));
     if (!work) return nullptr;
     auto* turned = reinterpret_cast<POINTS*>(work);
     BYTE* list = work + cbTurned;
     DL_RECT16 box;
     PointsTurn(&w->list, pts, n, !figure && w->fInclusive, turned, &box);
     DWORD cb = cbTurned;
-    if (figure) cb = BezierListBuild(turned, n, types, list);
-    else PointsPack(turned, n, list);
+    if (figure)
+        cb = BezierListBuild(turned, n, types, list);
+    else
+        PointsPack(turned, n, list);
     HDLCLIP clip = cb ? ClipNodeCreate(&w->list, kind, list, cb, n, &box) : nullptr;
     PoolFree(work);
     return clip;
@@ -57,7 +60,8 @@ HDLCLIP DirectClipPath(DL_WRITER* w, DWORD dwKind, LONG n, const POINTL* pts, co
         BYTE data[8];
         DL_RECT16 box;
         // The points argument holds one rectangle: two corners.
-        RectBuild(&w->list, RECTL{pts[0].x, pts[0].y, pts[1].x, pts[1].y}, w->fInclusive, data, &box);
+        RectBuild(&w->list, RECTL{pts[0].x, pts[0].y, pts[1].x, pts[1].y}, w->fInclusive, data,
+                  &box);
         return ClipNodeCreate(&w->list, DLCLIP_RECT, data, sizeof data, 2, &box);
     }
     case DLPATH_POLYGON:

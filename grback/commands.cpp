@@ -219,6 +219,10 @@ WORD CmdRaw32(DL_CHANNEL* ch, DWORD v) {
     return Put(ch, c);
 }
 
-LONG ChunkListWrite(DL_CHANNEL* ch, const DL_CHUNK* list) { return WriteList(ch, list, DL_STORE_LIST); }
+LONG ChunkListWrite(DL_CHANNEL* ch, const DL_CHUNK* list) {
+    return WriteList(ch, list, DL_STORE_LIST);
+}
 
-LONG FontChunkListWrite(DL_CHANNEL* ch, const DL_CHUNK* list) { return WriteList(ch, list, DL_STORE_FONT); }
+LONG FontChunkListWrite(DL_CHANNEL* ch, const DL_CHUNK* list) {
+    return WriteList(ch, list, DL_STORE_FONT);
+}

@@ -75,7 +75,8 @@ void OpenJobOutput(DL_WRITER* w) {
 }  // namespace
 
 SHORT KeepStatus(DL_WRITER* w, WORD wStatus) {
-    if (!w->sStatus && (wStatus == DLERR_NOMEMORY || wStatus == DLERR_OPEN || wStatus == DLERR_WRITE))
+    if (!w->sStatus &&
+        (wStatus == DLERR_NOMEMORY || wStatus == DLERR_OPEN || wStatus == DLERR_WRITE))
         w->sStatus = static_cast<SHORT>(wStatus);
     return w->sStatus;
 }
@@ -127,7 +128,8 @@ LONG DirectJobStart(DL_WRITER* w, const DL_JOBINFO* pJob) {
     SetDocName(jh, pJob->pszDocName);
     PoolFree(jh->pJobData);
     jh->cbJobData = 0;
-    if (!CopyData(w, pJob->pJobData, pJob->cbJobData, &jh->pJobData)) return KeepStatus(w, DLERR_NOMEMORY);
+    if (!CopyData(w, pJob->pJobData, pJob->cbJobData, &jh->pJobData))
+        return KeepStatus(w, DLERR_NOMEMORY);
     jh->cbJobData = jh->pJobData ? pJob->cbJobData : 0;
     return 0;
 }
@@ -141,7 +143,8 @@ LONG PageSetup(DL_WRITER* w, const DL_PAGEINFO* pi) {
     PageSetupFill(ps, pi, w->wRotation);
     PoolFree(ps->pPageData);
     ps->cbPageData = 0;
-    if (!CopyData(w, pi->pPageData, pi->cbPageData, &ps->pPageData)) return KeepStatus(w, DLERR_NOMEMORY);
+    if (!CopyData(w, pi->pPageData, pi->cbPageData, &ps->pPageData))
+        return KeepStatus(w, DLERR_NOMEMORY);
     ps->cbPageData = ps->pPageData ? pi->cbPageData : 0;
     ReleaseList(w);
     DL_PAGEPARAMS pp = {w->wRotation, pi->cxPage,      pi->cyPage,     pi->cyBand,
@@ -222,7 +225,8 @@ LONG DirectControl(DL_WRITER* w, DWORD dwCode, const void* pData) {
         if (ci->wPrinterSort == 0)
             w->sSpooled = ci->wCollate;
         else if (ci->wCollate && (ci->wPrinterSort == 1 || ci->wPrinterSort == 2))
-            w->page.bFinisher = static_cast<BYTE>(w->page.bFinisher + (ci->wPrinterSort == 1 ? 0x20 : 0x40));
+            w->page.bFinisher =
+                static_cast<BYTE>(w->page.bFinisher + (ci->wPrinterSort == 1 ? 0x20 : 0x40));
         break;
     }
     case DLOP_SETROTATION: {

@@ -135,42 +135,39 @@ typedef LONG (*PFN_DlControl)(DLCONTEXT* ctx, DWORD dwCode, PVOID pData, LONG_PT
 typedef LONG (*PFN_DlFontFlush)(DLCONTEXT* ctx);
 typedef LONG (*PFN_DlFontQuery)(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph);
 typedef LONG (*PFN_DlFontCache)(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph);
-typedef LONG (*PFN_DlPlayOverlay)(DLCONTEXT* ctx, DL_PAGEINFO* pPage, LPCWSTR pwszForm,
-                                  LONG nPage, const LONG* pOffset, const RECTL* pClip,
-                                  LONG fCheck);
-typedef HDLCLIP (*PFN_DlClipPath)(DLCONTEXT* ctx, DWORD dwKind, LONG cPoints,
-                                  const POINTL* pPoints, const BYTE* pTypes);
-typedef LONG (*PFN_DlRectangle)(DLCONTEXT* ctx, const RECTL* pRect, DL_PEN* pPen,
-                                DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip);
-typedef LONG (*PFN_DlFillRect)(DLCONTEXT* ctx, const RECTL* pRect, DL_BRUSH* pBrush,
+typedef LONG (*PFN_DlPlayOverlay)(DLCONTEXT* ctx, DL_PAGEINFO* pPage, LPCWSTR pwszForm, LONG nPage,
+                                  const LONG* pOffset, const RECTL* pClip, LONG fCheck);
+typedef HDLCLIP (*PFN_DlClipPath)(DLCONTEXT* ctx, DWORD dwKind, LONG cPoints, const POINTL* pPoints,
+                                  const BYTE* pTypes);
+typedef LONG (*PFN_DlRectangle)(DLCONTEXT* ctx, const RECTL* pRect, DL_PEN* pPen, DL_BRUSH* pBrush,
+                                DL_ATTR* pAttr, HDLCLIP hClip);
+typedef LONG (*PFN_DlFillRect)(DLCONTEXT* ctx, const RECTL* pRect, DL_BRUSH* pBrush, DL_ATTR* pAttr,
+                               HDLCLIP hClip);
+typedef LONG (*PFN_DlPolyline)(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
                                DL_ATTR* pAttr, HDLCLIP hClip);
-typedef LONG (*PFN_DlPolyline)(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints,
-                               DL_PEN* pPen, DL_ATTR* pAttr, HDLCLIP hClip);
 typedef LONG (*PFN_DlPolygon)(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
-                              DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip,
-                              DWORD dwFillMode);
-typedef LONG (*PFN_DlPolyBezier)(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints,
-                                 DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip,
+                              DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip, DWORD dwFillMode);
+typedef LONG (*PFN_DlPolyBezier)(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
+                                 DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip,
                                  const BYTE* pTypes, DWORD dwFlags);
 typedef LONG (*PFN_DlBeginNscan)(DLCONTEXT* ctx, DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr,
                                  const RECTL* pClip);
-typedef LONG (*PFN_DlScanline)(DLCONTEXT* ctx, LONG cSpans, const DL_SPAN* pSpans,
-                               LONG_PTR unused);
+typedef LONG (*PFN_DlScanline)(DLCONTEXT* ctx, LONG cSpans, const DL_SPAN* pSpans, LONG_PTR unused);
 typedef LONG (*PFN_DlEndNscan)(DLCONTEXT* ctx);
 typedef LONG (*PFN_DlPixel)(DLCONTEXT* ctx, LONG x, LONG y, DL_ATTR* pAttr);
 typedef LONG (*PFN_DlCharOut)(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
                               WORD wCode, DL_FONTINFO* pFont, DL_ATTR* pAttr);
-typedef LONG (*PFN_DlStringOut)(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox,
-                                HDLCLIP hClip, const void* pCodes, LONG cCodes,
-                                DL_FONTINFO* pFont, DL_ATTR* pAttr);
+typedef LONG (*PFN_DlStringOut)(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
+                                const void* pCodes, LONG cCodes, DL_FONTINFO* pFont,
+                                DL_ATTR* pAttr);
 typedef LONG (*PFN_DlStretchBlt)(DLCONTEXT* ctx, DL_BLTINFO* pBlt, const BITMAPINFOHEADER* pbmi,
                                  const void* pBits, DL_BRUSH* pBrush, DL_ATTR* pAttr,
                                  HDLCLIP hClip);
 typedef LONG (*PFN_DlBitBltEx)(DLCONTEXT* ctx, DL_BLTINFO* pBlt, DL_SURFACE* pSurface,
                                DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip);
 typedef LONG (*PFN_DlStartBitBlt)(DLCONTEXT* ctx, LONG_PTR a1, LONG_PTR a2, LONG_PTR a3,
-                                  LONG_PTR a4, LONG_PTR a5, LONG_PTR a6, LONG_PTR a7,
-                                  LONG_PTR a8, LONG_PTR a9, LONG_PTR a10);
+                                  LONG_PTR a4, LONG_PTR a5, LONG_PTR a6, LONG_PTR a7, LONG_PTR a8,
+                                  LONG_PTR a9, LONG_PTR a10);
 typedef LONG (*PFN_DlBitBlt)(DLCONTEXT* ctx, LONG_PTR unused);
 typedef LONG (*PFN_DlEndBitBlt)(DLCONTEXT* ctx);
 
@@ -212,7 +209,7 @@ static_assert(sizeof(DLFUNCTIONS) == DL_FUNCTION_COUNT * sizeof(void*), "one poi
 
 // Drawing attributes of every drawing call except DlClipPath.
 typedef struct DL_ATTR {
-    SHORT wRop2;  // R2 raster operation 1 to 16; 7 selects the XOR forms
+    SHORT wRop2;   // R2 raster operation 1 to 16; 7 selects the XOR forms
     WORD wBkMode;  // 1 transparent, 2 opaque
     DWORD crColorA;
     DWORD crColorB;
@@ -233,7 +230,7 @@ typedef struct DL_PEN {
     WORD wJoin;
     WORD wEndCap;
     WORD wWidth;
-    WORD wReserved8;  // low byte sent as the pen extra byte
+    WORD wReserved8;    // low byte sent as the pen extra byte
     DWORD lMiterLimit;  // times 256
     DWORD dwStyleMask;  // 32 dash steps, bit 31 first
     DWORD crColor;
@@ -249,10 +246,10 @@ typedef struct DL_BRUSH {
     WORD wKind;
     WORD xOrigin;
     WORD yOrigin;
-    DWORD crColorA;  // solid colour, or colour of set bits
-    DWORD crColorB;  // colour of clear bits
-    WORD cBitsPixel;  // 1 or 24
-    WORD cxPattern;  // 16, 32 or 64
+    DWORD crColorA;     // solid colour, or colour of set bits
+    DWORD crColorB;     // colour of clear bits
+    WORD cBitsPixel;    // 1 or 24
+    WORD cxPattern;     // 16, 32 or 64
     const BYTE* pBits;  // rows top to bottom, one-bit rows most significant bit first
 } DL_BRUSH;
 

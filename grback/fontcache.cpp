@@ -43,18 +43,17 @@ WORD FontBucket(const WORD* key, const CHAR* face) {
 
 // Key words 0 to 10 of the caller's record, in their field order.
 void KeyOf(const DL_GLYPHINFO* gi, WORD key[DL_FONTKEYWORDS]) {
-    const WORD words[DL_FONTKEYWORDS] = {
-        gi->wKind,
-        gi->wFontCode,
-        static_cast<WORD>(gi->wItalic),
-        static_cast<WORD>(gi->wWeight),
-        gi->wCharSet,
-        static_cast<WORD>(gi->wEscapement),
-        static_cast<WORD>(gi->wBoldExtra),
-        static_cast<WORD>(gi->wHeight),
-        static_cast<WORD>(gi->wWidth),
-        static_cast<WORD>(gi->wAvgWidth),
-        gi->wRotation};
+    const WORD words[DL_FONTKEYWORDS] = {gi->wKind,
+                                         gi->wFontCode,
+                                         static_cast<WORD>(gi->wItalic),
+                                         static_cast<WORD>(gi->wWeight),
+                                         gi->wCharSet,
+                                         static_cast<WORD>(gi->wEscapement),
+                                         static_cast<WORD>(gi->wBoldExtra),
+                                         static_cast<WORD>(gi->wHeight),
+                                         static_cast<WORD>(gi->wWidth),
+                                         static_cast<WORD>(gi->wAvgWidth),
+                                         gi->wRotation};
     std::memcpy(key, words, sizeof words);
 }
 
@@ -67,8 +66,10 @@ void FaceOf(const CHAR* src, CHAR out[DL_FACECHARS + 1]) {
 
 void KeyRewrite(const DL_WRITER* w, DL_GLYPHINFO* gi) {
     gi->wRotation = w->wRotation;
-    if (gi->wKind == DLFONT_DEVICE) std::memset(gi->szFace, 0, sizeof gi->szFace);
-    else gi->wFontCode = 0;
+    if (gi->wKind == DLFONT_DEVICE)
+        std::memset(gi->szFace, 0, sizeof gi->szFace);
+    else
+        gi->wFontCode = 0;
 }
 
 // Escapement plus page rotation, in tenths of degrees.
@@ -151,9 +152,12 @@ BOOL RowRunNext(At at, LONG cbRow, const WORD* table, bool backward, LONG p, LON
         return TRUE;
     }
     while (++k < cbRow && at(k) == 0xFF) {}
-    if (k == cbRow) *pLast = 8 * cbRow - 1;
-    else if (table[at(k)] < 7) *pLast = 8 * k + table[at(k)];
-    else *pLast = 8 * k - 1;
+    if (k == cbRow)
+        *pLast = 8 * cbRow - 1;
+    else if (table[at(k)] < 7)
+        *pLast = 8 * k + table[at(k)];
+    else
+        *pLast = 8 * k - 1;
     return TRUE;
 }
 
@@ -223,8 +227,10 @@ bool RunLines(RunBuild* rb, const DL_GLYPHBITS* b, WORD rotation) {
             any = true;
             if (!RunAdd(rb, line, first, last - first + 1)) return false;
         }
-        if (any) SpanCoderEndRow(&rb->coder);
-        else blank++;
+        if (any)
+            SpanCoderEndRow(&rb->coder);
+        else
+            blank++;
     }
     return (!blank || RunSkip(rb, lines - 1, blank)) && RunStore(rb);
 }
@@ -233,7 +239,8 @@ bool RunLines(RunBuild* rb, const DL_GLYPHBITS* b, WORD rotation) {
 // memory or the font store failed (the glyph's chunks are then dropped).
 bool GlyphRunsBuild(DL_WRITER* w, const DL_GLYPHBITS* b, WORD rotation, DLGLYPHREC* g) {
     RunBuild rb = {w, g, {}, nullptr};
-    rb.buffer = static_cast<BYTE*>(PoolAlloc(ChannelKey(&w->channel, DL_KEY_GENERAL), DL_SPANBUFFER));
+    rb.buffer =
+        static_cast<BYTE*>(PoolAlloc(ChannelKey(&w->channel, DL_KEY_GENERAL), DL_SPANBUFFER));
     if (!rb.buffer) return false;
     SpanCoderInit(&rb.coder, rb.buffer, DL_SPANBUFFER);
     bool ok = RunLines(&rb, b, rotation);
@@ -263,11 +270,11 @@ bool SpanAddCut(DL_SPANCODER* c, SHORT line, LONG start, LONG length, bool (*sto
     return true;
 }
 
-const WORD* RunTable(BOOL fBackward) { return fBackward ? kRunBackward.data() : kRunForward.data(); }
-
-LONG GlyphLines(const DL_GLYPHBITS* b, WORD wRotation) {
-    return (wRotation & 1) ? b->cx : b->cy;
+const WORD* RunTable(BOOL fBackward) {
+    return fBackward ? kRunBackward.data() : kRunForward.data();
 }
+
+LONG GlyphLines(const DL_GLYPHBITS* b, WORD wRotation) { return (wRotation & 1) ? b->cx : b->cy; }
 
 // Positions count from the glyph's true width, not from the padded row, so
 // that a width that is not a multiple of 8 turns without a shift; padding
@@ -282,10 +289,14 @@ BOOL GlyphRunNext(const DL_GLYPHBITS* b, WORD wRotation, LONG line, LONG p, LONG
     BYTE lastMask = static_cast<BYTE>(0xFF << pad);
     LONG n = b->cbRow;
     if (wRotation == 0) {
-        auto at = [&](LONG k) { return static_cast<BYTE>(k == n - 1 ? row[k] & lastMask : row[k]); };
+        auto at = [&](LONG k) {
+            return static_cast<BYTE>(k == n - 1 ? row[k] & lastMask : row[k]);
+        };
         if (!RowRunNext(at, n, RunTable(FALSE), false, p, pFirst, pLast)) return FALSE;
     } else {
-        auto at = [&](LONG k) { return static_cast<BYTE>(k == 0 ? row[n - 1] & lastMask : row[n - 1 - k]); };
+        auto at = [&](LONG k) {
+            return static_cast<BYTE>(k == 0 ? row[n - 1] & lastMask : row[n - 1 - k]);
+        };
         if (!RowRunNext(at, n, RunTable(TRUE), true, p + pad, pFirst, pLast)) return FALSE;
         *pFirst -= pad;
         *pLast -= pad;

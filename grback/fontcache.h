@@ -71,8 +71,8 @@ static_assert(offsetof(DL_GLYPHINFO, wKind) == 0 && offsetof(DL_GLYPHINFO, wFont
                   offsetof(DL_GLYPHINFO, xOrigin) == 60 && offsetof(DL_GLYPHINFO, yOrigin) == 62 &&
                   offsetof(DL_GLYPHINFO, wAdvance) == 64 &&
                   offsetof(DL_GLYPHINFO, wCellHeight) == 66 &&
-                  offsetof(DL_GLYPHINFO, cxBitmap) == 68 && offsetof(DL_GLYPHINFO, cyBitmap) == 70 &&
-                  offsetof(DL_GLYPHINFO, pjBits) == 72,
+                  offsetof(DL_GLYPHINFO, cxBitmap) == 68 &&
+                  offsetof(DL_GLYPHINFO, cyBitmap) == 70 && offsetof(DL_GLYPHINFO, pjBits) == 72,
               "DL_GLYPHINFO offsets");
 static_assert(sizeof(DL_GLYPHINFO) == 72 + sizeof(void*), "DL_GLYPHINFO size");
 

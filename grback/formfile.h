@@ -19,16 +19,16 @@
 
 typedef struct FORMFILEHEADER {
     CHAR fhSignature[32];  // FORMFILE_SIGNATURE, NUL-padded
-    DWORD fhFormat;  // FORMFILE_FINISHED, or FORMFILE_WRITING while written
-    DWORD fhLevel;  // 0x101
-    DWORD fhJobWord;  // low half 2, high half the recording job's wJobValue
-    DWORD fhVersion;  // 0x01010200
+    DWORD fhFormat;        // FORMFILE_FINISHED, or FORMFILE_WRITING while written
+    DWORD fhLevel;         // 0x101
+    DWORD fhJobWord;       // low half 2, high half the recording job's wJobValue
+    DWORD fhVersion;       // 0x01010200
     DWORD fhReserved30;
-    DWORD fhPages;  // 1
+    DWORD fhPages;       // 1
     DWORD fhPageOffset;  // file offset of the page record
     DWORD fhReserved3C;
     DWORD fhReserved40;
-    DWORD fhClipCount;  // clip ids used by the records (the highest id)
+    DWORD fhClipCount;                 // clip ids used by the records (the highest id)
     CHAR fhJobName[FORMFILE_JOBNAME];  // NUL-padded, not terminated when full
     BYTE fhReserved148[184];
 } FORMFILEHEADER;
@@ -37,13 +37,13 @@ typedef struct FORMFILEHEADER {
 typedef struct FORMPAGEINFO {
     DWORD fpReserved0;
     DWORD fpRecords;  // file offset at which the page's records begin
-    DWORD fpPaper;  // paper code; 256 custom size
-    LONG fpAngle;  // page angle in degrees
-    DWORD fpOrient;  // low four bits of fwOrient: 1 portrait, 2 landscape
+    DWORD fpPaper;    // paper code; 256 custom size
+    LONG fpAngle;     // page angle in degrees
+    DWORD fpOrient;   // low four bits of fwOrient: 1 portrait, 2 landscape
     DWORD fpXDpi;
     DWORD fpYDpi;
     DWORD fpColor;  // 1 monochrome, 2 colour
-    DWORD fpBits;  // bits per colour
+    DWORD fpBits;   // bits per colour
     DWORD fpReserved24;
 } FORMPAGEINFO;
 

@@ -16,7 +16,8 @@ WCHAR Upper(WCHAR c) { return c >= 'a' && c <= 'z' ? static_cast<WCHAR>(c - 'a' 
 bool IsDrive(WCHAR c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool Forbidden(WCHAR c) {
-    return c < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*' || c == ':';
+    return c < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*' ||
+           c == ':';
 }
 
 // Reserved device names, which name a device in every folder and with any
@@ -203,7 +204,8 @@ LONG FormJobStart(DL_FORMREC* f, const DL_JOBINFO* pJob) {
     FORMFILEHEADER& h = f->header;
     if (pJob->pszDocName) {
         std::memset(h.fhJobName, 0, sizeof h.fhJobName);
-        for (int i = 0; i < FORMFILE_JOBNAME && pJob->pszDocName[i]; i++) h.fhJobName[i] = pJob->pszDocName[i];
+        for (int i = 0; i < FORMFILE_JOBNAME && pJob->pszDocName[i]; i++)
+            h.fhJobName[i] = pJob->pszDocName[i];
     }
     h.fhJobWord |= static_cast<DWORD>(pJob->wJobValue) << 16;
     if (!RecFileCreate(&f->rc.rec, f->szFormFile)) return 1;  // the form file cannot be created
@@ -243,7 +245,8 @@ LONG FormJobEnd(DL_FORMREC* f) {
         if (!r->wStatus && !RecFileSeek(r, 0)) r->wStatus = DLERR_WRITE;
         RecFileWrite(r, &h, sizeof h);
         static const DWORD kFinished = FORMFILE_FINISHED;
-        if (!r->wStatus && !RecFileSeek(r, offsetof(FORMFILEHEADER, fhFormat))) r->wStatus = DLERR_WRITE;
+        if (!r->wStatus && !RecFileSeek(r, offsetof(FORMFILEHEADER, fhFormat)))
+            r->wStatus = DLERR_WRITE;
         if (!RecFileWrite(r, &kFinished, sizeof kFinished)) h.fhFormat = FORMFILE_FINISHED;
         if (!RecFileClose(r) && !r->wStatus) r->wStatus = DLERR_WRITE;
     }

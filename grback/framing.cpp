@@ -35,8 +35,8 @@ WORD CmdJobHeader(DL_CHANNEL* ch, const DL_JOBHEADER* jh) {
 
 WORD CmdPageHeader(DL_CHANNEL* ch, const DL_PAGESETUP* ps) {
     WORD cb = ps->pPageData && ps->cbPageData > 0 ? static_cast<WORD>(ps->cbPageData) : 0;
-    BYTE h[DL_PAGEHEADER_FIXED] = {0xD2,         ps->bPaper,  ps->bMedia,   ps->bResolution,
-                                   ps->bFlags,   ps->bColor,  ps->bSource,  ps->bFinisher};
+    BYTE h[DL_PAGEHEADER_FIXED] = {0xD2,       ps->bPaper, ps->bMedia,  ps->bResolution,
+                                   ps->bFlags, ps->bColor, ps->bSource, ps->bFinisher};
     PutBE16(h + 8, cb);
     return PutWithData(ch, h, sizeof h, ps->pPageData, cb);
 }

@@ -60,18 +60,18 @@ void AnalyseBitFields(const BITMAPINFOHEADER* pbmi, IMG_MASKS* out);
 // tables, when given, map to source columns and lines.
 typedef struct IMG_READER {
     const BYTE* pTop;  // first byte of image line 0
-    LONG lLine;  // bytes from one image line to the next (negative bottom-up)
-    LONG lPlane;  // planar surfaces: bytes from one plane to the next
-    LONG W;  // source extent
+    LONG lLine;        // bytes from one image line to the next (negative bottom-up)
+    LONG lPlane;       // planar surfaces: bytes from one plane to the next
+    LONG W;            // source extent
     LONG H;
-    WORD wKind;  // IMG_SRC_*
-    WORD wOutDepth;  // 1, 4, 8 or 24
-    BYTE bBitMode;  // IMG_BIT_*
+    WORD wKind;         // IMG_SRC_*
+    WORD wOutDepth;     // 1, 4, 8 or 24
+    BYTE bBitMode;      // IMG_BIT_*
     const BYTE* pGrey;  // 256 grey values for 8-bit indices, or NULL
     IMG_MASKS masks;
     WORD wRotation;
     WORD fTurn;  // DLIMG_TURN90: pixels step in the direction of R + 90
-    LONG xOrg;  // source rectangle origin
+    LONG xOrg;   // source rectangle origin
     LONG yOrg;
     LONG vw;
     LONG vh;
@@ -110,14 +110,14 @@ typedef struct IMG_STRIPS {
     HDLCLIP hClip;
     IMG_READER rd;
     WORD wFamily;
-    BYTE bMethod;  // block family: the method byte
+    BYTE bMethod;     // block family: the method byte
     BYTE fLineHooks;  // 24-bit lines: 1 callback, 2 smoothing too
-    DWORD cbLine;  // L, the line buffer size
-    BYTE* pLines;  // one line buffer, or two for the block family
+    DWORD cbLine;     // L, the line buffer size
+    BYTE* pLines;     // one line buffer, or two for the block family
     BYTE* pPlanes;
-    BYTE* pTile;  // lines read ahead down the source columns, or NULL
+    BYTE* pTile;      // lines read ahead down the source columns, or NULL
     LONG cTileLines;  // room of the tile
-    LONG yTile;  // first line held
+    LONG yTile;       // first line held
     LONG cTileHeld;
     BYTE* pOut;
     DWORD cbOut;
@@ -125,7 +125,7 @@ typedef struct IMG_STRIPS {
     DL_CHUNK* pPalette;  // shared by every strip
     DL_PATTERN* pPattern;
     IMAGEATTR base;  // colours, brush and flags of every strip
-    IMG_RECT dst;  // printer's page
+    IMG_RECT dst;    // printer's page
     // wSrcX of every strip; wSrcY is the strip's first sent line plus
     // ySrcBase (its rotated source line, or its grid line when resampled).
     LONG xSrcStrip;
@@ -146,8 +146,8 @@ BYTE ImageFlags(WORD fsImage, BYTE bDepthCode);
 
 // Opens the working state (keeping the reader and the line hooks): clip
 // range and the attributes of the call.
-void StripsOpen(IMG_STRIPS* st, DL_WRITER* w, const DL_BLTINFO* blt, DL_BRUSH* brush,
-                DL_ATTR* attr, HDLCLIP hClip, const IMG_RECT* dst, WORD wBitsPixel);
+void StripsOpen(IMG_STRIPS* st, DL_WRITER* w, const DL_BLTINFO* blt, DL_BRUSH* brush, DL_ATTR* attr,
+                HDLCLIP hClip, const IMG_RECT* dst, WORD wBitsPixel);
 // Chooses the encoder for the reader's output and takes the buffers, the
 // line buffer sized for cBufPixels; DLERR_PARAM for lines the encoders
 // cannot carry (checked before anything is taken), DLERR_NOMEMORY.
@@ -172,8 +172,8 @@ void StripImageAttr(const IMG_STRIPS* st, IMAGEATTR* ia, const IMG_RECT* src, co
 // Links one strip node: attributes, data list of cb bytes, palette, clip,
 // pattern, in the band of line end. DLERR_NOMEMORY when it fails (the data
 // is freed).
-WORD StripLink(IMG_STRIPS* st, const IMG_RECT* src, const IMG_RECT* dst, DL_CHUNK* data,
-               DWORD cb, LONG end);
+WORD StripLink(IMG_STRIPS* st, const IMG_RECT* src, const IMG_RECT* dst, DL_CHUNK* data, DWORD cb,
+               LONG end);
 
 // Builds and links the strips of sent lines 0 to c - 1 over the destination
 // lines (printer-scaled stepping; c equal to the destination lines gives
@@ -190,10 +190,10 @@ LONG ImageResult(DL_WRITER* w, WORD wStatus);
 void BuildScaleIndex(LONG n, LONG o, LONG m, WORD* out);
 
 // Entries of the direct writer.
-LONG ImageStretchBlt(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi,
-                     const void* pBits, DL_BRUSH* brush, DL_ATTR* attr, HDLCLIP hClip);
-LONG ImageBitBltEx(DL_WRITER* w, DL_BLTINFO* blt, DL_SURFACE* surf, DL_BRUSH* brush,
-                   DL_ATTR* attr, HDLCLIP hClip, PFN_DlFillRect pfnFill);
+LONG ImageStretchBlt(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, const void* pBits,
+                     DL_BRUSH* brush, DL_ATTR* attr, HDLCLIP hClip);
+LONG ImageBitBltEx(DL_WRITER* w, DL_BLTINFO* blt, DL_SURFACE* surf, DL_BRUSH* brush, DL_ATTR* attr,
+                   HDLCLIP hClip, PFN_DlFillRect pfnFill);
 
 // A bitmap source described for the readers; DLERR_PARAM outside the
 // contract (depth, top-down rows, colour count, rectangle outside).

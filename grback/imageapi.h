@@ -7,4 +7,3 @@
 
 // Bit 16 of the palette form's count: 4-byte output entries.
 #define DLCB_QUADS 0x10000
-

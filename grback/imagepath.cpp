@@ -34,7 +34,8 @@ WORD RunStrips(const StripCall& call, IMG_STRIPS* st, const RECTL* dstRect, WORD
     const DL_BLTINFO* blt = call.blt;
     RECTL src = {blt->xSrc, blt->ySrc, blt->xSrc + blt->cxSrc, blt->ySrc + blt->cySrc};
     IMG_RECT rot;
-    if (!RotateSourceRect(call.w->list.wRotation, st->rd.W, st->rd.H, &src, &rot)) return DLERR_NOMEMORY;
+    if (!RotateSourceRect(call.w->list.wRotation, st->rd.W, st->rd.H, &src, &rot))
+        return DLERR_NOMEMORY;
     bool turn = (call.attr->fsImage & DLIMG_TURN90) != 0;
     if (turn && rot.cx > rot.cy) return DLERR_PARAM;
     st->rd.cPixels = rot.cx;
@@ -45,7 +46,8 @@ WORD RunStrips(const StripCall& call, IMG_STRIPS* st, const RECTL* dstRect, WORD
     WORD status = StripsPrepare(st, fSurface, turn ? rot.cy : rot.cx);
     BYTE grey[256];
     if (!status) status = pbmi ? BitmapColors(st, pbmi, grey) : 0;
-    if (!status && fSurface && st->rd.wKind == IMG_SRC_BITS1 && !(call.attr->fsImage & DLIMG_GRAYMAP)) {
+    if (!status && fSurface && st->rd.wKind == IMG_SRC_BITS1 &&
+        !(call.attr->fsImage & DLIMG_GRAYMAP)) {
         BYTE record[6];
         BuildImagePalette(st, nullptr, 2, 2, record);
         status = StripsPalette(st, record, sizeof record);
@@ -134,8 +136,8 @@ WORD BitmapColors(IMG_STRIPS* st, const BITMAPINFOHEADER* pbmi, BYTE* pGrey) {
     return 0;
 }
 
-LONG ImageStretchBlt(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi,
-                     const void* pBits, DL_BRUSH* brush, DL_ATTR* attr, HDLCLIP hClip) {
+LONG ImageStretchBlt(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, const void* pBits,
+                     DL_BRUSH* brush, DL_ATTR* attr, HDLCLIP hClip) {
     if (w->sStatus) return w->sStatus;
     if (!blt || !pbmi || !pBits || !attr || !(w->fFlags & DLW_LISTLIVE)) return DLERR_PARAM;
     if (w->list.wRotation > 3) return KeepStatus(w, DLERR_NOMEMORY);
@@ -157,8 +159,8 @@ LONG ImageStretchBlt(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi
     return ImageResult(w, status);
 }
 
-LONG ImageBitBltEx(DL_WRITER* w, DL_BLTINFO* blt, DL_SURFACE* surf, DL_BRUSH* brush,
-                   DL_ATTR* attr, HDLCLIP hClip, PFN_DlFillRect pfnFill) {
+LONG ImageBitBltEx(DL_WRITER* w, DL_BLTINFO* blt, DL_SURFACE* surf, DL_BRUSH* brush, DL_ATTR* attr,
+                   HDLCLIP hClip, PFN_DlFillRect pfnFill) {
     if (w->sStatus) return w->sStatus;
     if (!blt || !attr) return DLERR_PARAM;
     if (!surf) return SurfaceFill(w, blt, brush, attr, hClip, pfnFill);
@@ -169,8 +171,9 @@ LONG ImageBitBltEx(DL_WRITER* w, DL_BLTINFO* blt, DL_SURFACE* surf, DL_BRUSH* br
     WORD status = SurfaceReader(surf, blt, &st.rd);
     if (!status && !ImageDestRect(blt, blt->cxSrc, blt->cySrc, &dst)) status = DLERR_PARAM;
     if (!status) {
-        st.fLineHooks = surf->cBitsPixel == 24 ? IMG_HOOK_CALLBACK | IMG_HOOK_SMOOTH
-                        : surf->cBitsPixel == 8 ? IMG_HOOK_CALLBACK : 0;
+        st.fLineHooks = surf->cBitsPixel == 24  ? IMG_HOOK_CALLBACK | IMG_HOOK_SMOOTH
+                        : surf->cBitsPixel == 8 ? IMG_HOOK_CALLBACK
+                                                : 0;
         StripCall call = {w, blt, brush, attr, hClip};
         WORD bits = surf->cBitsPixel == 1 ? 1 : 24;
         status = RunStrips(call, &st, &dst, bits, TRUE, nullptr, TRUE);

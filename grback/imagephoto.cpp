@@ -56,8 +56,10 @@ DL_CHUNK* PhotoData(IMG_STRIPS* st, LONG e, LONG q, DWORD* pcb) {
     rd.fTurn = 0;
     rd.cPixels = rd.vw = blk.cx;
     rd.vh = blk.cy;
-    if (rd.pXTab) rd.pXTab += blk.x, rd.pYTab += blk.y;
-    else rd.xOrg += blk.x, rd.yOrg += blk.y;
+    if (rd.pXTab)
+        rd.pXTab += blk.x, rd.pYTab += blk.y;
+    else
+        rd.xOrg += blk.x, rd.yOrg += blk.y;
     for (LONG i = 0; i < blk.cy; i++) {
         BYTE* p = buf + row * static_cast<DWORD>(blk.cy - 1 - i);
         ReadImageLine(&rd, i, p);
@@ -90,16 +92,19 @@ LONG ImagePhoto(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, con
     RECTL dstRect;
     WORD status = fResample ? ResampledSource(pbmi, pBits, blt, &st.rd, &dstRect)
                             : BitmapReader(pbmi, pBits, blt, &st.rd);
-    if (!status && !fResample && !ImageDestRect(blt, blt->cxDst, blt->cyDst, &dstRect)) status = DLERR_PARAM;
+    if (!status && !fResample && !ImageDestRect(blt, blt->cxDst, blt->cyDst, &dstRect))
+        status = DLERR_PARAM;
     if (!status && pbmi->biBitCount < 16) status = DLERR_NOMEMORY;
     if (status) return ImageResult(w, status);
     IMG_RECT dst = RotateDestRect(&w->list, &dstRect);
     RECTL src = {blt->xSrc, blt->ySrc, blt->xSrc + blt->cxSrc, blt->ySrc + blt->cySrc};
     IMG_RECT rot;
-    if (!RotateSourceRect(w->list.wRotation, st.rd.W, st.rd.H, &src, &rot)) return KeepStatus(w, DLERR_NOMEMORY);
+    if (!RotateSourceRect(w->list.wRotation, st.rd.W, st.rd.H, &src, &rot))
+        return KeepStatus(w, DLERR_NOMEMORY);
     StripsOpen(&st, w, blt, brush, attr, hClip, &dst, pbmi->biBitCount);
     st.rd.fTurn = 0;
-    ImageAttrBuild(&w->list, w->list.wRotation, &st.base, attr, brush, blt->dwRop, pbmi->biBitCount, blt->cxSrc, blt->cySrc, &dstRect);
+    ImageAttrBuild(&w->list, w->list.wRotation, &st.base, attr, brush, blt->dwRop, pbmi->biBitCount,
+                   blt->cxSrc, blt->cySrc, &dstRect);
     st.base.bFlags |= IA_METHODSTREAM;
     st.pfnData = PhotoData;
     st.fZeroOrigin = TRUE;
@@ -108,7 +113,8 @@ LONG ImagePhoto(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, con
     st.rd.cPixels = rot.cx;
     WORD* tabs = nullptr;
     if (fResample) {
-        LONG sw = Grid(blt->wImageRes, blt->wDeviceRes, dst.cx), sh = Grid(blt->wImageRes, blt->wDeviceRes, dst.cy);
+        LONG sw = Grid(blt->wImageRes, blt->wDeviceRes, dst.cx),
+             sh = Grid(blt->wImageRes, blt->wDeviceRes, dst.cy);
         if (sw > 0xFFFF || sh > 0xFFFF) {
             StripsClose(&st);
             return DLERR_PARAM;
@@ -117,7 +123,8 @@ LONG ImagePhoto(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, con
         st.rd.vh = across ? sw : sh;
         st.rd.cPixels = sw;
         lines = sh;
-        tabs = static_cast<WORD*>(PoolAlloc(General(w), 2 * static_cast<DWORD>(st.rd.vw + st.rd.vh)));
+        tabs =
+            static_cast<WORD*>(PoolAlloc(General(w), 2 * static_cast<DWORD>(st.rd.vw + st.rd.vh)));
         if (tabs) {
             NearestIndex(blt->cxSrc, blt->xSrc, st.rd.vw, tabs);
             NearestIndex(blt->cySrc, blt->ySrc, st.rd.vh, tabs + st.rd.vw);

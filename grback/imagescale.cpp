@@ -37,7 +37,8 @@ WORD ResampledSource(const BITMAPINFOHEADER* pbmi, const void* pBits, const DL_B
     WORD status = BitmapReader(pbmi, pBits, blt, rd);
     if (status) return status;
     if (!ImageDestRect(blt, blt->cxDst, blt->cyDst, dst)) return DLERR_PARAM;
-    if (LONGLONG{blt->xSrc} + blt->cxSrc > 0xFFFF || LONGLONG{blt->ySrc} + blt->cySrc > 0xFFFF) return DLERR_PARAM;
+    if (LONGLONG{blt->xSrc} + blt->cxSrc > 0xFFFF || LONGLONG{blt->ySrc} + blt->cySrc > 0xFFFF)
+        return DLERR_PARAM;
     return 0;
 }
 
@@ -49,7 +50,8 @@ LONG ImageScaled(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, co
     if (status) return ImageResult(w, status);
     IMG_RECT dst = RotateDestRect(&w->list, &dstRect);
     Factor fx = {blt->wImageRes, blt->wDeviceRes}, fy = fx;
-    if (!fResolution) fx = Percentage(blt->cxSrc, blt->cxDst), fy = Percentage(blt->cySrc, blt->cyDst);
+    if (!fResolution)
+        fx = Percentage(blt->cxSrc, blt->cxDst), fy = Percentage(blt->cySrc, blt->cyDst);
     bool across = w->list.wRotation == 1 || w->list.wRotation == 3;
     LONG sw = across ? Samples(fy, dst.cx) : Samples(fx, dst.cx);
     LONG sh = across ? Samples(fx, dst.cy) : Samples(fy, dst.cy);

@@ -54,7 +54,9 @@ void Step(int q, LONG* dc, LONG* dl) {
     *dl = kLine[q & 3];
 }
 
-inline const BYTE* Row(const IMG_READER* rd, LONG line) { return rd->pTop + LONGLONG{line} * rd->lLine; }
+inline const BYTE* Row(const IMG_READER* rd, LONG line) {
+    return rd->pTop + LONGLONG{line} * rd->lLine;
+}
 
 // Writes the 3-byte pixel of (col, line).
 inline void Pixel24(const IMG_READER* rd, const BYTE* row, LONG col, BYTE* o) {
@@ -134,8 +136,10 @@ bool ReadByAddress(const IMG_READER* rd, LONG c, LONG l, LONG dc, LONG dl, BYTE*
         return true;
     }
     for (LONG k = 0; k < n; k++, p += step, out += size) {
-        if (size == 1) out[0] = rd->pGrey ? rd->pGrey[*p] : *p;
-        else out[0] = p[0], out[1] = p[1], out[2] = p[2];
+        if (size == 1)
+            out[0] = rd->pGrey ? rd->pGrey[*p] : *p;
+        else
+            out[0] = p[0], out[1] = p[1], out[2] = p[2];
     }
     return true;
 }
@@ -165,8 +169,10 @@ void ReadImageLine(const IMG_READER* rd, LONG Y, BYTE* out) {
         }
         switch (rd->wOutDepth) {
         case 24:
-            if (inside) Pixel24(rd, row, col, out + 3 * k);
-            else std::memset(out + 3 * k, 0, 3);
+            if (inside)
+                Pixel24(rd, row, col, out + 3 * k);
+            else
+                std::memset(out + 3 * k, 0, 3);
             break;
         case 8: out[k] = inside ? PixelIndex(rd, row, col) : 0; break;
         case 4:
@@ -202,9 +208,12 @@ LONG ReadImageTile(const IMG_READER* rd, LONG Y, LONG n, BYTE* out, DWORD cbStri
         const BYTE* p = Row(rd, rd->yOrg + l) + LONGLONG{size} * (rd->xOrg + first);
         for (LONG j = 0; j < n; j++, p += size) {
             LONG i = r90 ? n - 1 - j : j;
-            BYTE* o = out + static_cast<size_t>(cbStride) * static_cast<size_t>(i) + static_cast<size_t>(size) * k;
-            if (size == 1) o[0] = rd->pGrey ? rd->pGrey[*p] : *p;
-            else o[0] = p[0], o[1] = p[1], o[2] = p[2];
+            BYTE* o = out + static_cast<size_t>(cbStride) * static_cast<size_t>(i) +
+                      static_cast<size_t>(size) * k;
+            if (size == 1)
+                o[0] = rd->pGrey ? rd->pGrey[*p] : *p;
+            else
+                o[0] = p[0], o[1] = p[1], o[2] = p[2];
         }
     }
     return n;

@@ -41,7 +41,8 @@ void LineIn(IMG_STRIPS* st, LONG Y, BYTE* buf) {
         st->cTileHeld = ReadImageTile(&st->rd, Y, st->cTileLines, st->pTile, used);
     }
     if (st->pTile && st->cTileHeld)
-        std::memcpy(buf, st->pTile + static_cast<size_t>(used) * static_cast<size_t>(Y - st->yTile), used);
+        std::memcpy(buf, st->pTile + static_cast<size_t>(used) * static_cast<size_t>(Y - st->yTile),
+                    used);
     else
         ReadImageLine(&st->rd, Y, buf);
     if (st->rd.wOutDepth != 24) return;
@@ -59,7 +60,8 @@ bool RunLines(IMG_STRIPS* st, LONG e, LONG q) {
         LineIn(st, Y, st->pLines);
         LONG cb = st->wFamily == IMG_FAMILY_PLANAR
                       ? PackPlanarRuns(st->pLines, n, st->pOut + 4, st->cbOut - 4, st->pPlanes)
-                      : PackRowRuns(st->pLines, static_cast<WORD>(st->cbLine), st->pOut + 4, st->cbOut - 4);
+                      : PackRowRuns(st->pLines, static_cast<WORD>(st->cbLine), st->pOut + 4,
+                                    st->cbOut - 4);
         if (cb < 0) return false;
         PutBE32(st->pOut, static_cast<DWORD>(cb));
         if (ChunkWriterAppend(st->pWriter, st->pOut, static_cast<DWORD>(cb) + 4)) return false;
@@ -101,9 +103,12 @@ WORD ChooseEncoder(IMG_STRIPS* st, BOOL fSurface, LONG cBufPixels) {
     WORD depth = st->rd.wOutDepth;
     WORD family = st->attr->fsImage & DLIMG_KINDMASK;
     st->wFamily = IMG_FAMILY_RUNS;
-    if (family == DLIMG_BLOCK && depth != 24) st->attr->fsImage &= static_cast<WORD>(~DLIMG_KINDMASK);
-    else if (family == DLIMG_BLOCK) st->wFamily = IMG_FAMILY_BLOCK;
-    else if (family == DLIMG_PLANAR && depth == 24) st->wFamily = IMG_FAMILY_PLANAR;
+    if (family == DLIMG_BLOCK && depth != 24)
+        st->attr->fsImage &= static_cast<WORD>(~DLIMG_KINDMASK);
+    else if (family == DLIMG_BLOCK)
+        st->wFamily = IMG_FAMILY_BLOCK;
+    else if (family == DLIMG_PLANAR && depth == 24)
+        st->wFamily = IMG_FAMILY_PLANAR;
     LONGLONG bytes = (LONGLONG{cBufPixels} * depth + 7) / 8;
     bytes = fSurface ? (bytes + 1) & ~1LL : (bytes + 3) & ~3LL;
     // The row format and the codec keep line lengths in 16 bits.
@@ -154,7 +159,8 @@ LONG ImageStripHeight(DWORD dwLimit, LONG w, WORD cyBand) {
 
 LONG ImageStripEnd(LONG s, LONG lStripHeight, WORD cyBand, LONG last) {
     LONGLONG end = LONGLONG{cyBand} * (FloorDiv(s, cyBand) + 1) - 1;
-    if (lStripHeight > 0 && s + LONGLONG{lStripHeight} - 1 < end) end = s + LONGLONG{lStripHeight} - 1;
+    if (lStripHeight > 0 && s + LONGLONG{lStripHeight} - 1 < end)
+        end = s + LONGLONG{lStripHeight} - 1;
     if (last < end) end = last;
     return static_cast<LONG>(end);
 }
@@ -167,8 +173,8 @@ BYTE ImageFlags(WORD fsImage, BYTE bDepthCode) {
     return f;
 }
 
-void StripsOpen(IMG_STRIPS* st, DL_WRITER* w, const DL_BLTINFO* blt, DL_BRUSH* brush,
-                DL_ATTR* attr, HDLCLIP hClip, const IMG_RECT* dst, WORD wBitsPixel) {
+void StripsOpen(IMG_STRIPS* st, DL_WRITER* w, const DL_BLTINFO* blt, DL_BRUSH* brush, DL_ATTR* attr,
+                HDLCLIP hClip, const IMG_RECT* dst, WORD wBitsPixel) {
     IMG_READER rd = st->rd;
     BYTE hooks = st->fLineHooks;
     *st = IMG_STRIPS{};
@@ -184,7 +190,8 @@ void StripsOpen(IMG_STRIPS* st, DL_WRITER* w, const DL_BLTINFO* blt, DL_BRUSH* b
     st->lClipTop = hClip ? hClip->box.top : dst->y;
     st->lClipBottom = hClip ? hClip->box.bottom : dst->y + dst->cy - 1;
     RECTL whole = {blt->xDst, blt->yDst, blt->xDst + 1, blt->yDst + 1};
-    ImageAttrBuild(st->pl, st->pl->wRotation, &st->base, attr, brush, blt->dwRop, wBitsPixel, 0, 0, &whole);
+    ImageAttrBuild(st->pl, st->pl->wRotation, &st->base, attr, brush, blt->dwRop, wBitsPixel, 0, 0,
+                   &whole);
     st->rd.wRotation = st->pl->wRotation;
     st->rd.fTurn = (attr->fsImage & DLIMG_TURN90) ? 1 : 0;
 }
@@ -200,9 +207,11 @@ WORD StripsPrepare(IMG_STRIPS* st, BOOL fSurface, LONG cBufPixels) {
     st->pLines = static_cast<BYTE*>(PoolAlloc(General(st), lines));
     st->pOut = static_cast<BYTE*>(PoolAlloc(General(st), st->cbOut));
     if (st->wFamily == IMG_FAMILY_PLANAR)
-        st->pPlanes = static_cast<BYTE*>(PoolAlloc(General(st), PlanarRowBytes(static_cast<DWORD>(st->rd.cPixels))));
+        st->pPlanes = static_cast<BYTE*>(
+            PoolAlloc(General(st), PlanarRowBytes(static_cast<DWORD>(st->rd.cPixels))));
     st->pWriter = ChunkWriterCreate(&st->w->channel, 0, DL_STORE_IMAGE);
-    if (!st->pLines || !st->pOut || !st->pWriter || (st->wFamily == IMG_FAMILY_PLANAR && !st->pPlanes))
+    if (!st->pLines || !st->pOut || !st->pWriter ||
+        (st->wFamily == IMG_FAMILY_PLANAR && !st->pPlanes))
         return DLERR_NOMEMORY;
     TileOpen(st);
     return 0;
@@ -241,8 +250,9 @@ WORD BuildImagePalette(IMG_STRIPS* st, const RGBQUAD* pTable, DWORD cTable, DWOR
             pRecord[3 * i + 2] = static_cast<BYTE>(cr[i]);
         }
     } else if (st->blt->pfnColor) {
-        st->blt->pfnColor(st->blt->pvUser, static_cast<LONG_PTR>(cTable), reinterpret_cast<LONG_PTR>(pTable),
-                          reinterpret_cast<LONG_PTR>(pRecord), st->attr->fsImage);
+        st->blt->pfnColor(st->blt->pvUser, static_cast<LONG_PTR>(cTable),
+                          reinterpret_cast<LONG_PTR>(pTable), reinterpret_cast<LONG_PTR>(pRecord),
+                          st->attr->fsImage);
     } else {
         for (DWORD i = 0; i < cTable; i++) {
             pRecord[3 * i] = pTable[i].rgbBlue;
@@ -270,8 +280,8 @@ void StripImageAttr(const IMG_STRIPS* st, IMAGEATTR* ia, const IMG_RECT* src, co
     ia->wDstCy = static_cast<WORD>(dst->cy);
 }
 
-WORD StripLink(IMG_STRIPS* st, const IMG_RECT* src, const IMG_RECT* dst, DL_CHUNK* data,
-               DWORD cb, LONG end) {
+WORD StripLink(IMG_STRIPS* st, const IMG_RECT* src, const IMG_RECT* dst, DL_CHUNK* data, DWORD cb,
+               LONG end) {
     DL_NODE* node = NodeAlloc(st->pl, DLN_IMAGE);
     if (!node) {
         StoreFreeList(data);
@@ -281,7 +291,8 @@ WORD StripLink(IMG_STRIPS* st, const IMG_RECT* src, const IMG_RECT* dst, DL_CHUN
     node->pData = st->pPalette;
     node->pData2 = data;
     node->cbData = static_cast<LONG>(cb);
-    node->dwCost = ObjectCost(DLCOST_STRIP, static_cast<DWORD>(src->cx), static_cast<DWORD>(src->cy));
+    node->dwCost =
+        ObjectCost(DLCOST_STRIP, static_cast<DWORD>(src->cx), static_cast<DWORD>(src->cy));
     node->pClip = st->hClip;
     node->pPattern = st->pPattern;
     if (NodeInsert(st->pl, node, Line16(end), Line16(end)) != 0) {
@@ -301,19 +312,23 @@ WORD StripsRun(IMG_STRIPS* st, LONG c, BOOL fHeightFails) {
     for (LONGLONG p = 0; p < a;) {
         LONGLONG e = CeilDiv((p + 1) * c, a) - 1;
         LONGLONG start = a * e / c;
-        LONGLONG endAbs = ImageStripEnd(static_cast<LONG>(y0 + p), sh, band, static_cast<LONG>(y0 + a - 1));
+        LONGLONG endAbs =
+            ImageStripEnd(static_cast<LONG>(y0 + p), sh, band, static_cast<LONG>(y0 + a - 1));
         LONGLONG end = endAbs - y0;
         LONGLONG q = CeilDiv(c * (end + 1), a);
         p = end + 1;
         if (endAbs < st->lClipTop) continue;
         if (y0 + start > st->lClipBottom) break;
         DWORD cb = 0;
-        DL_CHUNK* data = (st->pfnData ? st->pfnData : StripData)(st, static_cast<LONG>(e), static_cast<LONG>(q), &cb);
+        DL_CHUNK* data = (st->pfnData ? st->pfnData : StripData)(st, static_cast<LONG>(e),
+                                                                 static_cast<LONG>(q), &cb);
         if (!data) return DLERR_NOMEMORY;
-        IMG_RECT src = {st->xSrcStrip, static_cast<LONG>(st->ySrcBase + e), st->rd.cPixels, static_cast<LONG>(q - e)};
+        IMG_RECT src = {st->xSrcStrip, static_cast<LONG>(st->ySrcBase + e), st->rd.cPixels,
+                        static_cast<LONG>(q - e)};
         if (st->fZeroOrigin) src.x = src.y = 0;
         LONGLONG stop = a * q / c;
-        IMG_RECT dst = {st->dst.x, static_cast<LONG>(y0 + start), st->dst.cx, static_cast<LONG>(stop - start)};
+        IMG_RECT dst = {st->dst.x, static_cast<LONG>(y0 + start), st->dst.cx,
+                        static_cast<LONG>(stop - start)};
         WORD status = StripLink(st, &src, &dst, data, cb, static_cast<LONG>(endAbs));
         if (status) return status;
     }

@@ -74,7 +74,8 @@ inline __m128i RoundAndQuantise4(__m256d scaled, const double* half, const doubl
     const __m256d signBit = _mm256_set1_pd(-0.0);
     __m256d sign = _mm256_and_pd(scaled, signBit);
     __m256d absolute = _mm256_andnot_pd(signBit, scaled);
-    __m256d nearest = _mm256_round_pd(_mm256_add_pd(absolute, belowHalf), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    __m256d nearest =
+        _mm256_round_pd(_mm256_add_pd(absolute, belowHalf), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     __m256d magnitude = _mm256_add_pd(nearest, _mm256_loadu_pd(half));
     __m256d quotient = _mm256_add_pd(_mm256_mul_pd(magnitude, _mm256_loadu_pd(reciprocal)), lift);
     return _mm256_cvttpd_epi32(_mm256_or_pd(quotient, sign));
@@ -82,7 +83,8 @@ inline __m128i RoundAndQuantise4(__m256d scaled, const double* half, const doubl
 
 }  // namespace
 
-void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser,
+                              LONG out[64]) {
     const __m256d quarter = _mm256_set1_pd(0.25);
     for (int i = 0; i < 64; i += 4) {
         __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(values + i), quarter);
@@ -109,9 +111,11 @@ ULONGLONG JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUA
     alignas(32) LONG natural[64];
     for (int v = 0; v < 8; ++v) {
         _mm_store_si128(reinterpret_cast<__m128i*>(natural + 8 * v),
-                        RoundAndQuantise4(__m256d(low[v]), quantiser->half + 8 * v, quantiser->reciprocal + 8 * v));
+                        RoundAndQuantise4(__m256d(low[v]), quantiser->half + 8 * v,
+                                          quantiser->reciprocal + 8 * v));
         _mm_store_si128(reinterpret_cast<__m128i*>(natural + 8 * v + 4),
-                        RoundAndQuantise4(__m256d(high[v]), quantiser->half + 8 * v + 4, quantiser->reciprocal + 8 * v + 4));
+                        RoundAndQuantise4(__m256d(high[v]), quantiser->half + 8 * v + 4,
+                                          quantiser->reciprocal + 8 * v + 4));
     }
     for (int z = 0; z < 64; ++z) coefficients[z] = natural[kJpegZigzag[z]];
     return JpegNonzeroMask(coefficients);

@@ -56,7 +56,8 @@ inline __m256i RoundAndQuantise8(__m512d scaled, const double* half, const doubl
     const __m512d signBit = _mm512_set1_pd(-0.0);
     __m512d sign = _mm512_and_pd(scaled, signBit);
     __m512d absolute = _mm512_andnot_pd(signBit, scaled);
-    __m512d nearest = _mm512_roundscale_pd(_mm512_add_pd(absolute, belowHalf), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    __m512d nearest = _mm512_roundscale_pd(_mm512_add_pd(absolute, belowHalf),
+                                           _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     __m512d magnitude = _mm512_add_pd(nearest, _mm512_loadu_pd(half));
     __m512d quotient = _mm512_add_pd(_mm512_mul_pd(magnitude, _mm512_loadu_pd(reciprocal)), lift);
     return _mm512_cvttpd_epi32(_mm512_or_pd(quotient, sign));
@@ -65,18 +66,22 @@ inline __m256i RoundAndQuantise8(__m512d scaled, const double* half, const doubl
 // Rows 4h to 4h + 3 of quantised values as 32 words.
 inline __m512i PackRows(const __m256i rows[8], int h) {
     __m512i first = _mm512_inserti64x4(_mm512_castsi256_si512(rows[4 * h]), rows[4 * h + 1], 1);
-    __m512i second = _mm512_inserti64x4(_mm512_castsi256_si512(rows[4 * h + 2]), rows[4 * h + 3], 1);
-    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(first)), _mm512_cvtepi32_epi16(second), 1);
+    __m512i second =
+        _mm512_inserti64x4(_mm512_castsi256_si512(rows[4 * h + 2]), rows[4 * h + 3], 1);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(first)),
+                              _mm512_cvtepi32_epi16(second), 1);
 }
 
 }  // namespace
 
-void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser,
+                                LONG out[64]) {
     const __m512d quarter = _mm512_set1_pd(0.25);
     for (int i = 0; i < 64; i += 8) {
         __m512d scaled = _mm512_mul_pd(_mm512_loadu_pd(values + i), quarter);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            RoundAndQuantise8(scaled, quantiser->half + i, quantiser->reciprocal + i));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + i),
+            RoundAndQuantise8(scaled, quantiser->half + i, quantiser->reciprocal + i));
     }
 }
 
@@ -87,12 +92,13 @@ ULONGLONG JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_Q
     static const DctConstants<__v8df> quarter = MakeDctConstants<__v8df>(g_jpegDct, 0.25);
     __v8df v[8];
     LoadColumns(plane, stride, v);
-    Transform(v, k);  // rows: v[u] = output u of each row
-    Transpose8(v);    // v[r] = the outputs of row r
+    Transform(v, k);        // rows: v[u] = output u of each row
+    Transpose8(v);          // v[r] = the outputs of row r
     Transform(v, quarter);  // columns: v[r] = coefficients of row r / 4
     __m256i rows[8];
     for (int r = 0; r < 8; ++r)
-        rows[r] = RoundAndQuantise8(__m512d(v[r]), quantiser->half + 8 * r, quantiser->reciprocal + 8 * r);
+        rows[r] = RoundAndQuantise8(__m512d(v[r]), quantiser->half + 8 * r,
+                                    quantiser->reciprocal + 8 * r);
     // The values fit in 16 bits (magnitude category 11 at most): two word
     // permutes over the 64 of them give the zig-zag order.
     __m512i natural0 = PackRows(rows, 0), natural1 = PackRows(rows, 1);
@@ -101,8 +107,10 @@ ULONGLONG JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_Q
     for (int h = 0; h < 2; ++h) {
         __m512i order = _mm512_cvtepu8_epi16(_mm256_loadu_si256(zigzag + h));
         __m512i words = _mm512_permutex2var_epi16(natural0, order, natural1);
-        _mm512_storeu_si512(coefficients + 32 * h, _mm512_cvtepi16_epi32(_mm512_castsi512_si256(words)));
-        _mm512_storeu_si512(coefficients + 32 * h + 16, _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(words, 1)));
+        _mm512_storeu_si512(coefficients + 32 * h,
+                            _mm512_cvtepi16_epi32(_mm512_castsi512_si256(words)));
+        _mm512_storeu_si512(coefficients + 32 * h + 16,
+                            _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(words, 1)));
         nonzero |= static_cast<ULONGLONG>(_mm512_test_epi16_mask(words, words)) << (32 * h);
     }
     return nonzero;

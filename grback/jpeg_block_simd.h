@@ -52,7 +52,8 @@ struct ColumnBytes {
 
 inline ColumnBytes TransposeBytes(const BYTE* plane, DWORD stride) {
     __m128i row[8];
-    for (int r = 0; r < 8; ++r) row[r] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + r * stride));
+    for (int r = 0; r < 8; ++r)
+        row[r] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + r * stride));
     // Flipping the top bit turns v into the signed byte v - 128.
     const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
     __m128i pairs[4];

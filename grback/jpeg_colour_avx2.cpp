@@ -25,16 +25,17 @@ inline __m256d Channel(__m128i window, __m128i order) {
 
 }  // namespace
 
-DWORD JpegConvertRunAvx2(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin, const BYTE* end,
-                         BYTE* y, BYTE* cb, BYTE* cr) {
+DWORD JpegConvertRunAvx2(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin,
+                         const BYTE* end, BYTE* y, BYTE* cb, BYTE* cr) {
     // The 16 bytes read for four pixels: from the first on when the row runs
     // forwards, from the fourth on when it runs backwards. Bytes that belong
     // to no pixel of the four are read but not used, so the window only has
     // to stay inside the buffer.
     bool forwards = step > 0;
     ptrdiff_t lead = forwards ? 0 : 9;
-    const __m128i blue = forwards ? _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1)
-                                  : _mm_setr_epi8(9, -1, -1, -1, 6, -1, -1, -1, 3, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i blue =
+        forwards ? _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1)
+                 : _mm_setr_epi8(9, -1, -1, -1, 6, -1, -1, -1, 3, -1, -1, -1, 0, -1, -1, -1);
     const __m128i one = _mm_setr_epi8(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0);
     const __m128i green = _mm_add_epi8(blue, one), red = _mm_add_epi8(green, one);
     DWORD done = 0;

@@ -14,7 +14,8 @@ inline __m512d Channel(__m256i windows, __m256i order) {
 }
 
 inline void StoreBytes(__m512d value, BYTE* out) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(value)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                     _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(value)));
 }
 
 inline bool Inside(const BYTE* window, const BYTE* begin, const BYTE* end) {
@@ -23,16 +24,17 @@ inline bool Inside(const BYTE* window, const BYTE* begin, const BYTE* end) {
 
 }  // namespace
 
-DWORD JpegConvertRunAvx512(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin, const BYTE* end,
-                           BYTE* y, BYTE* cb, BYTE* cr) {
+DWORD JpegConvertRunAvx512(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin,
+                           const BYTE* end, BYTE* y, BYTE* cb, BYTE* cr) {
     // Two windows of 16 bytes, one for each four pixels, laid out as in the
     // AVX2 code; bytes of no pixel are read but not used.
     bool forwards = step > 0;
     ptrdiff_t lead = forwards ? 0 : 9;
-    const __m256i blue = forwards ? _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1, 0, -1,
-                                                     -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1)
-                                  : _mm256_setr_epi8(9, -1, -1, -1, 6, -1, -1, -1, 3, -1, -1, -1, 0, -1, -1, -1, 9, -1,
-                                                     -1, -1, 6, -1, -1, -1, 3, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i blue =
+        forwards ? _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1, 0,
+                                    -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1)
+                 : _mm256_setr_epi8(9, -1, -1, -1, 6, -1, -1, -1, 3, -1, -1, -1, 0, -1, -1, -1, 9,
+                                    -1, -1, -1, 6, -1, -1, -1, 3, -1, -1, -1, 0, -1, -1, -1);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i green = _mm256_add_epi8(blue, one), red = _mm256_add_epi8(green, one);
     DWORD done = 0;

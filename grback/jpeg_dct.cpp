@@ -19,9 +19,9 @@
 #define JPEG_INLINE inline
 #endif
 
-const JPEG_DCTCONSTANTS g_jpegDct = {std::cos(M_PI / 4),      std::cos(3 * M_PI / 8), std::sin(3 * M_PI / 8),
-                                     std::cos(M_PI / 16),     std::sin(M_PI / 16),    std::cos(3 * M_PI / 16),
-                                     std::sin(3 * M_PI / 16)};
+const JPEG_DCTCONSTANTS g_jpegDct = {
+    std::cos(M_PI / 4),  std::cos(3 * M_PI / 8),  std::sin(3 * M_PI / 8), std::cos(M_PI / 16),
+    std::sin(M_PI / 16), std::cos(3 * M_PI / 16), std::sin(3 * M_PI / 16)};
 
 namespace {
 
@@ -72,7 +72,8 @@ void Transpose(const double in[8][8], double out[8][8]) {
 // floor of the lifted product y is the nearest integer to y - 1/2 (its
 // fraction is never 0), and adding 1.5 * 2^52 leaves that integer, signed,
 // in the low 32 bits.
-JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser,
+                                  LONG out[64]) {
     const __m128d quarter = _mm_set1_pd(0.25), half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
     const __m128d round = _mm_set1_pd(0x1p52), toInteger = _mm_set1_pd(0x1.8p52);
     const __m128d liftLessHalf = _mm_set1_pd(0x1p-20 - 0.5), signBit = _mm_set1_pd(-0.0);
@@ -87,24 +88,28 @@ JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* qua
             __m128d magnitude = _mm_add_pd(_mm_add_pd(nearest, _mm_and_pd(tie, one)),
                                            _mm_loadu_pd(quantiser->half + i + 2 * h));
             __m128d floorLessHalf =
-                _mm_add_pd(_mm_mul_pd(magnitude, _mm_loadu_pd(quantiser->reciprocal + i + 2 * h)), liftLessHalf);
+                _mm_add_pd(_mm_mul_pd(magnitude, _mm_loadu_pd(quantiser->reciprocal + i + 2 * h)),
+                           liftLessHalf);
             pair[h] = _mm_castpd_si128(_mm_add_pd(_mm_or_pd(floorLessHalf, sign), toInteger));
         }
         // Low 32 bits of the four doubles.
-        __m128 packed = _mm_shuffle_ps(_mm_castsi128_ps(pair[0]), _mm_castsi128_ps(pair[1]), _MM_SHUFFLE(2, 0, 2, 0));
+        __m128 packed = _mm_shuffle_ps(_mm_castsi128_ps(pair[0]), _mm_castsi128_ps(pair[1]),
+                                       _MM_SHUFFLE(2, 0, 2, 0));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_castps_si128(packed));
     }
 }
 
 #else
-JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+JPEG_INLINE void RoundAndQuantise(const double in[64], const JPEG_QUANTISER* quantiser,
+                                  LONG out[64]) {
     for (int i = 0; i < 64; ++i) {
         double scaled = in[i] * 0.25;
         double whole = static_cast<double>(static_cast<LONG>(scaled));
         double fraction = scaled - whole;
         double c = whole + (fraction >= 0.5) - (fraction <= -0.5);
         double magnitude = std::fabs(c) + quantiser->half[i];
-        double q = static_cast<double>(static_cast<LONG>(magnitude * quantiser->reciprocal[i] + 0x1p-20));
+        double q =
+            static_cast<double>(static_cast<LONG>(magnitude * quantiser->reciprocal[i] + 0x1p-20));
         out[i] = static_cast<LONG>(std::copysign(q, c));
     }
 }
@@ -136,10 +141,12 @@ BOOL JpegUseAvx512(void) { return g_useAvx512; }
 BOOL JpegUseAvx2(void) { return FALSE; }
 BOOL JpegUseAvx512(void) { return FALSE; }
 // Never chosen here; they stand in for the vector builds.
-void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser,
+                              LONG out[64]) {
     RoundAndQuantise(values, quantiser, out);
 }
-void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]) {
+void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser,
+                                LONG out[64]) {
     RoundAndQuantise(values, quantiser, out);
 }
 #endif
@@ -206,8 +213,8 @@ ULONGLONG JpegNonzeroMask(const LONG coefficients[64]) {
     return mask;
 }
 
-ULONGLONG JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
-                             LONG coefficients[64]) {
+ULONGLONG JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
+                             double work[8][8], LONG coefficients[64]) {
 #if JPEG_AVX2
     if (g_useAvx512) return JpegTransformBlockAvx512(plane, stride, quantiser, coefficients);
     if (g_useAvx2) return JpegTransformBlockAvx2(plane, stride, quantiser, coefficients);

@@ -36,12 +36,14 @@ void JpegRoundAndQuantise(const double values[64], const JPEG_QUANTISER* quantis
 // rows lie 'stride' bytes apart from 'plane' on; 'coefficients' receives the
 // quantised values in zig-zag order; the answer has bit k set when value k is
 // not 0. 'work' is the portable code's work area.
-ULONGLONG JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser, double work[8][8],
-                             LONG coefficients[64]);
+ULONGLONG JpegTransformBlock(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
+                             double work[8][8], LONG coefficients[64]);
 
 // The AVX2 and AVX-512 builds, chosen by the two above.
-void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]);
-void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser, LONG out[64]);
+void JpegRoundAndQuantiseAvx2(const double values[64], const JPEG_QUANTISER* quantiser,
+                              LONG out[64]);
+void JpegRoundAndQuantiseAvx512(const double values[64], const JPEG_QUANTISER* quantiser,
+                                LONG out[64]);
 ULONGLONG JpegTransformBlockAvx2(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,
                                  LONG coefficients[64]);
 ULONGLONG JpegTransformBlockAvx512(const BYTE* plane, DWORD stride, const JPEG_QUANTISER* quantiser,

@@ -78,8 +78,10 @@ void TearDown(void) {
 // Checks the description against the buffer and fills the image state and
 // the turned size. FALSE when the image cannot be read safely.
 BOOL SetUpImage(JPEG_CONTEXT* context, const BYTE* source, const JPEG_IMAGEINFO* info) {
-    if (!source || info->dwWidth == 0 || info->dwHeight == 0 || info->dwBytesPerPixel < 3) return FALSE;
-    ULONGLONG pixelBytes = static_cast<ULONGLONG>(info->dwWidth) * info->dwHeight * info->dwBytesPerPixel;
+    if (!source || info->dwWidth == 0 || info->dwHeight == 0 || info->dwBytesPerPixel < 3)
+        return FALSE;
+    ULONGLONG pixelBytes =
+        static_cast<ULONGLONG>(info->dwWidth) * info->dwHeight * info->dwBytesPerPixel;
     if (info->dwByteSize < pixelBytes) return FALSE;
     JPEG_IMAGESTATE* image = context->image;
     image->width = info->dwWidth;
@@ -120,12 +122,13 @@ BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
         for (DWORD m = 0; m < mcus; ++m)
             for (int c = 0; c < 3; ++c) {
                 JPEG_QBLOCK* block = &blocks[m][c];
-                block->nonzero = JpegTransformBlock(rows + c * kJpegGroupRows * stride + x + 8 * m, stride,
-                                                    &g_jpeg.quantisers[c == 0 ? 0 : 1], g_jpeg.samples,
-                                                    block->coefficients);
+                block->nonzero = JpegTransformBlock(rows + c * kJpegGroupRows * stride + x + 8 * m,
+                                                    stride, &g_jpeg.quantisers[c == 0 ? 0 : 1],
+                                                    g_jpeg.samples, block->coefficients);
             }
         if (!JpegOutputReserve(&g_jpeg.output, mcus * kMcuWorstBytes)) return FALSE;
-        if (!JpegEncodeMcus(blocks, mcus, g_jpeg.predictors, g_jpeg.huffCodes, &g_jpeg.bits, &g_jpeg.output))
+        if (!JpegEncodeMcus(blocks, mcus, g_jpeg.predictors, g_jpeg.huffCodes, &g_jpeg.bits,
+                            &g_jpeg.output))
             return FALSE;
     }
     return TRUE;
@@ -134,7 +137,8 @@ BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
 BOOL EncodeScan(const JPEG_CONTEXT* context) {
     g_jpeg.planeStride = (context->width + 7) & ~7u;
     JpegHeapFree(g_jpeg.planes);
-    g_jpeg.planes = static_cast<BYTE*>(JpegHeapAlloc(SIZE_T{3} * kJpegGroupRows * g_jpeg.planeStride));
+    g_jpeg.planes =
+        static_cast<BYTE*>(JpegHeapAlloc(SIZE_T{3} * kJpegGroupRows * g_jpeg.planeStride));
     if (!g_jpeg.planes) return FALSE;
     g_jpeg.bits = JPEG_BITWRITER{};
     for (LONG& p : g_jpeg.predictors) p = 0;

@@ -20,8 +20,8 @@ struct JPEG_IMAGEINFO {
     DWORD dwRegionY;        // changing places at 90 and 270 degrees
     DWORD dwRegionWidth;    // size of the region before turning; 0 x 0 = whole buffer
     DWORD dwRegionHeight;
-    DWORD dwRotation;       // 0, 90, 180 or 270 degrees
-    DWORD dwRedMask;        // masks not read: pixels are blue, green, red bytes
+    DWORD dwRotation;  // 0, 90, 180 or 270 degrees
+    DWORD dwRedMask;   // masks not read: pixels are blue, green, red bytes
     DWORD dwGreenMask;
     DWORD dwBlueMask;
 };

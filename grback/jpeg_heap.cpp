@@ -55,7 +55,9 @@ struct Heap {
 
 Heap g_heap;
 
-DWORD PieceBytes(SIZE_T size) { return static_cast<DWORD>((size + kHeaderBytes + 15) & ~SIZE_T{15}); }
+DWORD PieceBytes(SIZE_T size) {
+    return static_cast<DWORD>((size + kHeaderBytes + 15) & ~SIZE_T{15});
+}
 
 BOOL CreateArena(void) {
     if (g_heap.arenaCount == kArenaCount) return FALSE;
@@ -81,7 +83,8 @@ BYTE* TakeFromArena(Arena& arena, DWORD bytes) {
         if (piece.size < bytes) continue;
         BYTE* start = piece.address;
         if (piece.size == bytes) {
-            std::memmove(&arena.pieces[i], &arena.pieces[i + 1], (arena.count - i - 1) * sizeof(FreePiece));
+            std::memmove(&arena.pieces[i], &arena.pieces[i + 1],
+                         (arena.count - i - 1) * sizeof(FreePiece));
             --arena.count;
         } else {
             piece.address += bytes;
@@ -97,13 +100,17 @@ void ReturnToArena(Arena& arena, BYTE* start, DWORD bytes) {
     DWORD lo = 0, hi = arena.count;
     while (lo < hi) {
         DWORD mid = (lo + hi) / 2;
-        if (arena.pieces[mid].address < start) lo = mid + 1; else hi = mid;
+        if (arena.pieces[mid].address < start)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     bool joinsPrev = lo > 0 && arena.pieces[lo - 1].address + arena.pieces[lo - 1].size == start;
     bool joinsNext = lo < arena.count && start + bytes == arena.pieces[lo].address;
     if (joinsPrev && joinsNext) {
         arena.pieces[lo - 1].size += bytes + arena.pieces[lo].size;
-        std::memmove(&arena.pieces[lo], &arena.pieces[lo + 1], (arena.count - lo - 1) * sizeof(FreePiece));
+        std::memmove(&arena.pieces[lo], &arena.pieces[lo + 1],
+                     (arena.count - lo - 1) * sizeof(FreePiece));
         --arena.count;
     } else if (joinsPrev) {
         arena.pieces[lo - 1].size += bytes;
@@ -111,7 +118,8 @@ void ReturnToArena(Arena& arena, BYTE* start, DWORD bytes) {
         arena.pieces[lo].address = start;
         arena.pieces[lo].size += bytes;
     } else {
-        std::memmove(&arena.pieces[lo + 1], &arena.pieces[lo], (arena.count - lo) * sizeof(FreePiece));
+        std::memmove(&arena.pieces[lo + 1], &arena.pieces[lo],
+                     (arena.count - lo) * sizeof(FreePiece));
         arena.pieces[lo] = FreePiece{start, bytes};
         ++arena.count;
     }
@@ -131,7 +139,8 @@ void* AllocSmall(SIZE_T size) {
 
 void* AllocSystem(SIZE_T size) {
     if (size > 0xFFFFFFFFu - sizeof(SystemLink) - kHeaderBytes) return nullptr;
-    auto* base = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, sizeof(SystemLink) + kHeaderBytes + size));
+    auto* base =
+        static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, sizeof(SystemLink) + kHeaderBytes + size));
     if (!base) return nullptr;
     auto* link = reinterpret_cast<SystemLink*>(base);
     link->prev = nullptr;
@@ -145,7 +154,10 @@ void* AllocSystem(SIZE_T size) {
 
 void FreeSystem(BlockHeader* header) {
     auto* link = reinterpret_cast<SystemLink*>(header) - 1;
-    if (link->prev) link->prev->next = link->next; else g_heap.systemBlocks = link->next;
+    if (link->prev)
+        link->prev->next = link->next;
+    else
+        g_heap.systemBlocks = link->next;
     if (link->next) link->next->prev = link->prev;
     GlobalFree(link);
 }
@@ -180,7 +192,8 @@ void JpegHeapFree(void* block) {
         FreeSystem(header);
     } else if (header->kind == kKindArena && header->arena < g_heap.arenaCount) {
         header->kind = 0;
-        ReturnToArena(g_heap.arenas[header->arena], reinterpret_cast<BYTE*>(header), PieceBytes(header->size));
+        ReturnToArena(g_heap.arenas[header->arena], reinterpret_cast<BYTE*>(header),
+                      PieceBytes(header->size));
     }
 }
 

@@ -13,7 +13,8 @@ inline DWORD Category(LONG value, DWORD* extra) {
     auto bits = static_cast<DWORD>(value);
     DWORD negative = bits >> 31;
     DWORD magnitude = negative ? 0u - bits : bits;
-    auto category = static_cast<DWORD>(63 - __builtin_clzll((static_cast<ULONGLONG>(magnitude) << 1) | 1));
+    auto category =
+        static_cast<DWORD>(63 - __builtin_clzll((static_cast<ULONGLONG>(magnitude) << 1) | 1));
     *extra = (bits - negative) & static_cast<DWORD>((1ull << category) - 1);
     return category;
 }
@@ -50,14 +51,15 @@ struct BitSink {
     }
 };
 
-BOOL CodeBlock(const JPEG_QBLOCK* block, LONG* predictor, const JPEG_HUFFCODES* dc, const JPEG_HUFFCODES* ac,
-               BitSink* sink) {
+BOOL CodeBlock(const JPEG_QBLOCK* block, LONG* predictor, const JPEG_HUFFCODES* dc,
+               const JPEG_HUFFCODES* ac, BitSink* sink) {
     const LONG* coefficients = block->coefficients;
     DWORD extra;
     DWORD category = Category(coefficients[0] - *predictor, &extra);
     *predictor = coefficients[0];
     if (category > kMaxCategory || dc->length[category] == 0) return FALSE;
-    sink->Put((static_cast<DWORD>(dc->code[category]) << category) | extra, dc->length[category] + category);
+    sink->Put((static_cast<DWORD>(dc->code[category]) << category) | extra,
+              dc->length[category] + category);
 
     ULONGLONG nonzero = block->nonzero & ~1ull;
     int last = 0;
@@ -70,7 +72,8 @@ BOOL CodeBlock(const JPEG_QBLOCK* block, LONG* predictor, const JPEG_HUFFCODES* 
         category = Category(coefficients[k], &extra);
         DWORD symbol = (static_cast<DWORD>(run) << 4) | category;
         if (category > kMaxCategory || ac->length[symbol] == 0) return FALSE;
-        sink->Put((static_cast<DWORD>(ac->code[symbol]) << category) | extra, ac->length[symbol] + category);
+        sink->Put((static_cast<DWORD>(ac->code[symbol]) << category) | extra,
+                  ac->length[symbol] + category);
     }
     if (last != 63) sink->Put(ac->code[kEob], ac->length[kEob]);
     return TRUE;
@@ -78,8 +81,8 @@ BOOL CodeBlock(const JPEG_QBLOCK* block, LONG* predictor, const JPEG_HUFFCODES* 
 
 }  // namespace
 
-BOOL JpegEncodeMcus(const JPEG_QBLOCK (*mcus)[3], DWORD count, LONG predictors[3], const JPEG_HUFFCODES codes[4],
-                    JPEG_BITWRITER* w, JPEG_OUTPUT* out) {
+BOOL JpegEncodeMcus(const JPEG_QBLOCK (*mcus)[3], DWORD count, LONG predictors[3],
+                    const JPEG_HUFFCODES codes[4], JPEG_BITWRITER* w, JPEG_OUTPUT* out) {
     BitSink sink = {w->bits, w->count, out->pos};
     BOOL coded = TRUE;
     for (DWORD m = 0; m < count && coded; ++m)

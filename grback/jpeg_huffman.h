@@ -21,5 +21,5 @@ struct JPEG_QBLOCK {
 // four tables in DHT order: DC 0, AC 0 for Y, DC 1, AC 1 for Cb and Cr. The
 // caller has reserved 3 * kJpegBlockWorstBytes per MCU. FALSE for a
 // magnitude category above 11 or a value the tables have no code for.
-BOOL JpegEncodeMcus(const JPEG_QBLOCK (*mcus)[3], DWORD count, LONG predictors[3], const JPEG_HUFFCODES codes[4],
-                    JPEG_BITWRITER* w, JPEG_OUTPUT* out);
+BOOL JpegEncodeMcus(const JPEG_QBLOCK (*mcus)[3], DWORD count, LONG predictors[3],
+                    const JPEG_HUFFCODES codes[4], JPEG_BITWRITER* w, JPEG_OUTPUT* out);

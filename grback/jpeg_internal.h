@@ -35,7 +35,7 @@ enum { JPEG_DC0, JPEG_AC0, JPEG_DC1, JPEG_AC1, JPEG_HUFFTABLES };
 struct JPEG_STATE {
     JPEG_CONTEXT* context;
     JPEG_OUTPUT output;
-    WORD (*quantTables)[64];  // two tables, zig-zag order
+    WORD (*quantTables)[64];     // two tables, zig-zag order
     JPEG_QUANTISER* quantisers;  // two
     JPEG_HUFFCODES* huffCodes;   // JPEG_HUFFTABLES
     JPEG_BITWRITER bits;
@@ -62,9 +62,9 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow);
 // Converts whole groups of four pixels of a row that runs through the buffer
 // (step 3 or -3 bytes) as long as the bytes read stay in [begin, end); answers
 // how many pixels it converted.
-DWORD JpegConvertRunAvx2(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin, const BYTE* end,
-                         BYTE* y, BYTE* cb, BYTE* cr);
+DWORD JpegConvertRunAvx2(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin,
+                         const BYTE* end, BYTE* y, BYTE* cb, BYTE* cr);
 // The same, eight pixels at a time.
-DWORD JpegConvertRunAvx512(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin, const BYTE* end,
-                           BYTE* y, BYTE* cb, BYTE* cr);
+DWORD JpegConvertRunAvx512(const BYTE* first, ptrdiff_t step, DWORD count, const BYTE* begin,
+                           const BYTE* end, BYTE* y, BYTE* cb, BYTE* cr);
 #endif

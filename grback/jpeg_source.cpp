@@ -27,8 +27,10 @@ struct RowWalk {
 
 // Memory offset of source (column, image row); memory rows run bottom-up.
 ptrdiff_t PixelOffset(const JPEG_IMAGESTATE* image, ptrdiff_t column, ptrdiff_t imageRow) {
-    ptrdiff_t rowBytes = static_cast<ptrdiff_t>(image->width) * image->bytesPerPixel + image->padding;
-    return (static_cast<ptrdiff_t>(image->height) - 1 - imageRow) * rowBytes + column * image->bytesPerPixel;
+    ptrdiff_t rowBytes =
+        static_cast<ptrdiff_t>(image->width) * image->bytesPerPixel + image->padding;
+    return (static_cast<ptrdiff_t>(image->height) - 1 - imageRow) * rowBytes +
+           column * image->bytesPerPixel;
 }
 
 // Turned position (ox, oy) -> source (column, image row) for each rotation.
@@ -58,7 +60,8 @@ void ConvertRun(PixelRun* run, DWORD count) {
     for (DWORD i = 0; i < count; ++i) {
         double r = run->r[i], g = run->g[i], b = run->b[i];
         run->y[i] = static_cast<BYTE>(static_cast<LONG>(0.299 * r + 0.587 * g + 0.114 * b));
-        run->cb[i] = static_cast<BYTE>(static_cast<LONG>(0.5 * b - (0.1687 * r + 0.3313 * g) + 128));
+        run->cb[i] =
+            static_cast<BYTE>(static_cast<LONG>(0.5 * b - (0.1687 * r + 0.3313 * g) + 128));
         run->cr[i] = static_cast<BYTE>(static_cast<LONG>(0.5 * r - 0.4187 * g - 0.0813 * b + 128));
     }
 }
@@ -72,16 +75,16 @@ inline void GatherPixel(const BYTE* bgr, PixelRun* run, DWORD i) {
 // Converts what it can of a row whose pixels lie 'step' = 3 or -3 bytes
 // apart with the processor's vector units; answers how many pixels (from the
 // first on) it converted.
-DWORD ConvertStraight(const JPEG_IMAGESTATE* image, const BYTE* first, ptrdiff_t step, DWORD count, BYTE* y, BYTE* cb,
-                      BYTE* cr) {
+DWORD ConvertStraight(const JPEG_IMAGESTATE* image, const BYTE* first, ptrdiff_t step, DWORD count,
+                      BYTE* y, BYTE* cb, BYTE* cr) {
 #if JPEG_COLOUR_AVX2
     const BYTE* begin = image->buffer;
     const BYTE* end = begin + image->byteSize;
     DWORD done = 0;
     if (JpegUseAvx512()) done = JpegConvertRunAvx512(first, step, count, begin, end, y, cb, cr);
     if (JpegUseAvx2())
-        done += JpegConvertRunAvx2(first + static_cast<ptrdiff_t>(done) * step, step, count - done, begin, end,
-                                   y + done, cb + done, cr + done);
+        done += JpegConvertRunAvx2(first + static_cast<ptrdiff_t>(done) * step, step, count - done,
+                                   begin, end, y + done, cb + done, cr + done);
     return done;
 #else
     return 0;
@@ -108,18 +111,21 @@ struct Tile {
 void TransposeBytes(const BYTE* in, BYTE* out, DWORD stride) {
 #if defined(__SSE2__) || defined(_M_X64)
     __m128i column[8];
-    for (int i = 0; i < 8; ++i) column[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i * kJpegGroupRows));
+    for (int i = 0; i < 8; ++i)
+        column[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i * kJpegGroupRows));
     __m128i pairs[4], quads[4];
     for (int p = 0; p < 4; ++p) pairs[p] = _mm_unpacklo_epi8(column[2 * p], column[2 * p + 1]);
     quads[0] = _mm_unpacklo_epi16(pairs[0], pairs[1]);  // rows 0-3, columns 0-3
     quads[1] = _mm_unpackhi_epi16(pairs[0], pairs[1]);  // rows 4-7, columns 0-3
     quads[2] = _mm_unpacklo_epi16(pairs[2], pairs[3]);  // rows 0-3, columns 4-7
     quads[3] = _mm_unpackhi_epi16(pairs[2], pairs[3]);  // rows 4-7, columns 4-7
-    __m128i rows[4] = {_mm_unpacklo_epi32(quads[0], quads[2]), _mm_unpackhi_epi32(quads[0], quads[2]),
-                       _mm_unpacklo_epi32(quads[1], quads[3]), _mm_unpackhi_epi32(quads[1], quads[3])};
+    __m128i rows[4] = {
+        _mm_unpacklo_epi32(quads[0], quads[2]), _mm_unpackhi_epi32(quads[0], quads[2]),
+        _mm_unpacklo_epi32(quads[1], quads[3]), _mm_unpackhi_epi32(quads[1], quads[3])};
     for (int r = 0; r < 4; ++r) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * r) * stride), rows[r]);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * r + 1) * stride), _mm_unpackhi_epi64(rows[r], rows[r]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * r + 1) * stride),
+                         _mm_unpackhi_epi64(rows[r], rows[r]));
     }
 #else
     for (int r = 0; r < 8; ++r)
@@ -137,13 +143,14 @@ void LoadStraight(const JPEG_CONTEXT* context, const RowWalk* walks, DWORD rows,
         ptrdiff_t offset = walks[j].start, step = walks[j].step;
         DWORD at = j * stride, x = 0;
         if (bpp == 3) {
-            x = ConvertStraight(image, image->buffer + offset, step, context->width, planes[0] + at, planes[1] + at,
-                                planes[2] + at);
+            x = ConvertStraight(image, image->buffer + offset, step, context->width, planes[0] + at,
+                                planes[1] + at, planes[2] + at);
             offset += static_cast<ptrdiff_t>(x) * step;
         }
         for (; x < context->width; x += kJpegGroupRows) {
             DWORD count = context->width - x < kJpegGroupRows ? context->width - x : kJpegGroupRows;
-            for (DWORD i = 0; i < count; ++i, offset += step) GatherPixel(image->buffer + offset, &run, i);
+            for (DWORD i = 0; i < count; ++i, offset += step)
+                GatherPixel(image->buffer + offset, &run, i);
             ConvertRun(&run, count);
             std::memcpy(planes[0] + at + x, run.y, count);
             std::memcpy(planes[1] + at + x, run.cb, count);
@@ -162,10 +169,12 @@ void LoadSideways(const JPEG_CONTEXT* context, const RowWalk* walks, DWORD rows,
     ptrdiff_t step = walks[0].step;
     // The source rows are too far apart for the processor to guess: ask for
     // them a little ahead.
-    ptrdiff_t first = walks[0].start < walks[rows - 1].start ? walks[0].start : walks[rows - 1].start;
+    ptrdiff_t first =
+        walks[0].start < walks[rows - 1].start ? walks[0].start : walks[rows - 1].start;
     ptrdiff_t across = rows > 1 ? walks[1].start - walks[0].start : 0;
-    bool adjacent = bpp == 3 && (across == 3 || across == -3) &&
-                    walks[rows - 1].start - walks[0].start == static_cast<ptrdiff_t>(rows - 1) * across;
+    bool adjacent =
+        bpp == 3 && (across == 3 || across == -3) &&
+        walks[rows - 1].start - walks[0].start == static_cast<ptrdiff_t>(rows - 1) * across;
     PixelRun run;
     Tile tile = {};
     for (DWORD x0 = 0; x0 < context->width; x0 += kTileColumns) {
@@ -173,15 +182,18 @@ void LoadSideways(const JPEG_CONTEXT* context, const RowWalk* walks, DWORD rows,
         for (DWORD i = 0; i < columns; ++i) {
             DWORD x = x0 + i;
             if (x + kPrefetchRows < context->width)
-                PrefetchSpan(image->buffer, first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step, rows * bpp);
+                PrefetchSpan(image->buffer,
+                             first + static_cast<ptrdiff_t>(x + kPrefetchRows) * step, rows * bpp);
             ptrdiff_t along = static_cast<ptrdiff_t>(x) * step;
             BYTE* y = tile.plane[0][i];
             BYTE* cb = tile.plane[1][i];
             BYTE* cr = tile.plane[2][i];
-            DWORD done = adjacent ? ConvertStraight(image, image->buffer + walks[0].start + along, across, rows, y, cb, cr)
+            DWORD done = adjacent ? ConvertStraight(image, image->buffer + walks[0].start + along,
+                                                    across, rows, y, cb, cr)
                                   : 0;
             if (done < rows) {
-                for (DWORD j = 0; j < rows; ++j) GatherPixel(image->buffer + walks[j].start + along, &run, j);
+                for (DWORD j = 0; j < rows; ++j)
+                    GatherPixel(image->buffer + walks[j].start + along, &run, j);
                 ConvertRun(&run, rows);
                 std::memcpy(y, run.y, rows);
                 std::memcpy(cb, run.cb, rows);
@@ -210,7 +222,8 @@ void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
         // Rows below the region repeat its last row.
         DWORD row = firstRow + j;
         if (row >= context->height) row = context->height - 1;
-        walks[j] = WalkTurnedRow(image, image->regionX, static_cast<ptrdiff_t>(image->regionY) + row);
+        walks[j] =
+            WalkTurnedRow(image, image->regionX, static_cast<ptrdiff_t>(image->regionY) + row);
     }
     BYTE* planes[3] = {g_jpeg.planes, g_jpeg.planes + planeBytes, g_jpeg.planes + 2 * planeBytes};
     auto bpp = static_cast<ptrdiff_t>(image->bytesPerPixel);

@@ -142,41 +142,45 @@ DECLSPEC_EXPORT LONG DlFontCache(DLCONTEXT* ctx, DL_GLYPHINFO* pGlyph) {
     return recorded ? recorded : declared;
 }
 
-DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO* pPage, LPCWSTR pwszForm,
-                                   LONG nPage, const LONG* pOffset, const RECTL* pClip,
-                                   LONG fCheck) {
+DECLSPEC_EXPORT LONG DlPlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO* pPage, LPCWSTR pwszForm, LONG nPage,
+                                   const LONG* pOffset, const RECTL* pClip, LONG fCheck) {
     if (!ctx) return 0;
     if (ctx->wKind == DL_KIND_OVERLAY) return 1;
     if (pwszForm) return PlayForm(&kFunctions, ctx, pPage, pwszForm, pOffset, pClip, fCheck);
-    if (IsPageStore(ctx)) return PageStorePlayPage(&kFunctions, PageStore(ctx), nPage, pOffset, pClip);
+    if (IsPageStore(ctx))
+        return PageStorePlayPage(&kFunctions, PageStore(ctx), nPage, pOffset, pClip);
     return DLERR_PARAM;
 }
 
 DECLSPEC_EXPORT HDLCLIP DlClipPath(DLCONTEXT* ctx, DWORD dwKind, LONG cPoints,
                                    const POINTL* pPoints, const BYTE* pTypes) {
     if (!ctx) return nullptr;
-    if (ctx->wKind != DL_KIND_DIRECT) return RecClipPath(RecorderOf(ctx), dwKind, cPoints, pPoints, pTypes);
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecClipPath(RecorderOf(ctx), dwKind, cPoints, pPoints, pTypes);
     return DirectClipPath(Writer(ctx), dwKind, cPoints, pPoints, pTypes);
 }
 
-DECLSPEC_EXPORT LONG DlRectangle(DLCONTEXT* ctx, const RECTL* pRect, DL_PEN* pPen,
-                                 DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip) {
+DECLSPEC_EXPORT LONG DlRectangle(DLCONTEXT* ctx, const RECTL* pRect, DL_PEN* pPen, DL_BRUSH* pBrush,
+                                 DL_ATTR* pAttr, HDLCLIP hClip) {
     if (!ctx) return DLERR_PARAM;
-    if (ctx->wKind != DL_KIND_DIRECT) return RecRectangle(RecorderOf(ctx), pRect, pPen, pBrush, pAttr, hClip);
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecRectangle(RecorderOf(ctx), pRect, pPen, pBrush, pAttr, hClip);
     return DirectRectangle(Writer(ctx), pRect, pPen, pBrush, pAttr, hClip);
 }
 
 DECLSPEC_EXPORT LONG DlFillRect(DLCONTEXT* ctx, const RECTL* pRect, DL_BRUSH* pBrush,
                                 DL_ATTR* pAttr, HDLCLIP hClip) {
     if (!ctx) return DLERR_PARAM;
-    if (ctx->wKind != DL_KIND_DIRECT) return RecFillRect(RecorderOf(ctx), pRect, pBrush, pAttr, hClip);
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecFillRect(RecorderOf(ctx), pRect, pBrush, pAttr, hClip);
     return DirectFillRect(Writer(ctx), pRect, pBrush, pAttr, hClip);
 }
 
 DECLSPEC_EXPORT LONG DlPolyline(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoints, DL_PEN* pPen,
                                 DL_ATTR* pAttr, HDLCLIP hClip) {
     if (!ctx) return DLERR_PARAM;
-    if (ctx->wKind != DL_KIND_DIRECT) return RecPolyline(RecorderOf(ctx), cPoints, pPoints, pPen, pAttr, hClip);
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecPolyline(RecorderOf(ctx), cPoints, pPoints, pPen, pAttr, hClip);
     return DirectPolyline(Writer(ctx), cPoints, pPoints, pPen, pAttr, hClip);
 }
 
@@ -184,7 +188,8 @@ DECLSPEC_EXPORT LONG DlPolygon(DLCONTEXT* ctx, LONG cPoints, const POINTL* pPoin
                                DL_BRUSH* pBrush, DL_ATTR* pAttr, HDLCLIP hClip, DWORD dwFillMode) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT)
-        return RecPolygon(RecorderOf(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, dwFillMode);
+        return RecPolygon(RecorderOf(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip,
+                          dwFillMode);
     return DirectPolygon(Writer(ctx), cPoints, pPoints, pPen, pBrush, pAttr, hClip, dwFillMode);
 }
 
@@ -202,7 +207,8 @@ DECLSPEC_EXPORT LONG DlPolyBezier(DLCONTEXT* ctx, LONG cPoints, const POINTL* pP
 DECLSPEC_EXPORT LONG DlBeginNscan(DLCONTEXT* ctx, DL_PEN* pPen, DL_BRUSH* pBrush, DL_ATTR* pAttr,
                                   const RECTL* pClip) {
     if (!ctx) return DLERR_PARAM;
-    if (ctx->wKind != DL_KIND_DIRECT) return RecBeginNscan(RecorderOf(ctx), pPen, pBrush, pAttr, pClip);
+    if (ctx->wKind != DL_KIND_DIRECT)
+        return RecBeginNscan(RecorderOf(ctx), pPen, pBrush, pAttr, pClip);
     return DirectBeginNscan(Writer(ctx), pPen, pBrush, pAttr, pClip);
 }
 
@@ -232,9 +238,9 @@ DECLSPEC_EXPORT LONG DlCharOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox
     return DirectCharOut(Writer(ctx), x, y, pBox, hClip, wCode, pFont, pAttr);
 }
 
-DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox,
-                                 HDLCLIP hClip, const void* pCodes, LONG cCodes,
-                                 DL_FONTINFO* pFont, DL_ATTR* pAttr) {
+DECLSPEC_EXPORT LONG DlStringOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
+                                 const void* pCodes, LONG cCodes, DL_FONTINFO* pFont,
+                                 DL_ATTR* pAttr) {
     if (!ctx) return DLERR_PARAM;
     if (ctx->wKind != DL_KIND_DIRECT)
         return RecStringOut(RecorderOf(ctx), x, y, pBox, hClip, pCodes, cCodes, pFont, pAttr);
@@ -275,11 +281,11 @@ DECLSPEC_EXPORT LONG DlEndBitBlt(DLCONTEXT*) { return 0; }
 namespace {
 
 extern const DLFUNCTIONS kFunctions = {
-    DlInitialize,  DlTerminate, DlJobStart,   DlJobEnd,     DlPageStart,   DlPageEnd,
-    DlAbort,       DlGetInfo,   DlControl,    DlFontFlush,  DlFontQuery,   DlFontCache,
-    DlPlayOverlay, DlClipPath,  DlRectangle,  DlFillRect,   DlPolyline,    DlPolygon,
-    DlPolyBezier,  DlBeginNscan, DlScanline,  DlEndNscan,   DlPixel,       DlCharOut,
-    DlStringOut,   DlStretchBlt, DlBitBltEx,  DlStartBitBlt, DlBitBlt,     DlEndBitBlt,
+    DlInitialize,  DlTerminate,  DlJobStart,  DlJobEnd,      DlPageStart, DlPageEnd,
+    DlAbort,       DlGetInfo,    DlControl,   DlFontFlush,   DlFontQuery, DlFontCache,
+    DlPlayOverlay, DlClipPath,   DlRectangle, DlFillRect,    DlPolyline,  DlPolygon,
+    DlPolyBezier,  DlBeginNscan, DlScanline,  DlEndNscan,    DlPixel,     DlCharOut,
+    DlStringOut,   DlStretchBlt, DlBitBltEx,  DlStartBitBlt, DlBitBlt,    DlEndBitBlt,
 };
 
 }  // namespace

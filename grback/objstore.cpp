@@ -42,8 +42,8 @@ void LineAttrSend(DL_PAGELIST* pl, const DL_DRAWATTR* a) {
     if (all || c->bJoin != a->bJoin ||
         (a->bJoin == DLJOIN_MITER && c->dwMiterLimit != a->dwMiterLimit))
         CmdJoin(ch, a->bJoin, a->dwMiterLimit);
-    *c = DL_LINECACHE{TRUE, a->wPenWidth, a->dwDashMask, a->bPenExtra, a->bEndCap, a->bJoin,
-                      a->dwMiterLimit};
+    *c = DL_LINECACHE{TRUE,       a->wPenWidth, a->dwDashMask,  a->bPenExtra,
+                      a->bEndCap, a->bJoin,     a->dwMiterLimit};
 }
 
 void PatternSelect(DL_PAGELIST* pl, const DL_PATTERN* pat, BYTE x, BYTE y) {
@@ -106,7 +106,8 @@ int ObjectDefine(DL_PAGELIST* pl, DL_NODE* node, BOOL fForce) {
     if (node->wType == DLN_VECTOR) {
         const DL_DRAWATTR* a = &node->u.draw;
         FillAttrSend(pl, &a->fill);
-        if (a->fill.fwFlags & DLA_PATTERN) PatternSelect(pl, node->pPattern, a->bPatternX, a->bPatternY);
+        if (a->fill.fwFlags & DLA_PATTERN)
+            PatternSelect(pl, node->pPattern, a->bPatternX, a->bPatternY);
     } else {
         FillAttrSend(pl, &node->u.text.fill);
         CmdSelectFont(ch, node->pFont ? node->pFont->wFontId : 0, 0);
@@ -114,8 +115,10 @@ int ObjectDefine(DL_PAGELIST* pl, DL_NODE* node, BOOL fForce) {
     node->dwGenMark = pl->dwObjectGen;
     node->wObjectId = pl->wNextObjectId++;
     CmdDefineObject(ch, node->wObjectId);
-    if (node->wType == DLN_VECTOR) ShapeCommand(pl, node);
-    else TextCommand(pl, node);
+    if (node->wType == DLN_VECTOR)
+        ShapeCommand(pl, node);
+    else
+        TextCommand(pl, node);
     return 0;
 }
 

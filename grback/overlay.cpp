@@ -45,8 +45,8 @@ BOOL PageFits(const FORMPAGEINFO& rec, const DL_PAGEINFO* pi) {
 
 }  // namespace
 
-LONG PlayForm(const DLFUNCTIONS* dl, DLCONTEXT* target, const DL_PAGEINFO* pPage,
-              LPCWSTR pwszForm, const LONG* pOffset, const RECTL* pClip, LONG fCheck) {
+LONG PlayForm(const DLFUNCTIONS* dl, DLCONTEXT* target, const DL_PAGEINFO* pPage, LPCWSTR pwszForm,
+              const LONG* pOffset, const RECTL* pClip, LONG fCheck) {
     if ((!pClip || fCheck) && !pPage) return DLERR_PARAM;
     FormPlay play;
     play.p = static_cast<DL_PLAYER*>(GlobalAlloc(GPTR, sizeof(DL_PLAYER)));

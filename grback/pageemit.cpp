@@ -64,7 +64,8 @@ void SpanEmit(DL_PAGELIST* pl, const DL_NODE* node) {
     // without breaking the stream.
     if (node->cbData > 0xFFFF || node->cbData < 0) return;
     FillAttrSend(pl, &a->fill);
-    if (a->fill.fwFlags & DLA_PATTERN) PatternSelect(pl, node->pPattern, a->bPatternX, a->bPatternY);
+    if (a->fill.fwFlags & DLA_PATTERN)
+        PatternSelect(pl, node->pPattern, a->bPatternX, a->bPatternY);
     CmdSpans(pl->pChannel, static_cast<WORD>(node->cbData));
     SendData(pl->pChannel, node->pData);
 }
@@ -82,7 +83,8 @@ void ObjectEmit(DL_PAGELIST* pl, DL_NODE* node) {
         }
         if (node->wType == DLN_SPANS) return SpanEmit(pl, node);
         if (node->wType == DLN_IMAGE) return ImageEmit(pl, node);
-        if (node->wType != DLN_VECTOR && node->wType != DLN_TEXT && node->wType != DLN_DEVTEXT) return;
+        if (node->wType != DLN_VECTOR && node->wType != DLN_TEXT && node->wType != DLN_DEVTEXT)
+            return;
         // A shape without a command would leave a definition without its
         // object; the code count of a text run goes out in 16 bits.
         if (node->wType == DLN_VECTOR && !ShapeOp(node->u.draw.wShape)) return;

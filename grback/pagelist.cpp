@@ -13,7 +13,8 @@ const WORD kLinkGroup = 64;
 
 bool SpareLink(DL_PAGELIST* pl, DL_BANDENTRY* b) {
     if (b->cSpare) return true;
-    b->pSpare = static_cast<DL_BANDLINK*>(PoolAlloc(ListNodeKey(pl), kLinkGroup * sizeof(DL_BANDLINK)));
+    b->pSpare =
+        static_cast<DL_BANDLINK*>(PoolAlloc(ListNodeKey(pl), kLinkGroup * sizeof(DL_BANDLINK)));
     if (!b->pSpare) return false;
     b->cSpare = kLinkGroup;
     return true;
@@ -94,7 +95,9 @@ DL_PAGEPARAMS PageListParams(const DL_PAGELIST* pl) {
                          pl->cyPrinter, pl->dwObjectLimit, pl->dwPatternLimit};
 }
 
-DL_POOLOWNER ListNodeKey(const DL_PAGELIST* pl) { return ChannelKey(pl->pChannel, DL_KEY_LISTNODES); }
+DL_POOLOWNER ListNodeKey(const DL_PAGELIST* pl) {
+    return ChannelKey(pl->pChannel, DL_KEY_LISTNODES);
+}
 
 DL_NODE* NodeAlloc(DL_PAGELIST* pl, WORD wType) {
     if (wType != DLN_VECTOR && wType != DLN_TEXT && wType != DLN_DEVTEXT && wType != DLN_SPANS &&
@@ -133,8 +136,10 @@ WORD NodeInsert(DL_PAGELIST* pl, DL_NODE* node, SHORT top, SHORT bottom) {
         DL_BANDLINK* l = b->pSpare++;
         b->cSpare--;
         *l = DL_BANDLINK{node, nullptr};
-        if (b->pLast) b->pLast->pNext = l;
-        else b->pFirst = l;
+        if (b->pLast)
+            b->pLast->pNext = l;
+        else
+            b->pFirst = l;
         b->pLast = l;
         b->cNodes++;
     }
@@ -146,8 +151,12 @@ DL_CLIPNODE* ClipNodeCreate(DL_PAGELIST* pl, SHORT sKind, const BYTE* pData, DWO
     DL_CLIPNODE c = {};
     switch (sKind & 0xFF) {
     case DLCLIP_RECT: c.dwCost = ObjectCost(DLCOST_RECTCLIP, 2, 0), c.sCount = 2; break;
-    case DLCLIP_POLYGON: c.dwCost = ObjectCost(DLCOST_POLYCLIP, static_cast<DWORD>(cPoints), 0); break;
-    case DLCLIP_FIGURE: c.dwCost = ObjectCost(DLCOST_FIGURECLIP, static_cast<DWORD>(cPoints), 0); break;
+    case DLCLIP_POLYGON:
+        c.dwCost = ObjectCost(DLCOST_POLYCLIP, static_cast<DWORD>(cPoints), 0);
+        break;
+    case DLCLIP_FIGURE:
+        c.dwCost = ObjectCost(DLCOST_FIGURECLIP, static_cast<DWORD>(cPoints), 0);
+        break;
     default: return nullptr;
     }
     // The data length is kept in 16 bits and the point count goes out in 16.
@@ -206,7 +215,9 @@ void PatternGenNext(DL_PAGELIST* pl) {
     for (DL_PATTERN* p = pl->pPatterns; p; p = p->pNext) p->wGenMark = 0;
 }
 
-POINTS RotatePoint(const DL_PAGELIST* pl, LONG x, LONG y) { return RotatePointAs(pl, pl->wRotation, x, y); }
+POINTS RotatePoint(const DL_PAGELIST* pl, LONG x, LONG y) {
+    return RotatePointAs(pl, pl->wRotation, x, y);
+}
 
 POINTS RotatePointAs(const DL_PAGELIST* pl, WORD wRotation, LONG x, LONG y) {
     LONGLONG w1 = LONGLONG{pl->cxPage} - 1, h1 = LONGLONG{pl->cyPage} - 1;
@@ -222,14 +233,17 @@ void RotatePoints(const DL_PAGELIST* pl, const POINTL* in, LONG n, POINTS* out) 
     for (LONG i = 0; i < n; i++) out[i] = RotatePoint(pl, in[i].x, in[i].y);
 }
 
-DL_RECT16 RotateRect(const DL_PAGELIST* pl, const RECTL* rc) { return RotateRectAs(pl, pl->wRotation, rc); }
+DL_RECT16 RotateRect(const DL_PAGELIST* pl, const RECTL* rc) {
+    return RotateRectAs(pl, pl->wRotation, rc);
+}
 
 DL_RECT16 RotateRectAs(const DL_PAGELIST* pl, WORD wRotation, const RECTL* rc) {
     LONGLONG w1 = LONGLONG{pl->cxPage} - 1, h1 = LONGLONG{pl->cyPage} - 1;
     LONGLONG l = rc->left, t = rc->top, r = rc->right, b = rc->bottom;
     switch (wRotation) {
     case 1: return DL_RECT16{Saturate(t), Saturate(w1 - r), Saturate(b), Saturate(w1 - l)};
-    case 2: return DL_RECT16{Saturate(w1 - r), Saturate(h1 - b), Saturate(w1 - l), Saturate(h1 - t)};
+    case 2:
+        return DL_RECT16{Saturate(w1 - r), Saturate(h1 - b), Saturate(w1 - l), Saturate(h1 - t)};
     case 3: return DL_RECT16{Saturate(h1 - b), Saturate(l), Saturate(h1 - t), Saturate(r)};
     default: return DL_RECT16{Saturate(l), Saturate(t), Saturate(r), Saturate(b)};
     }

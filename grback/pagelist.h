@@ -115,7 +115,7 @@ typedef struct DL_CLIPNODE {
     SHORT sKind;
     WORD cbData;
     DL_CHUNK* pData;  // big-endian coordinates, kind 2
-    SHORT sCount;  // 2 for a rectangle, else points minus one
+    SHORT sCount;     // 2 for a rectangle, else points minus one
     DL_RECT16 box;
     struct DL_CLIPNODE* pNext;
 } DL_CLIPNODE;
@@ -124,9 +124,9 @@ typedef struct DL_PATTERN {
     WORD wId;  // sent as one byte; 0 until defined
     WORD wGenMark;
     DWORD dwCost;
-    BYTE bColor;  // 0 one bit per pixel, 1 24-bit
-    BYTE bEdge;  // 16, 32 or 64
-    WORD cbData;  // compressed length
+    BYTE bColor;      // 0 one bit per pixel, 1 24-bit
+    BYTE bEdge;       // 16, 32 or 64
+    WORD cbData;      // compressed length
     DL_CHUNK* pData;  // kind 4, NULL when the length is 0
     struct DL_PATTERN* pNext;
 } DL_PATTERN;
@@ -137,8 +137,8 @@ typedef struct DL_NODE {
     DWORD dwCost;
     WORD wType;
     LONG cbData;
-    void* pTypePart;  // points into u
-    DL_CHUNK* pData;  // images: the palette list
+    void* pTypePart;   // points into u
+    DL_CHUNK* pData;   // images: the palette list
     DL_CHUNK* pData2;  // images: the image data list
     DL_CLIPNODE* pClip;
     DL_PATTERN* pPattern;

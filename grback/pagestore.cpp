@@ -52,7 +52,8 @@ BOOL CopySetup(DL_PAGESTORE* ps, DL_STOREDPAGE* e, const DL_PAGEINFO* pi) {
 BOOL CopyJob(DL_PAGESTORE* ps, const DL_JOBINFO* pJob) {
     DWORD cbData = pJob->pJobData ? pJob->cbJobData : 0;
     DWORD cbName = pJob->pszDocName ? static_cast<DWORD>(std::strlen(pJob->pszDocName)) + 1 : 0;
-    auto* copy = static_cast<DL_JOBINFO*>(PoolAlloc(Owner(ps), sizeof(DL_JOBINFO) + cbData + cbName));
+    auto* copy =
+        static_cast<DL_JOBINFO*>(PoolAlloc(Owner(ps), sizeof(DL_JOBINFO) + cbData + cbName));
     if (!copy) return FALSE;
     BYTE* tail = reinterpret_cast<BYTE*>(copy + 1);
     *copy = *pJob;

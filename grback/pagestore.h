@@ -8,10 +8,10 @@
 #include "records.h"
 
 typedef struct DL_STOREDPAGE {
-    WORD wPage;  // 0 until the page ends, then its number (1 for the first)
-    DWORD cClipSlots;  // the next clip id at page end
-    DWORD dwStart;     // file offset of the page's first record
-    DL_PAGEINFO page;  // pPageData points at the entry's own copy
+    WORD wPage;                   // 0 until the page ends, then its number (1 for the first)
+    DWORD cClipSlots;             // the next clip id at page end
+    DWORD dwStart;                // file offset of the page's first record
+    DL_PAGEINFO page;             // pPageData points at the entry's own copy
     struct DL_STOREDPAGE* pNext;  // older entry
 } DL_STOREDPAGE;
 
@@ -22,7 +22,7 @@ typedef struct DL_PAGESTORE {
     DL_RECCONTEXT rc;  // kind 2, the inner direct writer, the recorder state
     DL_PLAYER play;
     WCHAR szFile[MAX_PATH];
-    DL_JOBINFO* pJob;  // private copy: the record, its job data, its document name
+    DL_JOBINFO* pJob;       // private copy: the record, its job data, its document name
     DL_STOREDPAGE* pPages;  // newest first
     DL_STOREDPAGE* pOpen;   // the entry of the page started and not yet ended
     WORD cPagesEnded;

@@ -40,8 +40,14 @@ DL_PATTERN* FindPattern(DL_PAGELIST* pl, const PatternShape& s, const BYTE* pack
 DL_PATTERN* NewPattern(DL_PAGELIST* pl, const PatternShape& s, const BYTE* packed, WORD cb) {
     auto* p = static_cast<DL_PATTERN*>(PoolAlloc(ListNodeKey(pl), sizeof(DL_PATTERN)));
     if (!p) return nullptr;
-    *p = DL_PATTERN{0, 0, ObjectCost(DLCOST_PATTERN, 0, s.bColor), s.bColor,
-                    static_cast<BYTE>(s.edge), cb, nullptr, nullptr};
+    *p = DL_PATTERN{0,
+                    0,
+                    ObjectCost(DLCOST_PATTERN, 0, s.bColor),
+                    s.bColor,
+                    static_cast<BYTE>(s.edge),
+                    cb,
+                    nullptr,
+                    nullptr};
     if (cb) {
         p->pData = StoreAppend(pl->pChannel, packed, cb, nullptr, DL_STORE_PATTERN);
         if (!p->pData) {
@@ -79,7 +85,9 @@ void PatternTurn(const BYTE* src, BYTE* dst, WORD edge, BOOL f24, WORD wRotation
             WORD col, row;
             switch (wRotation) {
             case 1: col = static_cast<WORD>(edge - 1 - y), row = x; break;
-            case 2: col = static_cast<WORD>(edge - 1 - x), row = static_cast<WORD>(edge - 1 - y); break;
+            case 2:
+                col = static_cast<WORD>(edge - 1 - x), row = static_cast<WORD>(edge - 1 - y);
+                break;
             case 3: col = y, row = static_cast<WORD>(edge - 1 - x); break;
             default: col = x, row = y; break;
             }
@@ -117,7 +125,8 @@ DL_PATTERN* PatternFromBrush(DL_PAGELIST* pl, const DL_BRUSH* brush) {
 
 int PatternDownload(DL_PAGELIST* pl, DL_PATTERN* pat) {
     if (!pat || pat->wGenMark == pl->wPatternGen) return 0;
-    if (pl->wNextPatternId <= DL_MAXPATTERNID && pl->dwPatternUse + pat->dwCost < pl->dwPatternLimit) {
+    if (pl->wNextPatternId <= DL_MAXPATTERNID &&
+        pl->dwPatternUse + pat->dwCost < pl->dwPatternLimit) {
         pl->dwPatternUse += pat->dwCost;
         pat->wGenMark = pl->wPatternGen;
         PatternDefine(pl, pat);

@@ -8,15 +8,15 @@ struct RecordPlay {
 };
 
 const RecordPlay kRecords[] = {
-    {DLREC_CLIPPATH, PlayClip},       {DLREC_CHAROUT, PlayCharOut},
-    {DLREC_STRINGOUT, PlayStringOut}, {DLREC_CHAROUT2, PlayCharOut},
+    {DLREC_CLIPPATH, PlayClip},        {DLREC_CHAROUT, PlayCharOut},
+    {DLREC_STRINGOUT, PlayStringOut},  {DLREC_CHAROUT2, PlayCharOut},
     {DLREC_STRINGOUT2, PlayStringOut}, {DLREC_RECTANGLE, PlayRectangle},
-    {DLREC_POLYLINE, PlayPolyline},   {DLREC_POLYGON, PlayPolygon},
-    {DLREC_POLYBEZIER, PlayBezier},   {DLREC_FILLRECT, PlayFillRect},
+    {DLREC_POLYLINE, PlayPolyline},    {DLREC_POLYGON, PlayPolygon},
+    {DLREC_POLYBEZIER, PlayBezier},    {DLREC_FILLRECT, PlayFillRect},
     {DLREC_BEGINNSCAN, PlayBeginScan}, {DLREC_SCANLINE, PlayScanline},
-    {DLREC_ENDNSCAN, PlayEndScan},    {DLREC_STRETCHBLT, PlayStretch},
-    {DLREC_SCALEDBLT, PlayScaled},    {DLREC_BITBLT, PlaySurface},
-    {DLREC_PIXEL, PlayPixel},         {DLREC_GLYPH, PlayGlyph},
+    {DLREC_ENDNSCAN, PlayEndScan},     {DLREC_STRETCHBLT, PlayStretch},
+    {DLREC_SCALEDBLT, PlayScaled},     {DLREC_BITBLT, PlaySurface},
+    {DLREC_PIXEL, PlayPixel},          {DLREC_GLYPH, PlayGlyph},
 };
 
 const RecordPlay* FindRecord(DWORD type) {
@@ -131,7 +131,8 @@ LONG Playback(DL_PLAYER* p, DWORD dwStart) {
         if (type == DLREC_PAGEEND) break;
         // The writer writes no other type: the file is damaged.
         if (!rp) return DLPLAY_FAILED;
-        if (!PlayerRead(p, p->abBody, static_cast<DWORD>(RecordBodySize(type)))) return DLPLAY_FAILED;
+        if (!PlayerRead(p, p->abBody, static_cast<DWORD>(RecordBodySize(type))))
+            return DLPLAY_FAILED;
         result = rp->pfnPlay(p);
         if (p->fBad) return DLPLAY_FAILED;
         if (result == DLPLAY_FAILED) break;
@@ -160,7 +161,8 @@ RECTL RectOf(const DLF_RECT& f) { return RECTL{f.left, f.top, f.right, f.bottom}
 BOOL RectIsZero(const RECTL& r) { return !r.left && !r.top && !r.right && !r.bottom; }
 
 RECTL RectMoved(const DL_PLAYER* p, const RECTL& r) {
-    return RECTL{Shift(r.left, p->dx), Shift(r.top, p->dy), Shift(r.right, p->dx), Shift(r.bottom, p->dy)};
+    return RECTL{Shift(r.left, p->dx), Shift(r.top, p->dy), Shift(r.right, p->dx),
+                 Shift(r.bottom, p->dy)};
 }
 
 BOOL RectCut(const DL_PLAYER* p, const RECTL& r, RECTL* out) {

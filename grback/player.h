@@ -14,11 +14,11 @@ typedef struct DL_PLAYER {
     DWORD dwLimit;     // end of the records: no read may pass it
     LONG dx;
     LONG dy;
-    RECTL rcClip;  // play clip, inclusive
+    RECTL rcClip;       // play clip, inclusive
     HDLCLIP* pClipMap;  // slot k - 1 for clip id k; NULL: the clip did not survive
     DWORD cClipMap;
-    BOOL fSkipRun;  // a span run whose clip fell outside the play clip
-    BOOL fBad;      // a record did not match its file: playback ends
+    BOOL fSkipRun;                  // a span run whose clip fell outside the play clip
+    BOOL fBad;                      // a record did not match its file: playback ends
     BYTE abBody[sizeof(DLR_TEXT)];  // the fixed body of the current record
 } DL_PLAYER;
 
@@ -43,5 +43,5 @@ LONG Playback(DL_PLAYER* p, DWORD dwStart);
 // direct writer or page store): the playback's result, DLERR_OPEN for a
 // file that is missing or not a finished form, DLERR_PARAM when the page
 // check fails, DLERR_NOMEMORY.
-LONG PlayForm(const DLFUNCTIONS* dl, DLCONTEXT* target, const DL_PAGEINFO* pPage,
-              LPCWSTR pwszForm, const LONG* pOffset, const RECTL* pClip, LONG fCheck);
+LONG PlayForm(const DLFUNCTIONS* dl, DLCONTEXT* target, const DL_PAGEINFO* pPage, LPCWSTR pwszForm,
+              const LONG* pOffset, const RECTL* pClip, LONG fCheck);

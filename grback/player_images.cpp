@@ -32,7 +32,8 @@ BOOL SurfaceOk(const DLR_BITBLT& b) {
     if (b.cxSurface <= 0 || b.cLines <= 0 || b.lStride <= 0 || (b.cPlanes != 1 && !planar) ||
         !KnownDepth(static_cast<DWORD>(b.cBitsPixel)))
         return FALSE;
-    ULONGLONG rowBytes = (static_cast<ULONGLONG>(b.cxSurface) * static_cast<ULONGLONG>(b.cBitsPixel) + 7) / 8;
+    ULONGLONG rowBytes =
+        (static_cast<ULONGLONG>(b.cxSurface) * static_cast<ULONGLONG>(b.cBitsPixel) + 7) / 8;
     ULONGLONG all = static_cast<ULONGLONG>(b.lStride) * static_cast<ULONGLONG>(b.cLines) *
                     static_cast<ULONGLONG>(b.cPlanes);
     if (rowBytes > static_cast<ULONGLONG>(b.lStride) || all != b.cbBits) return FALSE;
@@ -65,7 +66,8 @@ BOOL PlaceImage(DL_PLAYER* p, DL_BLTINFO* blt, DWORD id, HDLCLIP* ph) {
     blt->yDst = Shift(blt->yDst, p->dy);
     LONG l = blt->xDst < 0 ? 0 : blt->xDst, t = blt->yDst < 0 ? 0 : blt->yDst;
     RECTL cut;
-    if (!RectCut(p, RECTL{l, t, Shift(l, blt->cxDst), Shift(t, blt->cyDst)}, &cut) || !MapClip(p, id, ph))
+    if (!RectCut(p, RECTL{l, t, Shift(l, blt->cxDst), Shift(t, blt->cyDst)}, &cut) ||
+        !MapClip(p, id, ph))
         return FALSE;
     if (id == 0) *ph = RectClip(p, cut);
     return *ph != nullptr;
@@ -79,10 +81,12 @@ LONG StretchRecord(DL_PLAYER* p, const DLR_STRETCHBLT& b, WORD wImageRes, WORD w
     if (!ImageDataOk(p, b.cbPalette, b.cbImage, b.cbBrush)) return DLPLAY_FAILED;
     PlayData d;
     BOOL loaded;
-    LONG st = LoadOrSkip(p, &d, b.cbPalette + b.cbImage + b.cbBrush, sizeof(BITMAPINFOHEADER), &loaded);
+    LONG st =
+        LoadOrSkip(p, &d, b.cbPalette + b.cbImage + b.cbBrush, sizeof(BITMAPINFOHEADER), &loaded);
     if (!loaded) return st;
     Paint paint;
-    if (!PaintFrom(p, d.Bytes() + b.cbPalette + b.cbImage, 0, b.cbBrush, &paint)) return DLPLAY_FAILED;
+    if (!PaintFrom(p, d.Bytes() + b.cbPalette + b.cbImage, 0, b.cbBrush, &paint))
+        return DLPLAY_FAILED;
     DL_BLTINFO blt{};
     blt.dwRop = b.dwRop;
     blt.cxSrc = b.cxStored;
@@ -101,7 +105,8 @@ LONG StretchRecord(DL_PLAYER* p, const DLR_STRETCHBLT& b, WORD wImageRes, WORD w
     std::memcpy(d.Room(), &h, sizeof h);
     DL_ATTR attr;
     AttrFromForm(&b.attr, &attr);
-    return p->pDl->pfnDlStretchBlt(p->pTarget, &blt, reinterpret_cast<const BITMAPINFOHEADER*>(d.Room()),
+    return p->pDl->pfnDlStretchBlt(p->pTarget, &blt,
+                                   reinterpret_cast<const BITMAPINFOHEADER*>(d.Room()),
                                    d.Bytes() + b.cbPalette, paint.pBrush, &attr, clip);
 }
 
@@ -111,7 +116,8 @@ LONG PlayStretch(DL_PLAYER* p) { return StretchRecord(p, Body<DLR_STRETCHBLT>(p)
 
 LONG PlayScaled(DL_PLAYER* p) {
     auto b = Body<DLR_SCALEDBLT>(p);
-    return StretchRecord(p, b.blt, static_cast<WORD>(b.dwImageRes), static_cast<WORD>(b.dwDeviceRes));
+    return StretchRecord(p, b.blt, static_cast<WORD>(b.dwImageRes),
+                         static_cast<WORD>(b.dwDeviceRes));
 }
 
 LONG PlaySurface(DL_PLAYER* p) {

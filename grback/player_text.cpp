@@ -7,7 +7,8 @@ namespace {
 // the record's, or a clip of the cut box. FALSE: the record is skipped.
 BOOL PlaceText(DL_PLAYER* p, const DLR_TEXT& b, RECTL* box, HDLCLIP* ph) {
     RECTL r = RectOf(b.rcBox);
-    if (RectIsZero(r) || !RectCut(p, RectMoved(p, r), box) || !MapClip(p, b.dwClip, ph)) return FALSE;
+    if (RectIsZero(r) || !RectCut(p, RectMoved(p, r), box) || !MapClip(p, b.dwClip, ph))
+        return FALSE;
     if (b.dwClip == 0) *ph = RectClip(p, *box);
     return *ph != nullptr;
 }
@@ -51,8 +52,8 @@ LONG PlayStringOut(DL_PLAYER* p) {
     if (!PlaceText(p, b, &box, &clip)) return 0;
     DL_ATTR attr;
     AttrFromForm(&b.attr, &attr);
-    return p->pDl->pfnDlStringOut(p->pTarget, Shift(b.x, p->dx), Shift(b.y, p->dy), &box, clip, d.Bytes(),
-                                  static_cast<LONG>(b.cCodes), &font, &attr);
+    return p->pDl->pfnDlStringOut(p->pTarget, Shift(b.x, p->dx), Shift(b.y, p->dy), &box, clip,
+                                  d.Bytes(), static_cast<LONG>(b.cCodes), &font, &attr);
 }
 
 LONG PlayGlyph(DL_PLAYER* p) {
@@ -65,7 +66,8 @@ LONG PlayGlyph(DL_PLAYER* p) {
     }
     // The glyph goes to the font cache of the direct writer behind the target.
     DLCONTEXT* cache = &p->pTarget->pWriter->head;
-    if (p->pDl->pfnDlFontQuery(cache, &g) == 1) return PlayerRead(p, nullptr, b.cbBitmap) ? 0 : DLPLAY_FAILED;
+    if (p->pDl->pfnDlFontQuery(cache, &g) == 1)
+        return PlayerRead(p, nullptr, b.cbBitmap) ? 0 : DLPLAY_FAILED;
     LONG result = 0;
     PlayData d;
     if (!LoadOrFail(p, &d, b.cbBitmap, &result)) return result;

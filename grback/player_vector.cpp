@@ -34,7 +34,8 @@ BOOL PlacePoints(DL_PLAYER* p, POINTL* pts, DWORD n, DWORD clipId, HDLCLIP* ph) 
     if (box.right < k.left || box.left > k.right || box.bottom < k.top || box.top > k.bottom)
         return FALSE;
     if (!MapClip(p, clipId, ph)) return FALSE;
-    BOOL inside = box.left >= k.left && box.right <= k.right && box.top >= k.top && box.bottom <= k.bottom;
+    BOOL inside =
+        box.left >= k.left && box.right <= k.right && box.top >= k.top && box.bottom <= k.bottom;
     if (!inside && clipId == 0) *ph = RectClip(p, k);
     return inside || *ph != nullptr;
 }
@@ -54,7 +55,8 @@ LONG PlayClip(DL_PLAYER* p) {
     *slot = nullptr;
     LONG result = 0;
     PlayData d;
-    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbTypes, &result) || b.cbPoints == 0) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbTypes, &result) || b.cbPoints == 0)
+        return result;
     POINTL* pts = PointsFrom(d);
     const BYTE* types = b.cbTypes ? d.Bytes() + b.cbPoints : nullptr;
     if (shape == DLPATH_RECT) {
@@ -101,7 +103,8 @@ LONG PlayFillRect(DL_PLAYER* p) {
     if (!PaintFrom(p, d.Bytes(), 0, b.cbBrush, &paint)) return DLPLAY_FAILED;
     RECTL r = RectOf(b.rc), cut;
     HDLCLIP clip;
-    if (RectIsZero(r) || !RectCut(p, RectMoved(p, r), &cut) || !MapClip(p, b.dwClip, &clip)) return 0;
+    if (RectIsZero(r) || !RectCut(p, RectMoved(p, r), &cut) || !MapClip(p, b.dwClip, &clip))
+        return 0;
     DL_ATTR attr;
     AttrFromForm(&b.attr, &attr);
     return p->pDl->pfnDlFillRect(p->pTarget, &cut, paint.pBrush, &attr, clip);
@@ -110,7 +113,8 @@ LONG PlayFillRect(DL_PLAYER* p) {
 LONG PlayPolyline(DL_PLAYER* p) {
     auto b = Body<DLR_POLYLINE>(p);
     if (b.cbPoints == 0 && b.cbPen == 0) return DLPLAY_FAILED;
-    if (!PointBytesOk(p, b.cPoints, b.cbPoints) || !PaintLengthsOk(p, b.cbPen, 0)) return DLPLAY_FAILED;
+    if (!PointBytesOk(p, b.cPoints, b.cbPoints) || !PaintLengthsOk(p, b.cbPen, 0))
+        return DLPLAY_FAILED;
     LONG result = 0;
     PlayData d;
     Paint paint;
@@ -121,7 +125,8 @@ LONG PlayPolyline(DL_PLAYER* p) {
     if (!PlacePoints(p, pts, b.cPoints, b.dwClip, &clip)) return 0;
     DL_ATTR attr;
     AttrFromForm(&b.attr, &attr);
-    return p->pDl->pfnDlPolyline(p->pTarget, static_cast<LONG>(b.cPoints), pts, paint.pPen, &attr, clip);
+    return p->pDl->pfnDlPolyline(p->pTarget, static_cast<LONG>(b.cPoints), pts, paint.pPen, &attr,
+                                 clip);
 }
 
 LONG PlayPolygon(DL_PLAYER* p) {
@@ -154,7 +159,8 @@ LONG PlayBezier(DL_PLAYER* p) {
     LONG result = 0;
     PlayData d;
     Paint paint;
-    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbPen + b.cbBrush + b.cbTypes, &result)) return result;
+    if (!LoadOrFail(p, &d, ULONGLONG(b.cbPoints) + b.cbPen + b.cbBrush + b.cbTypes, &result))
+        return result;
     if (!PaintFrom(p, d.Bytes() + b.cbPoints, b.cbPen, b.cbBrush, &paint)) return DLPLAY_FAILED;
     const BYTE* types = b.cbTypes ? d.Bytes() + b.cbPoints + b.cbPen + b.cbBrush : nullptr;
     POINTL* pts = PointsFrom(d);

@@ -140,9 +140,10 @@ BOOL PoolRegister(DL_POOLOWNER owner, DWORD cbBlock, SHORT cBlockLimit) {
     std::lock_guard<std::mutex> hold(g_lock);
     int i = FirstEmptySlot();
     if (i < 0 || !owner) return FALSE;
-    g_slots[i] = DL_POOLSLOT{owner, cbBlock ? cbBlock : DL_POOLBLOCK, 0,
-                             static_cast<SHORT>(cBlockLimit > 0 ? cBlockLimit : DL_POOLSLOTS),
-                             nullptr, nullptr};
+    g_slots[i] =
+        DL_POOLSLOT{owner,   cbBlock ? cbBlock : DL_POOLBLOCK,
+                    0,       static_cast<SHORT>(cBlockLimit > 0 ? cBlockLimit : DL_POOLSLOTS),
+                    nullptr, nullptr};
     return TRUE;
 }
 

@@ -142,9 +142,8 @@ void AttrFromForm(const DLF_ATTR* f, DL_ATTR* a) {
 }
 
 void PenToForm(const DL_PEN* p, DLF_PEN* f) {
-    *f = DLF_PEN{Widen(p->wKind),     Widen(p->wJoin),   Widen(p->wEndCap),
-                 Widen(p->wWidth),    Widen(p->wReserved8), p->lMiterLimit,
-                 p->dwStyleMask,      p->crColor};
+    *f = DLF_PEN{Widen(p->wKind),      Widen(p->wJoin), Widen(p->wEndCap), Widen(p->wWidth),
+                 Widen(p->wReserved8), p->lMiterLimit,  p->dwStyleMask,    p->crColor};
 }
 
 void PenFromForm(const DLF_PEN* f, DL_PEN* p) {
@@ -169,9 +168,8 @@ DWORD PatternBytes(WORD wKind, WORD cBitsPixel, WORD cxPattern) {
 }
 
 void BrushToForm(const DL_BRUSH* b, DLF_BRUSH* f) {
-    *f = DLF_BRUSH{Widen(b->wKind),      Widen(b->xOrigin),   Widen(b->yOrigin),
-                   b->crColorA,          b->crColorB,         Widen(b->cBitsPixel),
-                   Widen(b->cxPattern),  0};
+    *f = DLF_BRUSH{Widen(b->wKind), Widen(b->xOrigin),    Widen(b->yOrigin),   b->crColorA,
+                   b->crColorB,     Widen(b->cBitsPixel), Widen(b->cxPattern), 0};
     // Without pattern bytes to read, the form carries none.
     if (b->pBits) f->cbPattern = PatternBytes(b->wKind, b->cBitsPixel, b->cxPattern);
 }
@@ -239,9 +237,9 @@ void FontFromForm(const DLF_FONT* f, DL_FONTINFO* fi) {
 }
 
 void BitmapHeaderToForm(const BITMAPINFOHEADER* h, DLF_BMIH* f) {
-    *f = DLF_BMIH{h->biSize,          h->biWidth,        h->biHeight,
+    *f = DLF_BMIH{h->biSize,          h->biWidth,           h->biHeight,
                   Widen(h->biPlanes), Widen(h->biBitCount), h->biCompression,
-                  h->biSizeImage,     h->biXPelsPerMeter, h->biYPelsPerMeter,
+                  h->biSizeImage,     h->biXPelsPerMeter,   h->biYPelsPerMeter,
                   h->biClrUsed,       h->biClrImportant};
 }
 

@@ -114,16 +114,21 @@ LONG RecPolygon(DL_RECORDER* r, LONG cPoints, const POINTL* pPoints, const DL_PE
     if (!r->fRecording) return 0;
     if (!PointsOk(cPoints, pPoints)) return cPoints == 0 ? 0 : DLERR_PARAM;
     Extras e = MakeExtras(pPen, pBrush);
-    DLR_POLYGON body{static_cast<DWORD>(cPoints), PointBytes(cPoints), e.cbPen, e.cbBrush,
-                     AttrForm(pAttr), ClipId(hClip), dwFillMode};
+    DLR_POLYGON body{static_cast<DWORD>(cPoints),
+                     PointBytes(cPoints),
+                     e.cbPen,
+                     e.cbBrush,
+                     AttrForm(pAttr),
+                     ClipId(hClip),
+                     dwFillMode};
     RecFileWriteRecord(r, DLREC_POLYGON, &body, sizeof body);
     RecFileWrite(r, pPoints, body.cbPoints);
     return WriteExtras(r, e);
 }
 
 LONG RecPolyBezier(DL_RECORDER* r, LONG cPoints, const POINTL* pPoints, const DL_PEN* pPen,
-                   const DL_BRUSH* pBrush, const DL_ATTR* pAttr, HDLCLIP hClip,
-                   const BYTE* pTypes, DWORD dwFlags) {
+                   const DL_BRUSH* pBrush, const DL_ATTR* pAttr, HDLCLIP hClip, const BYTE* pTypes,
+                   DWORD dwFlags) {
     if (!r->fRecording) return 0;
     if (!PointsOk(cPoints, pPoints)) return cPoints == 0 ? 0 : DLERR_PARAM;
     Extras e = MakeExtras(pPen, pBrush);
@@ -196,8 +201,8 @@ LONG RecStringOut(DL_RECORDER* r, LONG x, LONG y, const RECTL* pBox, HDLCLIP hCl
     if (!pFont || cCodes < 0 || cCodes > 0x7FFFFFF || (cCodes && !pCodes)) return DLERR_PARAM;
     // Kind 2 codes are 16-bit glyph handles, kept as they lie in memory.
     DWORD cb = static_cast<DWORD>(cCodes) * (pFont->wKind == DLFONT_DOWNLOAD ? 2u : 1u);
-    DLR_TEXT body{x, y, RectForm(pBox), ClipId(hClip), cb, static_cast<DWORD>(cCodes), {},
-                  AttrForm(pAttr)};
+    DLR_TEXT body{
+        x, y, RectForm(pBox), ClipId(hClip), cb, static_cast<DWORD>(cCodes), {}, AttrForm(pAttr)};
     FontToForm(pFont, &body.font);
     RecFileWriteRecord(r, DLREC_STRINGOUT, &body, sizeof body);
     return RecFileWrite(r, pCodes, cb);

@@ -9,7 +9,9 @@
 namespace {
 
 // Row bytes of a device-independent bitmap row: whole 32-bit words.
-ULONGLONG DibRowBytes(LONGLONG cx, DWORD bpp) { return ((static_cast<ULONGLONG>(cx) * bpp + 31) / 32) * 4; }
+ULONGLONG DibRowBytes(LONGLONG cx, DWORD bpp) {
+    return ((static_cast<ULONGLONG>(cx) * bpp + 31) / 32) * 4;
+}
 
 struct BltPlan {
     DWORD bpp;
@@ -45,8 +47,10 @@ bool PlanBlt(const DL_BLTINFO* b, const BITMAPINFOHEADER* h, BltPlan* p) {
     p->cbImage = static_cast<DWORD>(image);
     p->cbPixels = static_cast<DWORD>(b->cxSrc) * (p->bpp / 8);
     // Bit-field masks lie where a palette would; they travel as one.
-    if (p->bpp != 24 && p->bpp >= 16 && h->biCompression == BI_BITFIELDS) p->cbPalette = 12;
-    else p->cbPalette = p->cEntries * 4;
+    if (p->bpp != 24 && p->bpp >= 16 && h->biCompression == BI_BITFIELDS)
+        p->cbPalette = 12;
+    else
+        p->cbPalette = p->cEntries * 4;
     p->yFirst = h->biHeight - b->ySrc - b->cySrc;
     return true;
 }
@@ -98,7 +102,8 @@ void WritePalette(DL_RECORDER* r, const DL_BLTINFO* b, const BITMAPINFOHEADER* h
 
 // 1 and 4 bits per pixel without a working row: repacked piecewise through
 // a small buffer; the pieces end on whole output bytes.
-void WritePackedRowInPieces(DL_RECORDER* r, const BYTE* src, const DL_BLTINFO* b, const BltPlan& p) {
+void WritePackedRowInPieces(DL_RECORDER* r, const BYTE* src, const DL_BLTINFO* b,
+                            const BltPlan& p) {
     BYTE piece[256];
     DWORD perPiece = sizeof piece * 8 / p.bpp, done = 0, written = 0;
     while (done < static_cast<DWORD>(b->cxSrc)) {
@@ -125,9 +130,9 @@ void FillRow(BYTE* row, const BYTE* src, const DL_BLTINFO* b, const BltPlan& p, 
     }
     std::memcpy(row, src + static_cast<size_t>(b->xSrc) * (p.bpp / 8), p.cbPixels);
     if (p.bpp != 24) return;
-    if (b->wSmoothing) SmoothRgbRow(row, p.cbStoredRow, static_cast<DWORD>(b->cxSrc), b->wSmoothing);
-    if (b->pfnColor)
-        b->pfnColor(b->pvUser, reinterpret_cast<LONG_PTR>(row), b->cxSrc, 24, fsImage);
+    if (b->wSmoothing)
+        SmoothRgbRow(row, p.cbStoredRow, static_cast<DWORD>(b->cxSrc), b->wSmoothing);
+    if (b->pfnColor) b->pfnColor(b->pvUser, reinterpret_cast<LONG_PTR>(row), b->cxSrc, 24, fsImage);
 }
 
 void WriteRows(DL_RECORDER* r, const DL_BLTINFO* b, const BYTE* bits, const BltPlan& p,

@@ -23,7 +23,7 @@ static_assert(std::endian::native == std::endian::little, "record bodies are wri
 #define DLREC_CLIPPATH 32
 #define DLREC_CHAROUT 33
 #define DLREC_STRINGOUT 34
-#define DLREC_CHAROUT2 35  // not written; read like 33
+#define DLREC_CHAROUT2 35    // not written; read like 33
 #define DLREC_STRINGOUT2 36  // not written; read like 34
 #define DLREC_RECTANGLE 37
 #define DLREC_POLYLINE 38
@@ -199,7 +199,7 @@ typedef struct DLR_BEGINNSCAN {  // 42
 } DLR_BEGINNSCAN;
 
 typedef struct DLR_SCANLINE {  // 43
-    DWORD cSpans;  // element 0, the line header, included
+    DWORD cSpans;              // element 0, the line header, included
 } DLR_SCANLINE;
 
 typedef struct DLR_STRETCHBLT {  // 45, and the head of 46
@@ -212,7 +212,8 @@ typedef struct DLR_STRETCHBLT {  // 45, and the head of 46
     LONG cxStored;
     LONG cyStored;
     DLF_BMIH bmih;
-    DWORD cbPalette;  // entries x 4 below 16 bits; 12, the three masks, at 16 and 32 bits with BI_BITFIELDS
+    DWORD cbPalette;  // entries x 4 below 16 bits; 12, the three masks, at 16 and 32 bits with
+                      // BI_BITFIELDS
     DWORD cbImage;
     DWORD dwRop;
     DWORD cbBrush;
@@ -257,7 +258,7 @@ typedef struct DLR_PIXEL {  // 48
 // stored zero-extended; its low 16 bits are what counts.
 typedef struct DLR_GLYPH {
     DWORD adwKey[10];  // key words 0..9 of DL_GLYPHINFO
-    DWORD dwDegrees;  // key word 10 as 0, 90, 180 or 270
+    DWORD dwDegrees;   // key word 10 as 0, 90, 180 or 270
     CHAR szFace[32];
     DWORD dwZero;
     DWORD dwCode;
@@ -438,11 +439,11 @@ LONG RecordBodySize(DWORD dwType);
 
 // Recorder state of both recorder kinds.
 typedef struct DL_RECORDER {
-    WORD fRecording;  // 0: the recorders do nothing
-    WORD wStatus;  // 0, or DLERR_WRITE once a write failed; kept
-    HANDLE hFile;  // NULL: no file open
-    DWORD cbWritten;  // raised by every write and read: the file offset
-    DWORD dwNextClip;  // id the next recorded clip takes
+    WORD fRecording;     // 0: the recorders do nothing
+    WORD wStatus;        // 0, or DLERR_WRITE once a write failed; kept
+    HANDLE hFile;        // NULL: no file open
+    DWORD cbWritten;     // raised by every write and read: the file offset
+    DWORD dwNextClip;    // id the next recorded clip takes
     DL_POOLOWNER owner;  // pool owner of the working buffers
 } DL_RECORDER;
 
@@ -453,7 +454,9 @@ typedef struct DL_RECCONTEXT {
     DL_RECORDER rec;
 } DL_RECCONTEXT;
 
-inline DL_RECORDER* RecorderOf(DLCONTEXT* ctx) { return &reinterpret_cast<DL_RECCONTEXT*>(ctx)->rec; }
+inline DL_RECORDER* RecorderOf(DLCONTEXT* ctx) {
+    return &reinterpret_cast<DL_RECCONTEXT*>(ctx)->rec;
+}
 
 // CREATE_ALWAYS, read and write access, shared for both; position 0.
 // FALSE when the file cannot be created (no file is open then).
@@ -519,8 +522,8 @@ LONG RecPolyline(DL_RECORDER* r, LONG cPoints, const POINTL* pPoints, const DL_P
 LONG RecPolygon(DL_RECORDER* r, LONG cPoints, const POINTL* pPoints, const DL_PEN* pPen,
                 const DL_BRUSH* pBrush, const DL_ATTR* pAttr, HDLCLIP hClip, DWORD dwFillMode);
 LONG RecPolyBezier(DL_RECORDER* r, LONG cPoints, const POINTL* pPoints, const DL_PEN* pPen,
-                   const DL_BRUSH* pBrush, const DL_ATTR* pAttr, HDLCLIP hClip,
-                   const BYTE* pTypes, DWORD dwFlags);
+                   const DL_BRUSH* pBrush, const DL_ATTR* pAttr, HDLCLIP hClip, const BYTE* pTypes,
+                   DWORD dwFlags);
 LONG RecBeginNscan(DL_RECORDER* r, const DL_PEN* pPen, const DL_BRUSH* pBrush, const DL_ATTR* pAttr,
                    const RECTL* pClip);
 LONG RecScanline(DL_RECORDER* r, LONG cSpans, const DL_SPAN* pSpans);

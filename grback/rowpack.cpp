@@ -19,10 +19,8 @@ struct RunSegment {
     bool fRepeat;
 };
 
-BYTE* PutExtension(BYTE* p, DWORD v)
-{
-    for (; v >= 255; v -= 255)
-        *p++ = 0xFF;
+BYTE* PutExtension(BYTE* p, DWORD v) {
+    for (; v >= 255; v -= 255) *p++ = 0xFF;
     *p++ = static_cast<BYTE>(v);
     return p;
 }
@@ -30,15 +28,13 @@ BYTE* PutExtension(BYTE* p, DWORD v)
 // Length of a literal starting at i: it ends before a zero, before the first
 // of four equal bytes, or before the first of three equal bytes followed by a
 // zero.
-DWORD LiteralLength(const BYTE* pSrc, DWORD i, DWORD cb)
-{
+DWORD LiteralLength(const BYTE* pSrc, DWORD i, DWORD cb) {
     BYTE ref = pSrc[i];
     DWORD cSame = 0;
     for (DWORD j = i + 1; j < cb; ++j) {
         BYTE b = pSrc[j];
         if (b == ref) {
-            if (++cSame == 3)
-                return j - 3 - i;
+            if (++cSame == 3) return j - 3 - i;
         } else if (b == 0) {
             return (cSame == 2 ? j - 3 : j) - i;
         } else {
@@ -50,21 +46,17 @@ DWORD LiteralLength(const BYTE* pSrc, DWORD i, DWORD cb)
 }
 
 // Finds the next segment from i; false when only zeros remain.
-bool NextSegment(const BYTE* pSrc, DWORD i, DWORD cb, RunSegment* pSeg)
-{
+bool NextSegment(const BYTE* pSrc, DWORD i, DWORD cb, RunSegment* pSeg) {
     DWORD iFirst = i;
-    while (i < cb && pSrc[i] == 0)
-        ++i;
-    if (i == cb)
-        return false;
+    while (i < cb && pSrc[i] == 0) ++i;
+    if (i == cb) return false;
     pSeg->cZeros = i - iFirst;
     pSeg->iStart = i;
     BYTE f = pSrc[i];
     pSeg->fRepeat = i + 2 < cb && pSrc[i + 1] == f && pSrc[i + 2] == f;
     if (pSeg->fRepeat) {
         DWORD j = i + 3;
-        while (j < cb && pSrc[j] == f)
-            ++j;
+        while (j < cb && pSrc[j] == f) ++j;
         pSeg->cBytes = j - i;
     } else {
         pSeg->cBytes = LiteralLength(pSrc, i, cb);
@@ -72,32 +64,26 @@ bool NextSegment(const BYTE* pSrc, DWORD i, DWORD cb, RunSegment* pSeg)
     return true;
 }
 
-BYTE* PutSegment(BYTE* p, const BYTE* pSrc, const RunSegment& seg)
-{
+BYTE* PutSegment(BYTE* p, const BYTE* pSrc, const RunSegment& seg) {
     DWORD n = seg.fRepeat ? seg.cBytes - 1 : seg.cBytes;
     DWORD zField = seg.cZeros < kZeroField ? seg.cZeros : kZeroField;
     DWORD nField = n < kCountField ? n - 1 : kCountField - 1;
     *p++ = static_cast<BYTE>((seg.fRepeat ? 0x80 : 0) | zField << 3 | nField);
-    if (zField == kZeroField)
-        p = PutExtension(p, seg.cZeros - kZeroField);
-    if (n >= kCountField)
-        p = PutExtension(p, n - kCountField);
+    if (zField == kZeroField) p = PutExtension(p, seg.cZeros - kZeroField);
+    if (n >= kCountField) p = PutExtension(p, n - kCountField);
     const BYTE* pData = pSrc + seg.iStart;
     if (seg.fRepeat) {
         *p++ = *pData;
     } else {
-        for (DWORD k = 0; k < n; ++k)
-            *p++ = pData[k];
+        for (DWORD k = 0; k < n; ++k) *p++ = pData[k];
     }
     return p;
 }
 
 }  // namespace
 
-LONG PackRowRuns(const BYTE* pSrc, WORD cb, BYTE* pDst, DWORD cbDst)
-{
-    if (cbDst < PackRowRunsBound(cb))
-        return -1;
+LONG PackRowRuns(const BYTE* pSrc, WORD cb, BYTE* pDst, DWORD cbDst) {
+    if (cbDst < PackRowRunsBound(cb)) return -1;
     BYTE* p = pDst;
     RunSegment seg;
     for (DWORD i = 0; NextSegment(pSrc, i, cb, &seg); i = seg.iStart + seg.cBytes)
@@ -105,23 +91,18 @@ LONG PackRowRuns(const BYTE* pSrc, WORD cb, BYTE* pDst, DWORD cbDst)
     return static_cast<LONG>(p - pDst);
 }
 
-LONG PackPlanarRuns(const BYTE* pPixels, WORD cPixels, BYTE* pDst, DWORD cbDst, BYTE* pPlanes)
-{
-    if (cPixels > ROWPACK_MAXPIXELS || cbDst < PackPlanarRunsBound(cPixels))
-        return -1;
+LONG PackPlanarRuns(const BYTE* pPixels, WORD cPixels, BYTE* pDst, DWORD cbDst, BYTE* pPlanes) {
+    if (cPixels > ROWPACK_MAXPIXELS || cbDst < PackPlanarRunsBound(cPixels)) return -1;
     DWORD cbPadded = PlanarRowBytes(cPixels);
     BYTE* p = pPlanes;
     for (DWORD plane = 0; plane < 3; ++plane) {
-        for (DWORD k = 0; k < cPixels; ++k)
-            *p++ = pPixels[3 * k + plane];
+        for (DWORD k = 0; k < cPixels; ++k) *p++ = pPixels[3 * k + plane];
     }
-    while (p < pPlanes + cbPadded)
-        *p++ = 0;
+    while (p < pPlanes + cbPadded) *p++ = 0;
     return PackRowRuns(pPlanes, static_cast<WORD>(cbPadded), pDst, cbDst);
 }
 
-int SmoothRgbRow(BYTE* pRow, DWORD cbRow, DWORD cPixels, WORD wTolerance)
-{
+int SmoothRgbRow(BYTE* pRow, DWORD cbRow, DWORD cPixels, WORD wTolerance) {
     const int tol = wTolerance;
     for (DWORD c = 0; c < 3 && cPixels > 0; ++c) {
         int ref = pRow[c];

@@ -24,7 +24,9 @@ constexpr DWORD PackRowRunsBound(DWORD cb) { return cb + cb / 9 + 2; }
 constexpr DWORD PlanarRowBytes(DWORD cPixels) { return (3 * cPixels + 3) & ~3u; }
 
 // Worst-case encoded size of a planar row of n pixels.
-constexpr DWORD PackPlanarRunsBound(DWORD cPixels) { return PackRowRunsBound(PlanarRowBytes(cPixels)); }
+constexpr DWORD PackPlanarRunsBound(DWORD cPixels) {
+    return PackRowRunsBound(PlanarRowBytes(cPixels));
+}
 
 // Encodes cb bytes of pSrc into pDst. Returns the number of bytes written
 // (0 for a row of zeros), or -1 without writing when cbDst is below

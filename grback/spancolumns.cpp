@@ -60,20 +60,24 @@ LONG SpanFind(const DL_COLUMNBUF* b, SHORT slot) {
     LONG lo = 0, hi = b->cSpans;
     while (lo < hi) {
         LONG mid = (lo + hi) / 2;
-        if (b->aSpans[mid].sFirst <= slot) lo = mid + 1;
-        else hi = mid;
+        if (b->aSpans[mid].sFirst <= slot)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo - 1;
 }
 
 void SpanInsert(DL_COLUMNBUF* b, LONG at, DL_VRUN v) {
-    std::memmove(&b->aSpans[at + 1], &b->aSpans[at], sizeof(DL_VRUN) * static_cast<size_t>(b->cSpans - at));
+    std::memmove(&b->aSpans[at + 1], &b->aSpans[at],
+                 sizeof(DL_VRUN) * static_cast<size_t>(b->cSpans - at));
     b->aSpans[at] = v;
     b->cSpans++;
 }
 
 void SpanRemove(DL_COLUMNBUF* b, LONG at) {
-    std::memmove(&b->aSpans[at], &b->aSpans[at + 1], sizeof(DL_VRUN) * static_cast<size_t>(b->cSpans - at - 1));
+    std::memmove(&b->aSpans[at], &b->aSpans[at + 1],
+                 sizeof(DL_VRUN) * static_cast<size_t>(b->cSpans - at - 1));
     b->cSpans--;
 }
 
@@ -134,7 +138,8 @@ WORD ColumnRow(DL_SPANRUN* run, DL_PAGELIST* pl, SHORT row) {
     const DL_COLUMNBUF* b = run->pColumns;
     for (LONG i = 0; i < b->cSpans; i++) {
         const DL_VRUN& v = b->aSpans[i];
-        if (WORD st = SpanRunAdd(run, pl, row, b->aSlotColumn[v.sFirst], b->aSlotColumn[v.sLast])) return st;
+        if (WORD st = SpanRunAdd(run, pl, row, b->aSlotColumn[v.sFirst], b->aSlotColumn[v.sLast]))
+            return st;
     }
     return 0;
 }
@@ -154,7 +159,8 @@ WORD ColumnLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_S
     for (LONG i = 1; i < count; i++) {
         LONG start, last;
         if (!SpanClip(run, &spans[r1 ? count - i : i], &start, &last)) continue;
-        DL_VRUN v = r1 ? DL_VRUN{SpanShort(w1 - last), SpanShort(w1 - start)} : DL_VRUN{SpanShort(start), SpanShort(last)};
+        DL_VRUN v = r1 ? DL_VRUN{SpanShort(w1 - last), SpanShort(w1 - start)}
+                       : DL_VRUN{SpanShort(start), SpanShort(last)};
         // A line with more spans than the buffer holds is cut into pieces.
         if (b->cRuns == DL_MAXCOLUMNRUNS || (!rec && b->cColumns == DL_MAXCOLUMNS)) {
             if (WORD st = ColumnConvert(run, pl)) return st;
@@ -180,7 +186,8 @@ WORD ColumnConvert(DL_SPANRUN* run, DL_PAGELIST* pl) {
         while (e < n && b->aEvents[e].lRow == row) EventApply(b, b->aEvents[e++]);
         // Rows up to the next event have the same spans.
         LONG next = e < n ? b->aEvents[e].lRow : row;
-        for (LONG r = row; r < next && b->cSpans && !st; r++) st = ColumnRow(run, pl, static_cast<SHORT>(r));
+        for (LONG r = row; r < next && b->cSpans && !st; r++)
+            st = ColumnRow(run, pl, static_cast<SHORT>(r));
     }
     if (!st && run->fNode) st = SpanRunFlushNode(run, pl);
     b->cColumns = b->cRuns = b->cSpans = 0;

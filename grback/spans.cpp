@@ -195,7 +195,8 @@ LONG DirectScanline(DL_WRITER* w, LONG count, const DL_SPAN* spans) {
     LONG y = spans[0].x1;
     if (y < run->sClipTop || y > run->sClipBottom) return w->sStatus;
     DL_PAGELIST* pl = &w->list;
-    WORD st = run->pColumns ? ColumnLine(run, pl, y, count, spans) : RowLine(run, pl, y, count, spans);
+    WORD st =
+        run->pColumns ? ColumnLine(run, pl, y, count, spans) : RowLine(run, pl, y, count, spans);
     return st ? RunFail(w, st) : 0;
 }
 
@@ -203,8 +204,10 @@ LONG DirectEndNscan(DL_WRITER* w) {
     DL_SPANRUN* run = w->pSpanRun;
     if (w->sStatus || !run) return w->sStatus;
     WORD st = 0;
-    if (run->pColumns) st = ColumnConvert(run, &w->list);
-    else if (run->fNode) st = SpanRunFlushNode(run, &w->list);
+    if (run->pColumns)
+        st = ColumnConvert(run, &w->list);
+    else if (run->fNode)
+        st = SpanRunFlushNode(run, &w->list);
     if (st) return RunFail(w, st);
     RunFree(w);
     return w->sStatus;

@@ -26,7 +26,7 @@ struct DL_WRITER;
 typedef struct DL_SPANCODER {
     WORD fStarted;
     SHORT sRow;
-    SHORT sFirstX;  // first x of the current row
+    SHORT sFirstX;     // first x of the current row
     SHORT sLastPixel;  // last pixel of the previous span
     BYTE* pRowHeader;  // the current row's header, NULL for none
     BYTE* pRefHeader;  // the reference row's header, NULL for none
@@ -48,7 +48,9 @@ DWORD SpanCoderSkip(DL_SPANCODER* c, SHORT lastRow, WORD n);
 // After the buffer's bytes were stored: writing starts again at the base.
 // The rows already stored can no longer be compared or flagged.
 void SpanCoderRewind(DL_SPANCODER* c);
-inline DWORD SpanCoderBytes(const DL_SPANCODER* c) { return static_cast<DWORD>(c->pWrite - c->pBase); }
+inline DWORD SpanCoderBytes(const DL_SPANCODER* c) {
+    return static_cast<DWORD>(c->pWrite - c->pBase);
+}
 
 // Column buffer of pages turned by 90 or 270 degrees: each driver line is
 // one printer column whose vertical runs are re-cut into rows at the end.
@@ -96,7 +98,7 @@ typedef struct DL_COLUMNBUF {
 } DL_COLUMNBUF;
 
 typedef struct DL_SPANRUN {
-    WORD fNode;  // a node is started
+    WORD fNode;    // a node is started
     SHORT cLines;  // lines given to the current node
     SHORT sFirstRow;
     SHORT sRow;
@@ -131,7 +133,9 @@ void SpanRunFinish(DL_WRITER* w);
 void SpanRunDrop(DL_WRITER* w);
 
 // A coordinate saturated to 16 bits.
-inline SHORT SpanShort(LONGLONG v) { return static_cast<SHORT>(v < -0x8000 ? -0x8000 : v > 0x7FFF ? 0x7FFF : v); }
+inline SHORT SpanShort(LONGLONG v) {
+    return static_cast<SHORT>(v < -0x8000 ? -0x8000 : v > 0x7FFF ? 0x7FFF : v);
+}
 
 // Inside the span run: the node, its band and the coder.
 // The visible part of a span within the run's clip, driver page.

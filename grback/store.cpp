@@ -169,8 +169,8 @@ DL_CHUNKWRITER* ChunkWriterCreate(DL_CHANNEL* ch, DWORD size, int kind) {
     auto* w = static_cast<DL_CHUNKWRITER*>(
         PoolAlloc(ChannelKey(ch, DL_KEY_GENERAL), sizeof(DL_CHUNKWRITER) + capacity));
     if (!w) return nullptr;
-    *w = DL_CHUNKWRITER{ch, nullptr, 0, static_cast<BYTE>(kind), 0, capacity, 0,
-                        reinterpret_cast<BYTE*>(w + 1)};
+    *w = DL_CHUNKWRITER{ch, nullptr,  0, static_cast<BYTE>(kind),
+                        0,  capacity, 0, reinterpret_cast<BYTE*>(w + 1)};
     return w;
 }
 

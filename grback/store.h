@@ -16,7 +16,7 @@
 #define DL_STOREBLOCKS 16
 
 typedef struct DL_CHUNK {
-    WORD fInFile;    // 0: data in pool memory, 1: data in the spill file
+    WORD fInFile;  // 0: data in pool memory, 1: data in the spill file
     DWORD cb;
     BYTE* pData;     // in memory
     DWORD dwOffset;  // in the spill file

@@ -3,7 +3,8 @@
 void TempName(WCHAR out[DL_TEMPNAME], const char* prefix, DWORD dwJobId) {
     static const char kHex[] = "0123456789ABCDEF";
     for (int i = 0; i < 3; i++) out[i] = static_cast<WCHAR>(prefix[i]);
-    for (int i = 0; i < 5; i++) out[3 + i] = static_cast<WCHAR>(kHex[(dwJobId >> (16 - 4 * i)) & 0xF]);
+    for (int i = 0; i < 5; i++)
+        out[3 + i] = static_cast<WCHAR>(kHex[(dwJobId >> (16 - 4 * i)) & 0xF]);
     out[8] = 0;
 }
 

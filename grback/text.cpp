@@ -72,7 +72,8 @@ LONG TextNodeAdd(DL_WRITER* w, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip,
     if (!codes) return KeepStatus(w, DLERR_NOMEMORY);
     DWORD n = 0;
     for (WORD c; CodeNext(cw, &c); n++) codes[2 * n] = HIBYTE(c), codes[2 * n + 1] = LOBYTE(c);
-    DL_NODE* node = n ? NodeAlloc(pl, cw->fi->wKind == DLFONT_DEVICE ? DLN_DEVTEXT : DLN_TEXT) : nullptr;
+    DL_NODE* node =
+        n ? NodeAlloc(pl, cw->fi->wKind == DLFONT_DEVICE ? DLN_DEVTEXT : DLN_TEXT) : nullptr;
     if (node) node->pData = StoreAppend(pl->pChannel, codes, 2 * n, nullptr, DL_STORE_LIST);
     PoolFree(codes);
     if (!n) return w->sStatus;
@@ -292,8 +293,10 @@ bool RegionLine(RegionBuilder* rb, const RunReader* r, const DL_RECT16* clip) {
         if (!CoderAdd(rb, line, first, last - first + 1)) return false;
         added = true;
     }
-    if (added) SpanCoderEndRow(&rb->coder);
-    else if (!CoderSkipRow(rb, line)) return false;
+    if (added)
+        SpanCoderEndRow(&rb->coder);
+    else if (!CoderSkipRow(rb, line))
+        return false;
     return true;
 }
 
@@ -352,8 +355,20 @@ bool RegionChar(DL_WRITER* w, const DLGLYPHREC* g, Pen origin, const DL_RECT16* 
     DWORD cb = static_cast<DWORD>(2 * cap * sizeof(LONG)) + DL_SPANBUFFER;
     auto* mem = static_cast<BYTE*>(PoolAlloc(General(w), cb));
     if (!mem) return false;
-    RunReader r = {&w->channel, General(w), g->pRun, nullptr, nullptr, 0, 0, origin.y, origin.x,
-                   false, 0, cap, reinterpret_cast<LONG*>(mem), reinterpret_cast<LONG*>(mem) + cap};
+    RunReader r = {&w->channel,
+                   General(w),
+                   g->pRun,
+                   nullptr,
+                   nullptr,
+                   0,
+                   0,
+                   origin.y,
+                   origin.x,
+                   false,
+                   0,
+                   cap,
+                   reinterpret_cast<LONG*>(mem),
+                   reinterpret_cast<LONG*>(mem) + cap};
     RegionBuilder rb = {};
     rb.w = w;
     rb.clip = hClip;
@@ -400,7 +415,8 @@ LONG TextOut(DL_WRITER* w, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip, Cod
     if (!f) return w->sStatus;
     // A font with a glyph too large for the printer's font store is drawn
     // as regions whatever its kind, so that no glyph goes out over the budget.
-    if (f->fRegion && fi->wKind != DLFONT_DEVICE) return RegionString(w, x, y, hClip, region, f, attr);
+    if (f->fRegion && fi->wKind != DLFONT_DEVICE)
+        return RegionString(w, x, y, hClip, region, f, attr);
     return TextNodeAdd(w, x, y, pBox, hClip, ordinary, f, attr);
 }
 

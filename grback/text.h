@@ -16,13 +16,15 @@ struct DL_WRITER;
 static_assert(offsetof(DL_FONTINFO, wKind) == 0 && offsetof(DL_FONTINFO, wFontCode) == 2 &&
                   offsetof(DL_FONTINFO, dwReserved) == 4 && offsetof(DL_FONTINFO, wHeight) == 8 &&
                   offsetof(DL_FONTINFO, wWidth) == 10 && offsetof(DL_FONTINFO, wEscapement) == 12 &&
-                  offsetof(DL_FONTINFO, wAvgWidth) == 14 && offsetof(DL_FONTINFO, wMaxWidth) == 16 &&
-                  offsetof(DL_FONTINFO, wLeading) == 18 && offsetof(DL_FONTINFO, wReserved20) == 20 &&
+                  offsetof(DL_FONTINFO, wAvgWidth) == 14 &&
+                  offsetof(DL_FONTINFO, wMaxWidth) == 16 && offsetof(DL_FONTINFO, wLeading) == 18 &&
+                  offsetof(DL_FONTINFO, wReserved20) == 20 &&
                   offsetof(DL_FONTINFO, wAscent) == 22 && offsetof(DL_FONTINFO, wItalic) == 24 &&
                   offsetof(DL_FONTINFO, wWeight) == 26 && offsetof(DL_FONTINFO, wBoldExtra) == 28 &&
                   offsetof(DL_FONTINFO, wFixedPitch) == 30 &&
                   offsetof(DL_FONTINFO, wReserved32) == 32 &&
-                  offsetof(DL_FONTINFO, bUnderline) == 34 && offsetof(DL_FONTINFO, bStrikeOut) == 35 &&
+                  offsetof(DL_FONTINFO, bUnderline) == 34 &&
+                  offsetof(DL_FONTINFO, bStrikeOut) == 35 &&
                   offsetof(DL_FONTINFO, bCharSet) == 36 && offsetof(DL_FONTINFO, bPitch) == 37 &&
                   offsetof(DL_FONTINFO, szFace) == 38,
               "DL_FONTINFO offsets");

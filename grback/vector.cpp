@@ -20,8 +20,8 @@ struct Shape {
     DWORD dwCost;
 };
 
-const SHORT kXorPen = 7;  // R2_XORPEN
-const SHORT kMaskPen = 9;  // R2_MASKPEN
+const SHORT kXorPen = 7;     // R2_XORPEN
+const SHORT kMaskPen = 9;    // R2_MASKPEN
 const SHORT kMergePen = 15;  // R2_MERGEPEN
 const BYTE kXorRop = 0x99;
 
@@ -90,7 +90,8 @@ LONG ShapeInsert(DL_WRITER* w, const Shape& s, int op, const DL_PEN* pen, const 
         *outline = *node;
         outline->pTypePart = &outline->u;
         outline->pPattern = nullptr;
-        AttrFromCall(&outline->u.draw, attr, pen, nullptr, s.wShape, s.sCount, DLDRAW_OUTLINE, s.bClosed);
+        AttrFromCall(&outline->u.draw, attr, pen, nullptr, s.wShape, s.sCount, DLDRAW_OUTLINE,
+                     s.bClosed);
         if (fXor) XorForm(&outline->u.draw);
     }
     if (NodeInsert(pl, node, s.box.top, s.box.bottom) != 0) {
@@ -172,7 +173,8 @@ LONG PatternRectAsSpans(DL_WRITER* w, RECTL r, const DL_BRUSH* brush, const DL_A
     if (clip) box = BoxToDriver(&w->list, clip->box);
     if (DirectBeginNscan(w, nullptr, brush, attr, clip ? &box : nullptr) != 0) return w->sStatus;
     // Rows off the page show nothing.
-    LONG top = r.top < 0 ? 0 : r.top, bottom = r.bottom > w->list.cyPage ? w->list.cyPage : r.bottom;
+    LONG top = r.top < 0 ? 0 : r.top,
+         bottom = r.bottom > w->list.cyPage ? w->list.cyPage : r.bottom;
     for (LONG y = top; y < bottom; y++) {
         const DL_SPAN line[2] = {{0, y}, {r.left, r.right}};
         if (DirectScanline(w, 2, line) != 0) break;
@@ -238,11 +240,12 @@ LONG DirectPolyline(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen, 
     LONG st;
     if (!ReadyPoints(w, n, pts, attr, &st)) return st;
     Shape s = {DLSHAPE_POLYLINE, static_cast<SHORT>(n - 1), 0, nullptr, 0, {}, 0};
-    return PointShape(w, n, pts, nullptr, s, false, DLDRAW_OUTLINE, pen, nullptr, attr, clip, false);
+    return PointShape(w, n, pts, nullptr, s, false, DLDRAW_OUTLINE, pen, nullptr, attr, clip,
+                      false);
 }
 
-LONG DirectPolygon(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen, const DL_BRUSH* brush,
-                   const DL_ATTR* attr, HDLCLIP clip, DWORD dwFillMode) {
+LONG DirectPolygon(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen,
+                   const DL_BRUSH* brush, const DL_ATTR* attr, HDLCLIP clip, DWORD dwFillMode) {
     LONG st;
     if (!ReadyPoints(w, n, pts, attr, &st)) return st;
     int op = DrawDecision(brush, pen, attr);
@@ -261,6 +264,7 @@ LONG DirectPolyBezier(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen
     int op = DrawDecision(brush, pen, attr);
     if (op == DLDRAW_NOTHING) return w->sStatus;
     WORD shape = LOBYTE(dwFlags) ? DLSHAPE_FIGUREWINDING : DLSHAPE_FIGURE;
-    Shape s = {shape, static_cast<SHORT>(n), static_cast<BYTE>(dwFlags > 255 ? 1 : 0), nullptr, 0, {}, 0};
+    Shape s = {
+        shape, static_cast<SHORT>(n), static_cast<BYTE>(dwFlags > 255 ? 1 : 0), nullptr, 0, {}, 0};
     return PointShape(w, n, pts, types, s, false, op, pen, brush, attr, clip, true);
 }

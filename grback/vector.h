@@ -25,8 +25,8 @@ LONG DirectFillRect(DL_WRITER* w, const RECTL* rc, const DL_BRUSH* brush, const 
                     HDLCLIP clip);
 LONG DirectPolyline(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen, const DL_ATTR* attr,
                     HDLCLIP clip);
-LONG DirectPolygon(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen, const DL_BRUSH* brush,
-                   const DL_ATTR* attr, HDLCLIP clip, DWORD dwFillMode);
+LONG DirectPolygon(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen,
+                   const DL_BRUSH* brush, const DL_ATTR* attr, HDLCLIP clip, DWORD dwFillMode);
 LONG DirectPolyBezier(DL_WRITER* w, LONG n, const POINTL* pts, const DL_PEN* pen,
                       const DL_BRUSH* brush, const DL_ATTR* attr, HDLCLIP clip, const BYTE* types,
                       DWORD dwFlags);

@@ -38,7 +38,8 @@ bool InstallModules(const std::string& moduleFolder, RootReport* report) {
     std::error_code ec;
     std::vector<fs::path> modules;
     for (fs::directory_iterator it(moduleFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".dll") modules.push_back(it->path());
+        if (it->is_regular_file() && it->path().extension() == ".dll")
+            modules.push_back(it->path());
     }
     if (ec) return Fail(report, "cannot read the module folder " + moduleFolder, ec);
     std::sort(modules.begin(), modules.end());
@@ -52,7 +53,8 @@ bool InstallData(const std::string& dataFolder, RootReport* report) {
     std::error_code ec;
     if (!fs::is_directory(dataFolder, ec)) return true;  // no data files yet
     std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(dataFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         if (it->is_regular_file()) files.push_back(it->path());
     }
     if (ec) return Fail(report, "cannot read the data folder " + dataFolder, ec);
@@ -65,9 +67,11 @@ bool InstallData(const std::string& dataFolder, RootReport* report) {
 
 bool AddModelPrinter(RootReport* report) {
     const std::u16string model = ModelName();
-    winplat::DriverSeed driver{model, u"tqdraw.dll", u"zntg40.dat", u"tqconf.dll", u"",
-                               {u"tqemit.dll", u"tqrules.dll", u"tqctls.dll"}};
-    if (!winplat::AddPrinterDriver(driver)) return Fail(report, "cannot register the printer driver");
+    winplat::DriverSeed driver{model,         u"tqdraw.dll",
+                               u"zntg40.dat", u"tqconf.dll",
+                               u"",           {u"tqemit.dll", u"tqrules.dll", u"tqctls.dll"}};
+    if (!winplat::AddPrinterDriver(driver))
+        return Fail(report, "cannot register the printer driver");
     if (!winplat::AddPrinter({model, model, u"LPT1:", PRINTER_ALL_ACCESS})) {
         return Fail(report, "cannot add the printer");
     }
@@ -77,26 +81,24 @@ bool AddModelPrinter(RootReport* report) {
 
 }  // namespace
 
-std::u16string ModelName() {
-    return kBuildModel.mrModelName;
-}
+std::u16string ModelName() { return kBuildModel.mrModelName; }
 
-std::string DefaultDataFolder() {
-    return TQ_DATA_DIR;
-}
+std::string DefaultDataFolder() { return TQ_DATA_DIR; }
 
 bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder, RootReport* report,
                  const std::string& dataFolder) {
     *report = RootReport{};
     std::error_code ec;
-    if (!fs::is_directory(moduleFolder, ec)) return Fail(report, "no module folder " + moduleFolder);
+    if (!fs::is_directory(moduleFolder, ec))
+        return Fail(report, "no module folder " + moduleFolder);
     fs::create_directories(rootFolder, ec);
     if (ec) return Fail(report, "cannot create the root " + rootFolder, ec);
     fs::path root = fs::absolute(rootFolder, ec);
     if (ec) return Fail(report, "cannot find the root " + rootFolder, ec);
     winplat::SetRoot(root.string());
     if (!winplat::MakeRootFolders()) return Fail(report, "cannot make the root's folders");
-    return InstallModules(moduleFolder, report) && InstallData(dataFolder, report) && AddModelPrinter(report);
+    return InstallModules(moduleFolder, report) && InstallData(dataFolder, report) &&
+           AddModelPrinter(report);
 }
 
 }  // namespace tqtools

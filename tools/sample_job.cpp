@@ -43,7 +43,8 @@ const DLFUNCTIONS* EnableWriter(HMODULE module) {
         reinterpret_cast<void*>(GetProcAddress(module, "EnableModule")));
     DWORD count = 0;
     PVOID table = nullptr;
-    if (!enable || !enable(EM_VERSION_DRAW, &count, &table) || count != DL_FUNCTION_COUNT) return nullptr;
+    if (!enable || !enable(EM_VERSION_DRAW, &count, &table) || count != DL_FUNCTION_COUNT)
+        return nullptr;
     return static_cast<const DLFUNCTIONS*>(table);
 }
 
@@ -59,7 +60,8 @@ LONG RunSampleJob(const DLFUNCTIONS* dl, HANDLE printer, DWORD jobId) {
     job.wCollate = 1;
     job.cCopies = 3;
     job.pszDocName = "writer sample";
-    DL_PAGEINFO pages[] = {Page(9, 4960, 7014, 0), Page(9, 4960, 7014, 0), Page(256, 3543, 4724, 90)};
+    DL_PAGEINFO pages[] = {Page(9, 4960, 7014, 0), Page(9, 4960, 7014, 0),
+                           Page(256, 3543, 4724, 90)};
     LONG st = dl->pfnDlJobStart(ctx, &job);
     for (DL_PAGEINFO& p : pages) {
         if (!st) st = dl->pfnDlPageStart(ctx, &p);
@@ -74,7 +76,8 @@ LONG RunSampleJob(const DLFUNCTIONS* dl, HANDLE printer, DWORD jobId) {
 std::vector<uint8_t> ReadFrom(const std::string& path, uintmax_t offset) {
     std::ifstream in(path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(offset));
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 // Shape commands carry their mode byte first: 3 is a rectangle clip, 5 and
@@ -91,9 +94,14 @@ PageContents Contents(const kesl::Page& page) {
         for (const kesl::Command& c : band.commands) {
             n.bytes += c.bytes.size();
             switch (c.op) {
-            case 0x24: case 0x25: case 0x26: (IsClip(c) ? n.clips : n.vectors)++; break;
+            case 0x24:
+            case 0x25:
+            case 0x26: (IsClip(c) ? n.clips : n.vectors)++; break;
             case 0x27: n.spans++; break;
-            case 0x20: case 0x21: case 0x22: case 0x23: n.textRuns++; break;
+            case 0x20:
+            case 0x21:
+            case 0x22:
+            case 0x23: n.textRuns++; break;
             case 0x62: n.glyphs++; break;
             case 0x29: n.images++; break;
             default: break;
@@ -102,13 +110,15 @@ PageContents Contents(const kesl::Page& page) {
     return n;
 }
 
-std::string Line(size_t copy, size_t copies, size_t index, const kesl::Page& page, const PageContents& n) {
+std::string Line(size_t copy, size_t copies, size_t index, const kesl::Page& page,
+                 const PageContents& n) {
     char b[256];
-    std::snprintf(b, sizeof b,
-                  "copy %zu of %zu, page %zu: %s; %zu clips, %zu vectors, %zu span regions, %zu text runs, "
-                  "%zu glyphs downloaded, %zu images, %zu bytes",
-                  copy + 1, copies, index + 1, kesl::Summary(page).c_str(), n.clips, n.vectors, n.spans,
-                  n.textRuns, n.glyphs, n.images, n.bytes);
+    std::snprintf(
+        b, sizeof b,
+        "copy %zu of %zu, page %zu: %s; %zu clips, %zu vectors, %zu span regions, %zu text runs, "
+        "%zu glyphs downloaded, %zu images, %zu bytes",
+        copy + 1, copies, index + 1, kesl::Summary(page).c_str(), n.clips, n.vectors, n.spans,
+        n.textRuns, n.glyphs, n.images, n.bytes);
     return b;
 }
 
@@ -121,14 +131,16 @@ void Describe(const std::vector<uint8_t>& bytes, SampleJobReport* report) {
         report->copies.emplace_back();
         for (size_t i = 0; i < job.pages.size(); i++) {
             report->copies.back().push_back(Contents(job.pages[i]));
-            report->lines.push_back(Line(copy, s.jobs.size(), i, job.pages[i], report->copies.back().back()));
+            report->lines.push_back(
+                Line(copy, s.jobs.size(), i, job.pages[i], report->copies.back().back()));
         }
         std::string where = "copy " + std::to_string(copy + 1) + ": ";
         if (!job.error.empty()) report->error = where + job.error;
         kesl::StoreReport stores = kesl::CheckStores(job);
         if (!stores.ok()) report->storeErrors.push_back(where + stores.error);
     }
-    if (report->error.empty() && !report->storeErrors.empty()) report->error = report->storeErrors.front();
+    if (report->error.empty() && !report->storeErrors.empty())
+        report->error = report->storeErrors.front();
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ struct PageContents {
     size_t textRuns = 0;  // text commands, downloaded or printer-resident
     size_t glyphs = 0;    // glyph bitmaps downloaded
     size_t images = 0;
-    size_t bytes = 0;     // of the page's band commands, unstuffed
+    size_t bytes = 0;  // of the page's band commands, unstuffed
 };
 
 struct SampleJobReport {
-    std::string outputPath;          // host path of the printer's output file
-    std::vector<std::string> lines;  // one per printed page, copy by copy
+    std::string outputPath;                         // host path of the printer's output file
+    std::vector<std::string> lines;                 // one per printed page, copy by copy
     std::vector<std::vector<PageContents>> copies;  // pages of each copy
     std::vector<std::string> storeErrors;  // rules of the printer's stores broken, per copy
-    bool skipped = false;            // no loadable writer module in the driver folder
+    bool skipped = false;                  // no loadable writer module in the driver folder
     std::string error;
 };
 

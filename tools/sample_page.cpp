@@ -10,13 +10,16 @@ namespace tqtools {
 
 namespace {
 
-constexpr DWORD kBlack = 0x000000, kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
+constexpr DWORD kBlack = 0x000000, kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000,
+                kWhite = 0xFFFFFF;
 constexpr char kGlyphText[] = "DEMO PAGE";
 constexpr char kDeviceText[] = "PRINTER FONT";
 constexpr int kGlyphScale = 4;  // the 8 x 12 letters drawn 32 x 48
 
 DL_ATTR Attr(DWORD color) { return DL_ATTR{13, 1, color, kWhite, 0}; }  // R2_COPYPEN, transparent
-DL_PEN Pen(DWORD color, WORD width) { return DL_PEN{0, DLJOIN_MITER, DLEND_BUTT, width, 0, 0x0400, 0xFFFFFFFF, color}; }
+DL_PEN Pen(DWORD color, WORD width) {
+    return DL_PEN{0, DLJOIN_MITER, DLEND_BUTT, width, 0, 0x0400, 0xFFFFFFFF, color};
+}
 DL_BRUSH Solid(DWORD color) { return DL_BRUSH{DLBR_SOLID, 0, 0, color, kWhite, 0, 0, nullptr}; }
 
 // Clips, a frame, filled rectangles and the three kinds of path.
@@ -28,7 +31,8 @@ LONG DrawShapes(const DLFUNCTIONS* dl, DLCONTEXT* ctx, LONG cx, LONG cy) {
 
     // The solid rectangle is cut to its upper half by a rectangle clip.
     RECTL half = {200, 200, 1400, 500};
-    HDLCLIP rectClip = dl->pfnDlClipPath(ctx, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&half), nullptr);
+    HDLCLIP rectClip =
+        dl->pfnDlClipPath(ctx, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&half), nullptr);
     RECTL solidBox = {200, 200, 1400, 800};
     DL_BRUSH red = Solid(kRed);
     if (!st) st = dl->pfnDlFillRect(ctx, &solidBox, &red, &attr, rectClip);
@@ -37,7 +41,8 @@ LONG DrawShapes(const DLFUNCTIONS* dl, DLCONTEXT* ctx, LONG cx, LONG cy) {
     const POINTL diamond[] = {{2200, 200}, {2800, 500}, {2200, 800}, {1600, 500}};
     HDLCLIP polyClip = dl->pfnDlClipPath(ctx, DLPATH_POLYGON, 4, diamond, nullptr);
     BYTE hatch[16 * 2];
-    for (int r = 0; r < 16; r++) hatch[2 * r] = hatch[2 * r + 1] = BYTE(0x80 >> (r % 8));  // diagonal lines
+    for (int r = 0; r < 16; r++)
+        hatch[2 * r] = hatch[2 * r + 1] = BYTE(0x80 >> (r % 8));  // diagonal lines
     DL_BRUSH pattern = {DLBR_MONOPAT, 0, 0, kGreen, kWhite, 1, 16, hatch};
     RECTL patternBox = {1600, 200, 2800, 800};
     if (!st) st = dl->pfnDlFillRect(ctx, &patternBox, &pattern, &attr, polyClip);
@@ -49,7 +54,7 @@ LONG DrawShapes(const DLFUNCTIONS* dl, DLCONTEXT* ctx, LONG cx, LONG cy) {
     if (!st) st = dl->pfnDlPolygon(ctx, 5, star, &frame, &blue, &attr, nullptr, 1);
     // A closed figure: a line, then two cubic curves back towards the start.
     const POINTL drop[] = {{200, 1900}, {1400, 1900}, {1400, 1500}, {800, 1400},
-                           {800, 1700}, {600, 1800}, {400, 1800}, {200, 1900}};
+                           {800, 1700}, {600, 1800},  {400, 1800},  {200, 1900}};
     const BYTE types[] = {0, 0, 1, 1, 1, 1, 1, 1};
     DL_BRUSH green = Solid(kGreen);
     if (!st) st = dl->pfnDlPolyBezier(ctx, 8, drop, &thin, &green, &attr, nullptr, types, 0x100);
@@ -140,7 +145,8 @@ LONG DeclareGlyphs(const DLFUNCTIONS* dl, DLCONTEXT* ctx, const DL_FONTINFO& f, 
 
 // One line of text from the left margin; the reference point of the text
 // is the top left of its first cell.
-LONG TextLine(const DLFUNCTIONS* dl, DLCONTEXT* ctx, DL_FONTINFO f, LONG top, const void* codes, LONG count) {
+LONG TextLine(const DLFUNCTIONS* dl, DLCONTEXT* ctx, DL_FONTINFO f, LONG top, const void* codes,
+              LONG count) {
     DL_ATTR attr = Attr(kBlack);
     RECTL box = {200, top, 200 + Advance(f) * count, top + f.wHeight};
     return dl->pfnDlStringOut(ctx, box.left, box.top, &box, nullptr, codes, count, &f, &attr);
@@ -176,9 +182,12 @@ struct Dib {
         bi.biBitCount = depth;
         bi.biClrUsed = static_cast<DWORD>(table.size());
         std::memcpy(head.data(), &bi, sizeof bi);
-        if (!table.empty()) std::memcpy(head.data() + sizeof bi, table.data(), sizeof(RGBQUAD) * table.size());
+        if (!table.empty())
+            std::memcpy(head.data() + sizeof bi, table.data(), sizeof(RGBQUAD) * table.size());
     }
-    const BITMAPINFOHEADER* Header() const { return reinterpret_cast<const BITMAPINFOHEADER*>(head.data()); }
+    const BITMAPINFOHEADER* Header() const {
+        return reinterpret_cast<const BITMAPINFOHEADER*>(head.data());
+    }
 };
 
 LONG Stretch(const DLFUNCTIONS* dl, DLCONTEXT* ctx, const Dib& dib, LONG x, LONG y, LONG size) {
@@ -199,14 +208,15 @@ LONG DrawImages(const DLFUNCTIONS* dl, DLCONTEXT* ctx) {
     for (LONG y = 0; y < 64; y++)
         for (LONG x = 0; x < 64; x++) {
             BYTE* px = gradient.bits.data() + gradient.stride * size_t(y) + 3 * size_t(x);
-            px[0] = BYTE(y * 4);        // blue grows upwards
+            px[0] = BYTE(y * 4);  // blue grows upwards
             px[1] = BYTE(128);
-            px[2] = BYTE(x * 4);        // red grows to the right
+            px[2] = BYTE(x * 4);  // red grows to the right
         }
     Dib checker(1, 32, 32, {{0, 0, 0, 0}, {255, 255, 255, 0}});
     for (LONG y = 0; y < 32; y++)
         for (LONG x = 0; x < 32; x++)
-            if ((x / 4 + y / 4) % 2) checker.bits[checker.stride * size_t(y) + size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+            if ((x / 4 + y / 4) % 2)
+                checker.bits[checker.stride * size_t(y) + size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
     LONG st = Stretch(dl, ctx, gradient, 200, 2800, 512);
     if (!st) st = Stretch(dl, ctx, checker, 1000, 2800, 256);
     return st;

@@ -64,12 +64,16 @@ bool ListPrinter(const std::u16string& name) {
         return false;
     }
     std::vector<BYTE> info, driver;
-    bool ok = Query(&info, [&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); }) &&
-              Query(&driver, [&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
+    bool ok =
+        Query(&info, [&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); }) &&
+        Query(&driver, [&](LPBYTE b, DWORD cb, LPDWORD n) {
+            return GetPrinterDriverW(h, nullptr, 3, b, cb, n);
+        });
     if (ok) {
         const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
         const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(driver.data());
-        std::printf("Printer: %s on port %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pPortName).c_str());
+        std::printf("Printer: %s on port %s\n", Utf8(p->pPrinterName).c_str(),
+                    Utf8(p->pPortName).c_str());
         std::printf("Driver: %s\n", Utf8(d->pName).c_str());
         std::printf("  driver path  %s\n", Utf8(d->pDriverPath).c_str());
         std::printf("  data file    %s\n", Utf8(d->pDataFile).c_str());
@@ -100,19 +104,24 @@ int main(int argc, char** argv) {
     if (report.files.empty()) std::printf("  (none: no modules built yet)\n");
     if (!ListPrinter(report.printer)) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
-    std::printf("Printer output (WritePrinter): %s\n", winplat::PrinterOutputPath(report.printer).c_str());
+    std::printf("Printer output (WritePrinter): %s\n",
+                winplat::PrinterOutputPath(report.printer).c_str());
     tqtools::SampleJobReport job;
     bool printed = tqtools::PrintSampleJob(report.printer, &job);
     if (job.skipped) {
         std::printf("Sample job: skipped (%s)\n", job.error.c_str());
         return 0;
     }
-    std::printf("Sample job (2 A4 pages, 1 custom page turned by 90 degrees, 3 collated copies) -> %s\n",
-                job.outputPath.c_str());
+    std::printf(
+        "Sample job (2 A4 pages, 1 custom page turned by 90 degrees, 3 collated copies) -> %s\n",
+        job.outputPath.c_str());
     for (const auto& line : job.lines) std::printf("  %s\n", line.c_str());
-    for (const auto& broken : job.storeErrors) std::printf("  printer stores: %s\n", broken.c_str());
+    for (const auto& broken : job.storeErrors)
+        std::printf("  printer stores: %s\n", broken.c_str());
     if (job.storeErrors.empty() && !job.copies.empty())
-        std::printf("  printer stores: every copy defines each object, pattern, font and glyph before use\n");
+        std::printf(
+            "  printer stores: every copy defines each object, pattern, font and glyph before "
+            "use\n");
     if (!printed) {
         std::fprintf(stderr, "tqdemo: sample job: %s\n", job.error.c_str());
         return 1;

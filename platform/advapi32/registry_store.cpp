@@ -68,9 +68,7 @@ Store& TheStore() {
     return *store;
 }
 
-std::string FilePath(const std::string& root) {
-    return root + "/registry.txt";
-}
+std::string FilePath(const std::string& root) { return root + "/registry.txt"; }
 
 Stamp StampOf(const std::string& path) {
     Stamp s;
@@ -486,7 +484,8 @@ std::u16string StringOf(const std::vector<Value>& values, const std::u16string& 
 DWORD DwordOf(const std::vector<Value>& values, const std::u16string& name, DWORD fallback) {
     const Value* v = Find(values, name);
     if (!v || v->type != REG_DWORD || v->data.size() != 4) return fallback;
-    return v->data[0] | (v->data[1] << 8) | (v->data[2] << 16) | (static_cast<DWORD>(v->data[3]) << 24);
+    return v->data[0] | (v->data[1] << 8) | (v->data[2] << 16) |
+           (static_cast<DWORD>(v->data[3]) << 24);
 }
 
 }  // namespace winplat::registry

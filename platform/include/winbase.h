@@ -134,8 +134,7 @@ WINBASEAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpK
 #define DLL_THREAD_DETACH 3
 
 typedef BOOL(WINAPI* PDLL_ENTRY)(HINSTANCE hinst, DWORD reason, LPVOID reserved);
-#define DLL_ENTRY_POINT(fn) \
-    extern "C" DECLSPEC_EXPORT const PDLL_ENTRY WinplatDllEntry = (fn)
+#define DLL_ENTRY_POINT(fn) extern "C" DECLSPEC_EXPORT const PDLL_ENTRY WinplatDllEntry = (fn)
 
 WINBASEAPI HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
 WINBASEAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
@@ -232,8 +231,8 @@ typedef struct _OSVERSIONINFOEXW {
 #define VER_NT_SERVER 0x0000003
 
 WINBASEAPI BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
-WINBASEAPI BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation,
-                                          DWORD dwTypeMask, DWORDLONG dwlConditionMask);
+WINBASEAPI BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation, DWORD dwTypeMask,
+                                          DWORDLONG dwlConditionMask);
 WINBASEAPI ULONGLONG WINAPI VerSetConditionMask(ULONGLONG ConditionMask, DWORD TypeMask,
                                                 BYTE Condition);
 #define VER_SET_CONDITION(mask, type, cond) ((mask) = VerSetConditionMask((mask), (type), (cond)))

@@ -49,7 +49,8 @@ std::string Utf16ToUtf8(const std::u16string& s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         }
@@ -113,9 +114,7 @@ std::u16string Utf8ToUtf16(const std::string& s) {
     return out;
 }
 
-std::u16string WideOrEmpty(LPCWSTR s) {
-    return s ? std::u16string(s) : std::u16string();
-}
+std::u16string WideOrEmpty(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
 
 std::u16string FoldPath(const std::u16string& windowsPath) {
     std::u16string out(windowsPath);
@@ -170,8 +169,6 @@ std::string Root() {
     return g_root;
 }
 
-std::string HostPath(const std::u16string& windowsPath) {
-    return MapPath(windowsPath);
-}
+std::string HostPath(const std::u16string& windowsPath) { return MapPath(windowsPath); }
 
 }  // namespace winplat

@@ -137,8 +137,7 @@ WINBASEAPI DWORD WINAPI GetTickCount(void) {
 WINBASEAPI void WINAPI Sleep(DWORD dwMilliseconds) {
     struct timespec t = {static_cast<time_t>(dwMilliseconds / 1000),
                          static_cast<long>(dwMilliseconds % 1000) * 1000000};
-    while (::nanosleep(&t, &t) != 0) {
-    }
+    while (::nanosleep(&t, &t) != 0) {}
 }
 
 WINBASEAPI DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(::getpid()); }

@@ -25,17 +25,17 @@ bool AddPrinterValues(const PrinterSeed& seed) {
     std::vector<reg::Value> existing;
     if (reg::QueryValues(reg::Hive::LocalMachine, path, &existing) != ERROR_SUCCESS) {
         values.insert(values.end(), {
-            reg::StringValue(u"Name", seed.name),
-            reg::DwordValue(u"Attributes", PRINTER_ATTRIBUTE_LOCAL),
-            reg::DwordValue(u"Priority", 1),
-            reg::StringValue(u"Description", u""),
-            reg::StringValue(u"Location", u""),
-            reg::StringValue(u"Share Name", u""),
-            reg::StringValue(u"Separator File", u""),
-            reg::StringValue(u"Print Processor", u"WinPrint"),
-            reg::StringValue(u"Datatype", u"RAW"),
-            reg::StringValue(u"Parameters", u""),
-        });
+                                        reg::StringValue(u"Name", seed.name),
+                                        reg::DwordValue(u"Attributes", PRINTER_ATTRIBUTE_LOCAL),
+                                        reg::DwordValue(u"Priority", 1),
+                                        reg::StringValue(u"Description", u""),
+                                        reg::StringValue(u"Location", u""),
+                                        reg::StringValue(u"Share Name", u""),
+                                        reg::StringValue(u"Separator File", u""),
+                                        reg::StringValue(u"Print Processor", u"WinPrint"),
+                                        reg::StringValue(u"Datatype", u"RAW"),
+                                        reg::StringValue(u"Parameters", u""),
+                                    });
     }
     bool created = false;
     return Set(path, values) &&
@@ -61,16 +61,17 @@ bool AddPrinterDriver(const DriverSeed& seed) {
         for (const auto& file : seed.dependentFiles) depends += file + u'\0';
         reg::Value dependValue = reg::StringValue(u"Dependent Files", depends);
         dependValue.type = REG_MULTI_SZ;
-        return Set(spool::DriverPath(seed.name), {
-            reg::DwordValue(u"Version", 3),
-            reg::StringValue(u"Driver", seed.driverPath),
-            reg::StringValue(u"Data File", seed.dataFile),
-            reg::StringValue(u"Configuration File", seed.configFile),
-            reg::StringValue(u"Help File", seed.helpFile),
-            reg::StringValue(u"Monitor", u""),
-            reg::StringValue(u"Datatype", u"RAW"),
-            dependValue,
-        });
+        return Set(spool::DriverPath(seed.name),
+                   {
+                       reg::DwordValue(u"Version", 3),
+                       reg::StringValue(u"Driver", seed.driverPath),
+                       reg::StringValue(u"Data File", seed.dataFile),
+                       reg::StringValue(u"Configuration File", seed.configFile),
+                       reg::StringValue(u"Help File", seed.helpFile),
+                       reg::StringValue(u"Monitor", u""),
+                       reg::StringValue(u"Datatype", u"RAW"),
+                       dependValue,
+                   });
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -83,7 +84,8 @@ bool SetPrinterValue(const std::u16string& printer, const std::u16string& valueN
         std::vector<reg::Value> values;
         if (spool::FindPrinter(printer, &values) != ERROR_SUCCESS) return false;
         const BYTE* p = static_cast<const BYTE*>(data);
-        return Set(spool::PrinterDataPath(printer), {{valueName, type, std::vector<BYTE>(p, p + size)}});
+        return Set(spool::PrinterDataPath(printer),
+                   {{valueName, type, std::vector<BYTE>(p, p + size)}});
     } catch (const std::bad_alloc&) {
         return false;
     }

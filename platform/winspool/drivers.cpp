@@ -60,7 +60,8 @@ BOOL PackDriver(DWORD level, const std::u16string& driver, const std::vector<reg
         packer.AddString(s.offset, s.file ? spool::DriverFilePath(text) : text);
     }
     std::u16string depends = DependentFiles(reg::Find(values, u"Dependent Files"));
-    if (level == 3 && !depends.empty()) packer.AddString(offsetof(DRIVER_INFO_3W, pDependentFiles), depends);
+    if (level == 3 && !depends.empty())
+        packer.AddString(offsetof(DRIVER_INFO_3W, pDependentFiles), depends);
     return packer.Deliver(buffer, cbBuf, pcbNeeded);
 }
 
@@ -77,10 +78,12 @@ WINBASEAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, D
         if (!IsEnvironment(pEnvironment)) return Fail(ERROR_INVALID_ENVIRONMENT);
         std::vector<reg::Value> values;
         st = spool::FindPrinter(printer, &values);
-        if (st != ERROR_SUCCESS) return Fail(st == ERROR_INVALID_PRINTER_NAME ? ERROR_PRINTER_DELETED : st);
+        if (st != ERROR_SUCCESS)
+            return Fail(st == ERROR_INVALID_PRINTER_NAME ? ERROR_PRINTER_DELETED : st);
         std::u16string driver = reg::StringOf(values, u"Printer Driver");
         st = reg::QueryValues(reg::Hive::LocalMachine, spool::DriverPath(driver), &values);
-        if (st != ERROR_SUCCESS) return Fail(st == ERROR_FILE_NOT_FOUND ? ERROR_UNKNOWN_PRINTER_DRIVER : st);
+        if (st != ERROR_SUCCESS)
+            return Fail(st == ERROR_FILE_NOT_FOUND ? ERROR_UNKNOWN_PRINTER_DRIVER : st);
         return PackDriver(Level, driver, values, pDriverInfo, cbBuf, pcbNeeded);
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);

@@ -20,7 +20,8 @@ constexpr size_t kMinDevMode = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
 DWORD MapPrinterAccess(DWORD desired, DWORD granted) {
     if (!desired) return PRINTER_ACCESS_USE;
     if (desired & MAXIMUM_ALLOWED) return granted;
-    DWORD mapped = desired & (STANDARD_RIGHTS_REQUIRED | PRINTER_ACCESS_ADMINISTER | PRINTER_ACCESS_USE);
+    DWORD mapped =
+        desired & (STANDARD_RIGHTS_REQUIRED | PRINTER_ACCESS_ADMINISTER | PRINTER_ACCESS_USE);
     if (desired & GENERIC_READ) mapped |= PRINTER_READ;
     if (desired & GENERIC_WRITE) mapped |= PRINTER_WRITE;
     if (desired & GENERIC_EXECUTE) mapped |= PRINTER_EXECUTE;
@@ -43,7 +44,8 @@ std::vector<BYTE> StoredDevMode(const std::vector<reg::Value>& values) {
     if (!v || v->data.size() < kMinDevMode) return {};
     DEVMODEW head;
     std::memcpy(&head, v->data.data(), kMinDevMode);
-    if (head.dmSize < kMinDevMode || size_t{head.dmSize} + head.dmDriverExtra != v->data.size()) return {};
+    if (head.dmSize < kMinDevMode || size_t{head.dmSize} + head.dmDriverExtra != v->data.size())
+        return {};
     return v->data;
 }
 
@@ -55,7 +57,8 @@ DWORD PrinterValues(HANDLE hPrinter, std::u16string* name, std::vector<reg::Valu
     return st == ERROR_INVALID_PRINTER_NAME ? ERROR_PRINTER_DELETED : st;
 }
 
-BOOL GetInfo2(const std::vector<reg::Value>& values, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
+BOOL GetInfo2(const std::vector<reg::Value>& values, LPBYTE pPrinter, DWORD cbBuf,
+              LPDWORD pcbNeeded) {
     PRINTER_INFO_2W info{};
     info.Attributes = reg::DwordOf(values, u"Attributes", PRINTER_ATTRIBUTE_LOCAL);
     info.Priority = reg::DwordOf(values, u"Priority", 1);
@@ -81,7 +84,8 @@ BOOL GetInfo2(const std::vector<reg::Value>& values, LPBYTE pPrinter, DWORD cbBu
     return packer.Deliver(pPrinter, cbBuf, pcbNeeded);
 }
 
-BOOL GetInfo8(const std::vector<reg::Value>& values, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
+BOOL GetInfo8(const std::vector<reg::Value>& values, LPBYTE pPrinter, DWORD cbBuf,
+              LPDWORD pcbNeeded) {
     PRINTER_INFO_8W info{};
     spool::InfoPacker packer(&info, sizeof info);
     std::vector<BYTE> devMode = StoredDevMode(values);

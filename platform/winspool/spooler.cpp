@@ -29,9 +29,7 @@ HandleTable& Table() {
     return *table;
 }
 
-size_t Align(size_t n, size_t to) {
-    return (n + to - 1) / to * to;
-}
+size_t Align(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 }  // namespace
 
@@ -66,7 +64,8 @@ DWORD FindPrinter(const std::u16string& name, std::vector<registry::Value>* valu
 std::string OutputHostPath(const std::u16string& printer) {
     std::u16string file = printer;
     for (auto& c : file) {
-        if (c < 0x20 || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos) c = u'_';
+        if (c < 0x20 || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos)
+            c = u'_';
     }
     return MapPath(u"C:\\spool\\" + file + u".prn");
 }

@@ -24,7 +24,7 @@ TEST_F(CodePageTest, MultiByteToWideCharByCodePage) {
     } cases[] = {
         {1252, "A\x80\x9f\xe9\x81", u"A\u20ac\u0178\u00e9\u0081"},
         {932, "a\x93\xfa\x96\x7b\xb1", u"a\u65e5\u672c\uff71"},
-        {932, "x\x93", u"x\u30fb"},  // a lead byte without its trail
+        {932, "x\x93", u"x\u30fb"},                // a lead byte without its trail
         {932, {"x\x93\0", 3}, {u"x\u30fb\0", 3}},  // a NUL is never a trail byte
         {CP_UTF8, "caf\xc3\xa9", u"caf\u00e9"},
         {CP_UTF8, {"a\xc3\0", 3}, {u"a\ufffd\0", 3}},  // a cut sequence keeps the NUL

@@ -214,7 +214,8 @@ TEST_F(FilesTest, FilePointerSizeAndEndOfFile) {
         EXPECT_EQ(at, c.result) << c.distance << " method " << c.method;
         EXPECT_EQ(GetLastError(), c.error) << c.distance;
         if (at == INVALID_SET_FILE_POINTER && c.error != NO_ERROR) {
-            EXPECT_EQ(position(), before) << "a failed move leaves the pointer, method " << c.method;
+            EXPECT_EQ(position(), before)
+                << "a failed move leaves the pointer, method " << c.method;
         }
         if (c.useHigh && c.error != NO_ERROR) {
             EXPECT_EQ(high, c.highAfter);
@@ -268,8 +269,8 @@ TEST_F(FilesTest, CloseDuringAReadLeavesTheReadItsFile) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    HANDLE h = Open(u"C:\\_keslc\\pipe", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    OPEN_EXISTING);
+    HANDLE h =
+        Open(u"C:\\_keslc\\pipe", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     std::atomic<DWORD> readerId{0};
     std::atomic<bool> finished{false};

@@ -32,9 +32,12 @@ protected:
         return StartDocPrinterW(h_, 1, reinterpret_cast<BYTE*>(&doc));
     }
     BOOL Write(const std::string& bytes, DWORD* written) {
-        return WritePrinter(h_, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()), written);
+        return WritePrinter(h_, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()),
+                            written);
     }
-    std::string Output() const { return tqtest::ReadHostFile(winplat::PrinterOutputPath(kPrinter)); }
+    std::string Output() const {
+        return tqtest::ReadHostFile(winplat::PrinterOutputPath(kPrinter));
+    }
     static std::vector<std::string> Recorded() {
         std::vector<std::string> out;
         for (const auto& w : winplat::PrinterWrites()) out.emplace_back(w.begin(), w.end());
@@ -50,7 +53,8 @@ TEST_F(JobsTest, CallsOutsideADocumentFail) {
         const char* what;
         BOOL (*call)(HANDLE, DWORD*);
     } cases[] = {
-        {"WritePrinter", [](HANDLE h, DWORD* w) { return WritePrinter(h, const_cast<char*>("x"), 1, w); }},
+        {"WritePrinter",
+         [](HANDLE h, DWORD* w) { return WritePrinter(h, const_cast<char*>("x"), 1, w); }},
         {"StartPagePrinter", [](HANDLE h, DWORD*) { return StartPagePrinter(h); }},
         {"EndPagePrinter", [](HANDLE h, DWORD*) { return EndPagePrinter(h); }},
         {"EndDocPrinter", [](HANDLE h, DWORD*) { return EndDocPrinter(h); }},
@@ -86,7 +90,8 @@ TEST_F(JobsTest, JobsAreAppendedToThePrintersFile) {
     EXPECT_TRUE(EndDocPrinter(h_));
 
     EXPECT_EQ(Output(), std::string("\x1b%-12345Xa\0bnext", 16));
-    EXPECT_EQ(Recorded(), (std::vector<std::string>{"\x1b%-12345X", std::string("a\0b", 3), "", "next"}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<std::string>{"\x1b%-12345X", std::string("a\0b", 3), "", "next"}));
 }
 
 TEST_F(JobsTest, FailedAndShortWrites) {
@@ -117,7 +122,8 @@ TEST_F(JobsTest, FailedAndShortWrites) {
             SetLastError(kSentinel);
             EXPECT_EQ(Write(chunks[i], &written), c.results[i]);
             EXPECT_EQ(written, c.written[i]);
-            EXPECT_EQ(GetLastError(), c.results[i] ? kSentinel : static_cast<DWORD>(ERROR_WRITE_FAULT));
+            EXPECT_EQ(GetLastError(),
+                      c.results[i] ? kSentinel : static_cast<DWORD>(ERROR_WRITE_FAULT));
         }
         EXPECT_TRUE(EndDocPrinter(h_));
         EXPECT_EQ(Output(), c.output);

@@ -22,8 +22,7 @@ TEST_F(PathsTest, DrivesMapBelowRootAndExistingSpellingWins) {
         {u"relative.txt", "c/relative.txt"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(winplat::HostPath(c.windows), root_.host(c.relative))
-            << c.relative;
+        EXPECT_EQ(winplat::HostPath(c.windows), root_.host(c.relative)) << c.relative;
     }
 }
 

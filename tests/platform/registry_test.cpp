@@ -37,7 +37,8 @@ TEST_F(RegistryTest, QueryValueStatusesAndSizes) {
     HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test");
     SetString(key, u"Text", u"abc");
     DWORD d = 0x01020304;
-    ASSERT_EQ(RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4),
+              ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(key, u"Empty", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
 
     struct Case {
@@ -63,7 +64,8 @@ TEST_F(RegistryTest, QueryValueStatusesAndSizes) {
         BYTE buf[64];
         std::memset(buf, 0xAA, sizeof buf);
         DWORD type = kSentinel, cb = c.room;
-        EXPECT_EQ(RegQueryValueExW(key, c.name, nullptr, &type, c.withData ? buf : nullptr, &cb), c.status);
+        EXPECT_EQ(RegQueryValueExW(key, c.name, nullptr, &type, c.withData ? buf : nullptr, &cb),
+                  c.status);
         EXPECT_EQ(cb, c.cb);
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(buf[0] != 0xAA, c.filled);
@@ -74,10 +76,12 @@ TEST_F(RegistryTest, QueryValueStatusesAndSizes) {
 TEST_F(RegistryTest, StringValuesAlwaysCarryTheirTerminator) {
     HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Test");
     const char16_t text[] = u"abc";
-    ASSERT_EQ(RegSetValueExW(key, u"Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 6), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 6),
+              ERROR_SUCCESS);
     char16_t out[8] = {u'x', u'x', u'x', u'x', u'x'};
     DWORD cb = sizeof out;
-    ASSERT_EQ(RegQueryValueExW(key, u"bare", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &cb), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExW(key, u"bare", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &cb),
+              ERROR_SUCCESS);
     EXPECT_EQ(cb, 8u);
     EXPECT_EQ(std::u16string(out), u"abc");
     RegCloseKey(key);
@@ -96,16 +100,18 @@ TEST_F(RegistryTest, CreateReportsDispositionAndFindsKeysWithoutRegardToCase) {
     for (const auto& c : cases) {
         HKEY key = nullptr;
         DWORD disposition = kSentinel;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.sub, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  &disposition),
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.sub, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, &disposition),
                   ERROR_SUCCESS);
         EXPECT_EQ(disposition, c.disposition);
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
     HKEY key = reinterpret_cast<HKEY>(1);
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Missing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Missing", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key, nullptr);
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Maker", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Maker", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND)
         << "the hives are apart";
     ASSERT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\MAKER\\PRODUCT", &key), ERROR_SUCCESS);
     RegCloseKey(key);
@@ -122,24 +128,29 @@ TEST_F(RegistryTest, AccessRightsOfTheOpenAreEnforced) {
         REGSAM sam;
         LSTATUS query, set, remove, createNew, openChild;
     } cases[] = {
-        {KEY_READ, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
-        {KEY_SET_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
+        {KEY_READ, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED,
          ERROR_SUCCESS},
-        {KEY_ALL_ACCESS, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_SUCCESS, ERROR_SUCCESS},
+        {KEY_SET_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_FILE_NOT_FOUND,
+         ERROR_ACCESS_DENIED, ERROR_SUCCESS},
+        {KEY_ALL_ACCESS, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_SUCCESS,
+         ERROR_SUCCESS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sam);
         HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test", 0, c.sam, &key), ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test", 0, c.sam, &key),
+                  ERROR_SUCCESS);
         DWORD d = 7, out = 0;
         EXPECT_EQ(QueryDword(key, u"Kept", &out), c.query);
         EXPECT_EQ(RegSetValueExW(key, u"New", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4), c.set);
         EXPECT_EQ(RegDeleteValueW(key, u"Absent"), c.remove);
         HKEY sub = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(key, u"Fresh", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr), c.createNew);
+        EXPECT_EQ(RegCreateKeyExW(key, u"Fresh", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr),
+                  c.createNew);
         if (sub) RegCloseKey(sub);
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test\\Fresh");
-        EXPECT_EQ(RegCreateKeyExW(key, u"child", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr), c.openChild);
+        EXPECT_EQ(RegCreateKeyExW(key, u"child", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr),
+                  c.openChild);
         if (sub) RegCloseKey(sub);
         RegCloseKey(key);
     }
@@ -150,10 +161,12 @@ TEST_F(RegistryTest, DeleteValueAndKey) {
     SetString(key, u"Value", u"v");
     EXPECT_EQ(RegDeleteValueW(key, u"VALUE"), ERROR_SUCCESS);
     DWORD cb = 0;
-    EXPECT_EQ(RegQueryValueExW(key, u"Value", nullptr, nullptr, nullptr, &cb), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(key, u"Value", nullptr, nullptr, nullptr, &cb),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteValueW(key, u"Value"), ERROR_FILE_NOT_FOUND);
 
-    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Gone"), ERROR_ACCESS_DENIED) << "has a sub-key";
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Gone"), ERROR_ACCESS_DENIED)
+        << "has a sub-key";
     EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"software\\gone\\leaf"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Gone\\Leaf"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegSetValueExW(key, u"Value", 0, REG_BINARY, nullptr, 0), ERROR_KEY_DELETED);
@@ -171,7 +184,8 @@ TEST_F(RegistryTest, LastsInTheRootsFileAndSeesOtherProcesses) {
     {
         tqtest::TempRoot other;  // another root has a registry of its own
         HKEY k = nullptr;
-        EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting", 0, KEY_READ, &k),
+                  ERROR_FILE_NOT_FOUND);
     }
     winplat::SetRoot(root_.path());
 
@@ -180,22 +194,25 @@ TEST_F(RegistryTest, LastsInTheRootsFileAndSeesOtherProcesses) {
     if (child == 0) {
         HKEY k = nullptr;
         DWORD d = 42;
-        bool ok = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting", 0, nullptr, 0, KEY_WRITE, nullptr, &k,
-                                  nullptr) == ERROR_SUCCESS &&
-                  RegSetValueExW(k, u"FromChild", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4) == ERROR_SUCCESS;
+        bool ok = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting", 0, nullptr, 0,
+                                  KEY_WRITE, nullptr, &k, nullptr) == ERROR_SUCCESS &&
+                  RegSetValueExW(k, u"FromChild", 0, REG_DWORD, reinterpret_cast<BYTE*>(&d), 4) ==
+                      ERROR_SUCCESS;
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Lasting", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     DWORD d = 0;
     EXPECT_EQ(QueryDword(key, u"FromChild", &d), ERROR_SUCCESS);
     EXPECT_EQ(d, 42u);
     char16_t text[16];
     DWORD cb = sizeof text;
-    EXPECT_EQ(RegQueryValueExW(key, u"name", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, u"name", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb),
+              ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(text), u"kept");
     RegCloseKey(key);
 }
@@ -208,15 +225,17 @@ TEST_F(RegistryTest, NamesWithSpecialCharactersSurviveTheFile) {
     tqtest::TempRoot other;  // leaving the root and coming back re-reads the file
     winplat::SetRoot(root_.path());
 
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\100% SURE", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\100% SURE", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     char16_t text[16];
     DWORD cb = sizeof text;
-    EXPECT_EQ(RegQueryValueExW(key, u"LINE\nBREAK %41 \\ TAIL ", nullptr, nullptr, reinterpret_cast<BYTE*>(text),
-                               &cb),
+    EXPECT_EQ(RegQueryValueExW(key, u"LINE\nBREAK %41 \\ TAIL ", nullptr, nullptr,
+                               reinterpret_cast<BYTE*>(text), &cb),
               ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(text), u"\u00e9t\u00e9");
     cb = sizeof text;
-    EXPECT_EQ(RegQueryValueExW(key, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb),
+              ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(text), u"default");
     RegCloseKey(key);
 }
@@ -225,8 +244,8 @@ TEST_F(RegistryTest, DamagedFileIsReportedNotReplaced) {
     tqtest::WriteHostFile(root_.host("registry.txt"), "not a registry\n");
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, &key), ERROR_BADDB);
-    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
               ERROR_BADDB);
     EXPECT_EQ(tqtest::ReadHostFile(root_.host("registry.txt")), "not a registry\n");
 }
@@ -248,7 +267,8 @@ TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing) {
     }
     for (auto& th : threads) th.join();
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Threads", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Threads", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     DWORD v = 0;
     EXPECT_EQ(QueryDword(key, u"VDT", &v), ERROR_SUCCESS);
     EXPECT_EQ(v, 319u);

@@ -18,8 +18,12 @@ class SpoolTest : public RootTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(winplat::AddPrinter({kPrinter, kDriver, u"LPT1:", PRINTER_ALL_ACCESS}));
-        ASSERT_TRUE(winplat::AddPrinterDriver(
-            {kDriver, u"tqdraw.dll", u"zntg40.dat", u"tqconf.dll", u"", {u"tqemit.dll", u"tqrules.dll"}}));
+        ASSERT_TRUE(winplat::AddPrinterDriver({kDriver,
+                                               u"tqdraw.dll",
+                                               u"zntg40.dat",
+                                               u"tqconf.dll",
+                                               u"",
+                                               {u"tqemit.dll", u"tqrules.dll"}}));
     }
     // Opens the printer asking for 'access' (0: no defaults); fails the test otherwise.
     HANDLE Open(DWORD access = 0, const char16_t* name = kPrinter) {

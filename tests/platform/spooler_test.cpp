@@ -45,7 +45,9 @@ TEST_F(SpoolerTest, OpenPrinterChecksNameAndRights) {
         HANDLE h = reinterpret_cast<HANDLE>(1);
         PRINTER_DEFAULTSW defaults{nullptr, nullptr, c.desired};
         SetLastError(kSentinel);
-        EXPECT_EQ(OpenPrinterW(const_cast<LPWSTR>(c.name), &h, c.withDefaults ? &defaults : nullptr), c.ok);
+        EXPECT_EQ(
+            OpenPrinterW(const_cast<LPWSTR>(c.name), &h, c.withDefaults ? &defaults : nullptr),
+            c.ok);
         EXPECT_EQ(GetLastError(), c.error);
         EXPECT_EQ(h != nullptr, c.ok == TRUE);
         if (h) {
@@ -60,7 +62,8 @@ TEST_F(SpoolerTest, SeedingRefusesNamesALocalPrinterCannotHave) {
     EXPECT_FALSE(winplat::AddPrinter({u"a,b", kDriver}));
     EXPECT_FALSE(winplat::AddPrinter({u"No Driver", u""}));
     EXPECT_FALSE(winplat::AddPrinterDriver({u""}));
-    EXPECT_TRUE(winplat::AddPrinter({u"test printer", kDriver, u"COM1:"})) << "updates the existing printer";
+    EXPECT_TRUE(winplat::AddPrinter({u"test printer", kDriver, u"COM1:"}))
+        << "updates the existing printer";
     HANDLE h = Open();
     std::vector<BYTE> buf(4096);
     DWORD needed = 0;
@@ -77,7 +80,8 @@ TEST_F(SpoolerTest, ChangesNeedAdministerRights) {
         SCOPED_TRACE(access);
         bool admin = access == PRINTER_ALL_ACCESS;
         HANDLE h = Open(access);
-        EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Logging"), REG_DWORD, reinterpret_cast<BYTE*>(&value), 4),
+        EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Logging"), REG_DWORD,
+                                  reinterpret_cast<BYTE*>(&value), 4),
                   admin ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
         PRINTER_INFO_2W info{};
         info.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI;
@@ -85,8 +89,8 @@ TEST_F(SpoolerTest, ChangesNeedAdministerRights) {
         EXPECT_EQ(SetPrinterW(h, 2, reinterpret_cast<BYTE*>(&info), 0), admin ? TRUE : FALSE);
         EXPECT_EQ(GetLastError(), admin ? kSentinel : static_cast<DWORD>(ERROR_ACCESS_DENIED));
         DWORD type = 0, got = 0, needed = 0;
-        EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Logging"), &type, reinterpret_cast<BYTE*>(&got), 4,
-                                  &needed),
+        EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Logging"), &type,
+                                  reinterpret_cast<BYTE*>(&got), 4, &needed),
                   admin ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
         ClosePrinter(h);
     }
@@ -123,16 +127,16 @@ TEST_F(SpoolerTest, PrinterDataStatusesAndSizes) {
         SCOPED_TRACE(testing::Message() << c.room << " " << c.status);
         std::vector<BYTE> buf(512, 0xAA);
         DWORD type = kSentinel, needed = kSentinel;
-        EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(c.name), &type, c.withBuffer ? buf.data() : nullptr, c.room,
-                                  &needed),
+        EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(c.name), &type,
+                                  c.withBuffer ? buf.data() : nullptr, c.room, &needed),
                   c.status);
         EXPECT_EQ(needed, c.needed);
         EXPECT_EQ(type, c.type);
         bool written = buf[0] != 0xAA;
         EXPECT_EQ(written, c.status == ERROR_SUCCESS) << "a failed read writes nothing";
     }
-    EXPECT_EQ(GetPrinterDataW(reinterpret_cast<HANDLE>(0x1234), const_cast<LPWSTR>(u"Logging"), nullptr, nullptr, 0,
-                              &logging),
+    EXPECT_EQ(GetPrinterDataW(reinterpret_cast<HANDLE>(0x1234), const_cast<LPWSTR>(u"Logging"),
+                              nullptr, nullptr, 0, &logging),
               ERROR_INVALID_HANDLE);
     ClosePrinter(h);
 }
@@ -147,19 +151,21 @@ TEST_F(SpoolerTest, PrinterDataIsThePrinterDriverDataKey) {
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDataKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     DWORD got = 0, cb = 4, type = 0;
-    EXPECT_EQ(RegQueryValueExW(key, u"defaultsubfonts", nullptr, &type, reinterpret_cast<BYTE*>(&got), &cb),
+    EXPECT_EQ(RegQueryValueExW(key, u"defaultsubfonts", nullptr, &type,
+                               reinterpret_cast<BYTE*>(&got), &cb),
               ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(got, 10u);
 
     const char16_t name[] = u"tqdraw.log";
-    ASSERT_EQ(RegSetValueExW(key, u"LogFileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name),
+    ASSERT_EQ(RegSetValueExW(key, u"LogFileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                             sizeof name),
               ERROR_SUCCESS);
     RegCloseKey(key);
     char16_t out[256] = {};
     DWORD needed = 0;
-    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"LogFileName"), &type, reinterpret_cast<BYTE*>(out), 512,
-                              &needed),
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"LogFileName"), &type,
+                              reinterpret_cast<BYTE*>(out), 512, &needed),
               ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(out), u"tqdraw.log");
     EXPECT_EQ(needed, sizeof name);
@@ -185,13 +191,15 @@ TEST_F(SpoolerTest, GetPrinterLevel2SizeQueryAndPacking) {
     ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &again));
     EXPECT_EQ(again, needed);
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
-    ASSERT_TRUE(Inside(info->pPrinterName, buf) && Inside(info->pDriverName, buf) && Inside(info->pPortName, buf));
+    ASSERT_TRUE(Inside(info->pPrinterName, buf) && Inside(info->pDriverName, buf) &&
+                Inside(info->pPortName, buf));
     EXPECT_EQ(std::u16string(info->pPrinterName), kPrinter);
     EXPECT_EQ(std::u16string(info->pDriverName), kDriver);
     EXPECT_EQ(std::u16string(info->pPortName), u"LPT1:");
     EXPECT_EQ(info->pServerName, nullptr);
     EXPECT_EQ(info->pDevMode, nullptr) << "no settings stored yet";
-    EXPECT_EQ(info->Attributes & PRINTER_ATTRIBUTE_LOCAL, static_cast<DWORD>(PRINTER_ATTRIBUTE_LOCAL));
+    EXPECT_EQ(info->Attributes & PRINTER_ATTRIBUTE_LOCAL,
+              static_cast<DWORD>(PRINTER_ATTRIBUTE_LOCAL));
 
     for (DWORD level : {0u, 1u, 3u, 9u}) {
         SetLastError(kSentinel);
@@ -269,8 +277,9 @@ TEST_F(SpoolerTest, SetPrinterStoresSettingsCommentAndAttributes) {
         info.pDevMode = reinterpret_cast<DEVMODEW*>(dm.data());
         info8.pDevMode = info.pDevMode;
         SetLastError(kSentinel);
-        EXPECT_FALSE(SetPrinterW(h, c.level, c.level == 8 ? reinterpret_cast<BYTE*>(&info8)
-                                                          : reinterpret_cast<BYTE*>(&info), 0));
+        EXPECT_FALSE(SetPrinterW(
+            h, c.level,
+            c.level == 8 ? reinterpret_cast<BYTE*>(&info8) : reinterpret_cast<BYTE*>(&info), 0));
         EXPECT_EQ(GetLastError(), c.error) << c.level;
     }
     EXPECT_EQ(StoredDevMode(h, 2), dm8);
@@ -289,7 +298,8 @@ TEST_F(SpoolerTest, GetPrinterDriverGivesPathsInTheDriverDirectory) {
         std::vector<BYTE> buf(needed, 0xAA);
         EXPECT_FALSE(GetPrinterDriverW(h, nullptr, level, buf.data(), needed - 1, &needed));
         EXPECT_EQ(buf[0], 0xAA);
-        ASSERT_TRUE(GetPrinterDriverW(h, const_cast<LPWSTR>(u"Windows NT x86"), level, buf.data(), needed, &needed));
+        ASSERT_TRUE(GetPrinterDriverW(h, const_cast<LPWSTR>(u"Windows NT x86"), level, buf.data(),
+                                      needed, &needed));
         const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buf.data());
         EXPECT_EQ(info->cVersion, 3u);
         EXPECT_EQ(std::u16string(info->pName), kDriver);
@@ -300,7 +310,8 @@ TEST_F(SpoolerTest, GetPrinterDriverGivesPathsInTheDriverDirectory) {
             ASSERT_TRUE(Inside(info->pDependentFiles, buf));
             std::u16string first(info->pDependentFiles);
             EXPECT_EQ(first, dir + u"tqemit.dll");
-            EXPECT_EQ(std::u16string(info->pDependentFiles + first.size() + 1), dir + u"tqrules.dll");
+            EXPECT_EQ(std::u16string(info->pDependentFiles + first.size() + 1),
+                      dir + u"tqrules.dll");
         }
     }
     struct Case {
@@ -316,7 +327,8 @@ TEST_F(SpoolerTest, GetPrinterDriverGivesPathsInTheDriverDirectory) {
     DWORD needed = 0;
     for (const auto& c : bad) {
         SetLastError(kSentinel);
-        EXPECT_FALSE(GetPrinterDriverW(h, const_cast<LPWSTR>(c.env), c.level, buf, sizeof buf, &needed));
+        EXPECT_FALSE(
+            GetPrinterDriverW(h, const_cast<LPWSTR>(c.env), c.level, buf, sizeof buf, &needed));
         EXPECT_EQ(GetLastError(), c.error);
     }
     ClosePrinter(h);
@@ -348,7 +360,8 @@ TEST_F(SpoolerTest, DriverDirectoryWithSizeQuery) {
         char16_t buf[256] = {u'#', 0};
         DWORD needed = kSentinel;
         SetLastError(kSentinel);
-        EXPECT_EQ(GetPrinterDriverDirectoryW(nullptr, nullptr, c.level, c.room ? reinterpret_cast<BYTE*>(buf) : nullptr,
+        EXPECT_EQ(GetPrinterDriverDirectoryW(nullptr, nullptr, c.level,
+                                             c.room ? reinterpret_cast<BYTE*>(buf) : nullptr,
                                              c.room, &needed),
                   c.ok);
         EXPECT_EQ(GetLastError(), c.error);
@@ -362,7 +375,8 @@ TEST_F(SpoolerTest, PrinterHandlesAreTheirOwn) {
     ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Handles", &key), ERROR_SUCCESS);
     HANDLE h = Open();
     DWORD needed = 0;
-    for (HANDLE bogus : {static_cast<HANDLE>(key), static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE}) {
+    for (HANDLE bogus :
+         {static_cast<HANDLE>(key), static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE}) {
         SetLastError(kSentinel);
         EXPECT_FALSE(GetPrinterW(bogus, 2, nullptr, 0, &needed));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));

@@ -26,14 +26,17 @@ TEST_F(AnsiTest, WStrToAStrNeverWritesPastItsOutput) {
     } cases[] = {
         {1252, u"", 0, 1, std::string(1, '\0')},
         {1252, u"abc", 0, 4, std::string("abc\0", 4)},
-        {1252, u"abc", 4, 4, std::string("abc\0", 4)},            // exact fit
-        {1252, u"abcd", 4, 4, std::string("abc\0", 4)},           // one over: cut
+        {1252, u"abc", 4, 4, std::string("abc\0", 4)},   // exact fit
+        {1252, u"abcd", 4, 4, std::string("abc\0", 4)},  // one over: cut
         {1252, u"\u00e9t\u00e9", 0, 4, std::string("\xe9t\xe9\0", 4)},
         {932, u"\u3042\u3044", 0, 3, std::string("\x82\xa0\0", 3)},  // length + 1 bytes
         {932, u"\u3042\u3044", 5, 5, std::string("\x82\xa0\x82\xa2\0", 5)},
         {932, u"\u3042\u3044", 4, 4, std::string("\x82\xa0\0\0", 4)},  // no half character
         {932, u"a\u3042", 0, 3, std::string("a\0\0", 3)},
-        {932, u"\uff71b", 0, 3, std::string("\xb1" "b\0", 3)},        // single-byte kana
+        {932, u"\uff71b", 0, 3,
+         std::string("\xb1"
+                     "b\0",
+                     3)},  // single-byte kana
     };
     for (const auto& c : cases) {
         winplat::SetCodePage(c.codePage);
@@ -88,7 +91,11 @@ TEST_F(AnsiTest, BufferConversionsCountWholeCharacters) {
 
     WCHAR back[4];
     std::fill(std::begin(back), std::end(back), 0xAAAA);
-    EXPECT_EQ(AnsiToWideBuf(back, 8, &count, "\x82\xa0" "a\x82\xa2", 5), 6);
+    EXPECT_EQ(AnsiToWideBuf(back, 8, &count,
+                            "\x82\xa0"
+                            "a\x82\xa2",
+                            5),
+              6);
     EXPECT_EQ(count, 6);
     EXPECT_EQ(std::u16string(back, 4), std::u16string(u"\u3042a\u3044") + u'\xAAAA');
     std::fill(std::begin(back), std::end(back), 0xAAAA);

@@ -22,15 +22,10 @@ TEST(CommaListTest, ItemByIndexWithoutCommas) {
         int index;
         std::u16string item;
     } cases[] = {
-        {u"a,,b", 0, u"a"},
-        {u"a,,b", 1, u""},
-        {u"a,,b", 2, u"b"},
+        {u"a,,b", 0, u"a"},      {u"a,,b", 1, u""}, {u"a,,b", 2, u"b"},
         {u"a,,b", 3, u""},  // past the last item
-        {u"one,two", 1, u"two"},
-        {u"", 0, u""},
-        {u",x", 0, u""},
-        {u"x,", 1, u""},
-        {u"a,b", -1, u""},
+        {u"one,two", 1, u"two"}, {u"", 0, u""},     {u",x", 0, u""},
+        {u"x,", 1, u""},         {u"a,b", -1, u""},
     };
     for (const auto& c : cases) {
         WCHAR buf[16];

@@ -22,8 +22,7 @@ const LCID kUnitedStates = 0x0409;
 const LCID kGermany = 0x0407;
 
 // Little-endian value of size bytes at offset of the record.
-DWORD At(const DRVDEVMODE& rec, size_t offset, size_t size)
-{
+DWORD At(const DRVDEVMODE& rec, size_t offset, size_t size) {
     const BYTE* bytes = reinterpret_cast<const BYTE*>(&rec);
     DWORD value = 0;
     for (size_t i = 0; i < size; ++i) {
@@ -32,8 +31,7 @@ DWORD At(const DRVDEVMODE& rec, size_t offset, size_t size)
     return value;
 }
 
-std::u16string Text(const WCHAR* s, size_t max)
-{
+std::u16string Text(const WCHAR* s, size_t max) {
     size_t n = 0;
     while (n < max && s[n] != 0) {
         ++n;
@@ -43,33 +41,29 @@ std::u16string Text(const WCHAR* s, size_t max)
 
 class DefaultsTest : public tqtest::RootTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UseModel(MODEL_K10);
         winplat::SetLocale(kGermany, 49);
     }
 
-    void UseModel(int index, bool multiLanguage = false)
-    {
+    void UseModel(int index, bool multiLanguage = false) {
         model_ = tqtest::MakeModelRecord(index, multiLanguage);
         std::memset(&rec_, 0, sizeof(rec_));
         SetDeviceName(u"Colour Printer");
     }
 
-    void SetDeviceName(const std::u16string& name)
-    {
+    void SetDeviceName(const std::u16string& name) {
         std::memset(rec_.dm.dmDeviceName, 0, sizeof(rec_.dm.dmDeviceName));
         std::memcpy(rec_.dm.dmDeviceName, name.data(), std::min<size_t>(name.size(), 32) * 2);
     }
 
-    void WriteLanguageIni(const std::string& text)
-    {
+    void WriteLanguageIni(const std::string& text) {
         tqtest::WriteHostFile(winplat::HostPath(u"C:\\_keslc\\kesllang.ini"), text);
     }
-    void WriteUiIni(const std::string& text)
-    {
+    void WriteUiIni(const std::string& text) {
         tqtest::WriteHostFile(
-            winplat::HostPath(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\zntu40.ini"), text);
+            winplat::HostPath(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\zntu40.ini"),
+            text);
     }
 
     const DRVGLOBALS* G() const { return &model_->globals; }
@@ -86,57 +80,64 @@ struct FieldValue {
 
 // The defaults of the public part and the common private part, by offset.
 const FieldValue kCommonDefaults[] = {
-    {64, 2, 0x401}, {66, 2, 0x400}, {68, 2, 220}, {70, 2, 2596}, {72, 4, 0x0780AF03},
-    {76, 2, 1}, {78, 2, 9}, {80, 2, 0}, {82, 2, 0}, {84, 2, 0}, {86, 2, 1}, {88, 2, 7},
-    {90, 2, 600}, {92, 2, 2}, {96, 2, 600}, {100, 2, 0}, {166, 2, 600}, {188, 4, 1},
-    {192, 4, 0}, {200, 4, 1},
-    {228, 4, 1}, {232, 4, 0}, {248, 1, 1}, {249, 1, 1}, {276, 4, 0x00010001}, {280, 1, 0},
-    {281, 1, 0}, {283, 1, 0}, {284, 1, 0}, {285, 1, 0}, {286, 1, 1}, {287, 1, 0}, {288, 1, 3},
-    {289, 1, 2}, {290, 1, 0}, {292, 1, 0}, {293, 1, 0}, {294, 2, 9}, {296, 1, 1}, {297, 1, 1},
-    {298, 1, 1}, {299, 1, 4}, {300, 4, 0}, {304, 1, 1}, {305, 1, 1}, {308, 1, 0}, {309, 1, 1},
-    {310, 2, 9}, {312, 2, 0}, {316, 1, 0}, {317, 1, 1}, {318, 1, 1}, {319, 1, 0}, {320, 1, 1},
-    {321, 1, 1}, {322, 2, 0}, {324, 2, 0}, {328, 1, 0}, {329, 1, 0}, {330, 1, 0}, {331, 1, 0},
-    {332, 1, 3}, {333, 1, 1}, {334, 1, 0}, {336, 1, 0}, {337, 1, 0}, {338, 1, 0}, {339, 1, 1},
-    {340, 2, 1}, {342, 2, 999}, {344, 2, 0}, {346, 2, 4}, {348, 2, 0}, {350, 2, 100},
-    {352, 4, 0}, {356, 1, 0}, {357, 1, 255}, {358, 1, 0}, {359, 1, 0}, {368, 2, 0}, {370, 2, 0},
-    {376, 1, 0}, {380, 1, 0}, {381, 1, 1}, {382, 1, 0}, {383, 1, 0}, {384, 1, 2}, {385, 1, 1},
-    {388, 4, 1}, {392, 4, 1}, {396, 4, 1}, {400, 4, 1}, {404, 4, 2}, {408, 4, 259}, {413, 1, 64},
-    {414, 1, 50}, {415, 1, 50}, {416, 1, 50}, {417, 1, 50}, {418, 1, 50}, {419, 1, 50},
-    {420, 4, 259}, {425, 1, 50}, {426, 1, 50}, {428, 2, 1}, {434, 2, 1}, {436, 2, 0}, {438, 2, 0},
-    {442, 2, 0}, {470, 2, 0}, {472, 2, 0}, {502, 2, 0}, {504, 2, 0}, {534, 2, 0}, {536, 4, 1},
-    {596, 4, 1}, {600, 4, 1}, {660, 4, 1}, {664, 4, 1}, {724, 4, 1}, {732, 4, 0}, {756, 2, 0x0308},
-    {758, 1, 0}, {759, 1, 15}, {760, 1, 1}, {761, 1, 0}, {764, 1, 0}, {766, 1, 0}, {767, 1, 0},
-    {768, 1, 0}, {778, 2, 9}, {788, 2, 9}, {800, 2, 15}, {802, 2, 15}, {816, 1, 0}, {817, 1, 0},
-    {818, 1, 1}, {964, 1, 0}, {965, 1, 4}, {966, 1, 1}, {967, 1, 0}, {968, 2, 9}, {978, 1, 0},
-    {979, 1, 0}, {996, 4, 0}, {1004, 2, 0}, {1006, 1, 0}, {1014, 1, 0}, {1016, 1, 2},
-    {1017, 1, 0}, {1018, 1, 0}, {1019, 1, 0}, {1020, 1, 1}, {1028, 4, 2}, {1032, 4, 0},
-    {1036, 1, 0}, {1644, 4, 0},
+    {64, 2, 0x401}, {66, 2, 0x400},   {68, 2, 220}, {70, 2, 2596}, {72, 4, 0x0780AF03},
+    {76, 2, 1},     {78, 2, 9},       {80, 2, 0},   {82, 2, 0},    {84, 2, 0},
+    {86, 2, 1},     {88, 2, 7},       {90, 2, 600}, {92, 2, 2},    {96, 2, 600},
+    {100, 2, 0},    {166, 2, 600},    {188, 4, 1},  {192, 4, 0},   {200, 4, 1},
+    {228, 4, 1},    {232, 4, 0},      {248, 1, 1},  {249, 1, 1},   {276, 4, 0x00010001},
+    {280, 1, 0},    {281, 1, 0},      {283, 1, 0},  {284, 1, 0},   {285, 1, 0},
+    {286, 1, 1},    {287, 1, 0},      {288, 1, 3},  {289, 1, 2},   {290, 1, 0},
+    {292, 1, 0},    {293, 1, 0},      {294, 2, 9},  {296, 1, 1},   {297, 1, 1},
+    {298, 1, 1},    {299, 1, 4},      {300, 4, 0},  {304, 1, 1},   {305, 1, 1},
+    {308, 1, 0},    {309, 1, 1},      {310, 2, 9},  {312, 2, 0},   {316, 1, 0},
+    {317, 1, 1},    {318, 1, 1},      {319, 1, 0},  {320, 1, 1},   {321, 1, 1},
+    {322, 2, 0},    {324, 2, 0},      {328, 1, 0},  {329, 1, 0},   {330, 1, 0},
+    {331, 1, 0},    {332, 1, 3},      {333, 1, 1},  {334, 1, 0},   {336, 1, 0},
+    {337, 1, 0},    {338, 1, 0},      {339, 1, 1},  {340, 2, 1},   {342, 2, 999},
+    {344, 2, 0},    {346, 2, 4},      {348, 2, 0},  {350, 2, 100}, {352, 4, 0},
+    {356, 1, 0},    {357, 1, 255},    {358, 1, 0},  {359, 1, 0},   {368, 2, 0},
+    {370, 2, 0},    {376, 1, 0},      {380, 1, 0},  {381, 1, 1},   {382, 1, 0},
+    {383, 1, 0},    {384, 1, 2},      {385, 1, 1},  {388, 4, 1},   {392, 4, 1},
+    {396, 4, 1},    {400, 4, 1},      {404, 4, 2},  {408, 4, 259}, {413, 1, 64},
+    {414, 1, 50},   {415, 1, 50},     {416, 1, 50}, {417, 1, 50},  {418, 1, 50},
+    {419, 1, 50},   {420, 4, 259},    {425, 1, 50}, {426, 1, 50},  {428, 2, 1},
+    {434, 2, 1},    {436, 2, 0},      {438, 2, 0},  {442, 2, 0},   {470, 2, 0},
+    {472, 2, 0},    {502, 2, 0},      {504, 2, 0},  {534, 2, 0},   {536, 4, 1},
+    {596, 4, 1},    {600, 4, 1},      {660, 4, 1},  {664, 4, 1},   {724, 4, 1},
+    {732, 4, 0},    {756, 2, 0x0308}, {758, 1, 0},  {759, 1, 15},  {760, 1, 1},
+    {761, 1, 0},    {764, 1, 0},      {766, 1, 0},  {767, 1, 0},   {768, 1, 0},
+    {778, 2, 9},    {788, 2, 9},      {800, 2, 15}, {802, 2, 15},  {816, 1, 0},
+    {817, 1, 0},    {818, 1, 1},      {964, 1, 0},  {965, 1, 4},   {966, 1, 1},
+    {967, 1, 0},    {968, 2, 9},      {978, 1, 0},  {979, 1, 0},   {996, 4, 0},
+    {1004, 2, 0},   {1006, 1, 0},     {1014, 1, 0}, {1016, 1, 2},  {1017, 1, 0},
+    {1018, 1, 0},   {1019, 1, 0},     {1020, 1, 1}, {1028, 4, 2},  {1032, 4, 0},
+    {1036, 1, 0},   {1644, 4, 0},
 };
 
-TEST_F(DefaultsTest, CommonDefaultsAtTheirOffsets)
-{
+TEST_F(DefaultsTest, CommonDefaultsAtTheirOffsets) {
     for (bool ini : {true, false}) {
         std::memset(&rec_, 0xA5, sizeof(rec_));
         ini ? DmBuildDefaultDevMode(G(), &rec_) : DmBuildDefaultDevModeNoIni(G(), &rec_);
         for (const FieldValue& f : kCommonDefaults) {
-            EXPECT_EQ(f.value, At(rec_, f.offset, f.size)) << "offset " << f.offset << (ini ? "" : " without INI");
+            EXPECT_EQ(f.value, At(rec_, f.offset, f.size))
+                << "offset " << f.offset << (ini ? "" : " without INI");
         }
     }
 }
 
-TEST_F(DefaultsTest, FieldsWithoutDefaultKeepTheCallersValues)
-{
+TEST_F(DefaultsTest, FieldsWithoutDefaultKeepTheCallersValues) {
     std::memset(&rec_, 0xA5, sizeof(rec_));
     DRVDEVMODE before = rec_;
     DmBuildDefaultDevModeNoIni(G(), &rec_);
     const FieldValue kept[] = {
-        {0, 4, 0}, {60, 4, 0}, {94, 2, 0}, {98, 2, 0}, {102, 4, 0}, {196, 4, 0}, {220, 4, 0},
-        {360, 4, 0}, {364, 4, 0}, {372, 4, 0}, {440, 2, 0}, {762, 2, 0}, {765, 1, 0}, {804, 1, 0},
-        {820, 4, 0}, {884, 4, 0}, {1007, 1, 0}, {1008, 2, 0}, {1012, 2, 0}, {1648, 4, 0},
-        {1680, 4, 0}, {2200, 4, 0}, {2752, 4, 0},
+        {0, 4, 0},    {60, 4, 0},   {94, 2, 0},   {98, 2, 0},   {102, 4, 0},  {196, 4, 0},
+        {220, 4, 0},  {360, 4, 0},  {364, 4, 0},  {372, 4, 0},  {440, 2, 0},  {762, 2, 0},
+        {765, 1, 0},  {804, 1, 0},  {820, 4, 0},  {884, 4, 0},  {1007, 1, 0}, {1008, 2, 0},
+        {1012, 2, 0}, {1648, 4, 0}, {1680, 4, 0}, {2200, 4, 0}, {2752, 4, 0},
     };
     for (const FieldValue& f : kept) {
-        EXPECT_EQ(At(before, f.offset, f.size), At(rec_, f.offset, f.size)) << "offset " << f.offset;
+        EXPECT_EQ(At(before, f.offset, f.size), At(rec_, f.offset, f.size))
+            << "offset " << f.offset;
     }
 }
 
@@ -150,8 +151,7 @@ struct ModelDefaults {
     const char* code;
 };
 
-TEST_F(DefaultsTest, PerModelBlockForTheTwelveModels)
-{
+TEST_F(DefaultsTest, PerModelBlockForTheTwelveModels) {
     const ModelDefaults rows[] = {
         {MODEL_C10, 0, 0, 1, 2, 2, 32768, 0x80, "olac"},
         {MODEL_C20, 0, 0, 1, 2, 2, 32768, 0x80, "ulac"},
@@ -169,7 +169,8 @@ TEST_F(DefaultsTest, PerModelBlockForTheTwelveModels)
     static_assert(sizeof(rows) / sizeof(rows[0]) == MODEL_COUNT);
     for (const ModelDefaults& m : rows) {
         for (bool ini : {true, false}) {
-            SCOPED_TRACE(testing::Message() << ModelShortName(m.model) << (ini ? "" : " without INI"));
+            SCOPED_TRACE(testing::Message()
+                         << ModelShortName(m.model) << (ini ? "" : " without INI"));
             UseModel(m.model);
             ini ? DmBuildDefaultDevMode(G(), &rec_) : DmBuildDefaultDevModeNoIni(G(), &rec_);
             EXPECT_EQ(1, DmIsDriverDevMode(&rec_));
@@ -199,8 +200,7 @@ TEST_F(DefaultsTest, PerModelBlockForTheTwelveModels)
     }
 }
 
-TEST_F(DefaultsTest, ModelOutsideTheFamilyKeepsTheModelFields)
-{
+TEST_F(DefaultsTest, ModelOutsideTheFamilyKeepsTheModelFields) {
     model_ = tqtest::MakeModelRecordNamed(TEXT("Another Printer"));
     std::memset(&rec_, 0x11, sizeof(rec_));
     DmBuildDefaultDevModeNoIni(G(), &rec_);
@@ -216,15 +216,13 @@ TEST_F(DefaultsTest, ModelOutsideTheFamilyKeepsTheModelFields)
     EXPECT_EQ(1, DmIsDriverDevMode(&rec_));
 }
 
-TEST_F(DefaultsTest, TrueTypeModeOfMultiLanguageModels)
-{
+TEST_F(DefaultsTest, TrueTypeModeOfMultiLanguageModels) {
     UseModel(MODEL_K10, true);
     DmBuildDefaultDevModeNoIni(G(), &rec_);
     EXPECT_EQ(2u, At(rec_, 385, 1));
 }
 
-TEST_F(DefaultsTest, MissingModelRecordChangesNothing)
-{
+TEST_F(DefaultsTest, MissingModelRecordChangesNothing) {
     std::memset(&rec_, 0x33, sizeof(rec_));
     DRVDEVMODE before = rec_;
     DRVGLOBALS empty = {};
@@ -245,8 +243,7 @@ struct PaperCase {
     int withoutIni;
 };
 
-TEST_F(DefaultsTest, DefaultPaperFromLanguageIniAndLocale)
-{
+TEST_F(DefaultsTest, DefaultPaperFromLanguageIniAndLocale) {
     const PaperCase cases[] = {
         {"single-language: A4 always", false, "[Colour Printer]\nPaper=Letter\n", true, 9, 9},
         {"Letter", true, "[Colour Printer]\nPaper=Letter\n", false, 1, 9},
@@ -271,14 +268,14 @@ TEST_F(DefaultsTest, DefaultPaperFromLanguageIniAndLocale)
             ini ? DmBuildDefaultDevMode(G(), &rec_) : DmBuildDefaultDevModeNoIni(G(), &rec_);
             DWORD paper = static_cast<DWORD>(ini ? c.withIni : c.withoutIni);
             for (size_t offset : {78, 294, 310, 778, 788, 968}) {
-                EXPECT_EQ(paper, At(rec_, offset, 2)) << "offset " << offset << (ini ? "" : " without INI");
+                EXPECT_EQ(paper, At(rec_, offset, 2))
+                    << "offset " << offset << (ini ? "" : " without INI");
             }
         }
     }
 }
 
-TEST_F(DefaultsTest, DeviceNameOfThirtyTwoCharacters)
-{
+TEST_F(DefaultsTest, DeviceNameOfThirtyTwoCharacters) {
     const std::u16string name = u"Printer Name Of 32 Characters Xy";
     ASSERT_EQ(32u, name.size());
     WriteLanguageIni("[Printer Name Of 32 Characters Xy]\nPaper=Letter\n");
@@ -291,8 +288,7 @@ TEST_F(DefaultsTest, DeviceNameOfThirtyTwoCharacters)
 
 // ---------------------------------------------------------------- stamps
 
-TEST_F(DefaultsTest, StampTextsFromTheUiIni)
-{
+TEST_F(DefaultsTest, StampTextsFromTheUiIni) {
     WriteUiIni(
         "[Status Date LAN_EN]\n0=%Y-%m-%d\n"
         "[Status UserName LAN_EN]\n0=Printed by %u\n"
@@ -306,8 +302,8 @@ TEST_F(DefaultsTest, StampTextsFromTheUiIni)
     } cases[] = {
         {0x00, u"%Y-%m-%d", u"Printed by %u"},
         {0x10, u"%d.%m.%Y", u"Gedruckt von %u und einem sehr "},  // 31 characters
-        {0x20, u"Not Found", u"Not Found"},                          // no blank: no match
-        {0x90, u"%Y-%m-%d", u"Printed by %u"},                       // Finnish: English texts
+        {0x20, u"Not Found", u"Not Found"},                       // no blank: no match
+        {0x90, u"%Y-%m-%d", u"Printed by %u"},                    // Finnish: English texts
         {0xE1, u"%Y-%m-%d", u"Printed by %u"},
     };
     for (const auto& c : cases) {
@@ -321,8 +317,7 @@ TEST_F(DefaultsTest, StampTextsFromTheUiIni)
     }
 }
 
-TEST_F(DefaultsTest, StampTextsWithoutTheUiIni)
-{
+TEST_F(DefaultsTest, StampTextsWithoutTheUiIni) {
     DmBuildDefaultDevMode(G(), &rec_);
     EXPECT_EQ(u"Not Found", Text(rec_.pd.pdStampDateText, 32));
     EXPECT_EQ(u"Not Found", Text(rec_.pd.pdStampUserText, 32));
@@ -335,18 +330,14 @@ TEST_F(DefaultsTest, StampTextsWithoutTheUiIni)
 
 // ---------------------------------------------------------------- locale
 
-TEST_F(DefaultsTest, LocaleDefault)
-{
+TEST_F(DefaultsTest, LocaleDefault) {
     const struct {
         LCID lcid;
         int country;
         int paper, width, length;
     } cases[] = {
-        {kUnitedStates, 1, 1, 2159, 2794},
-        {0x0c0c, 2, 1, 2159, 2794},
-        {0x080a, 52, 1, 2159, 2794},
-        {kGermany, 49, 9, 2100, 2970},
-        {0x0411, 81, 9, 2100, 2970},
+        {kUnitedStates, 1, 1, 2159, 2794}, {0x0c0c, 2, 1, 2159, 2794},  {0x080a, 52, 1, 2159, 2794},
+        {kGermany, 49, 9, 2100, 2970},     {0x0411, 81, 9, 2100, 2970},
     };
     for (const auto& c : cases) {
         winplat::SetLocale(c.lcid, c.country);

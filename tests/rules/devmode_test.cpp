@@ -11,8 +11,7 @@ namespace {
 
 // A record that passes the test: what the default builder writes into the
 // identifying fields.
-void FillIdentity(DRVDEVMODE* dm, DWORD code)
-{
+void FillIdentity(DRVDEVMODE* dm, DWORD code) {
     std::memset(dm, 0, sizeof(*dm));
     dm->dm.dmSpecVersion = DRVDM_SPECVERSION;
     dm->dm.dmDriverVersion = DRVDM_DRIVERVERSION;
@@ -25,16 +24,14 @@ void FillIdentity(DRVDEVMODE* dm, DWORD code)
     dm->pd.pdSurfaceFormat = DRVSURF_COLOR24;
 }
 
-TEST(DevModeLayout, SizesOfTheParts)
-{
+TEST(DevModeLayout, SizesOfTheParts) {
     EXPECT_EQ(sizeof(DEVMODEW), 220u);
     EXPECT_EQ(sizeof(PRIVDEVMODE), 2596u);
     EXPECT_EQ(sizeof(DRVDEVMODE), 2816u);
 }
 
 // The model code is stored as the four characters in the order shown.
-TEST(DevModeLayout, ModelCodeBytesAtOffset1000)
-{
+TEST(DevModeLayout, ModelCodeBytesAtOffset1000) {
     DRVDEVMODE dm;
     FillIdentity(&dm, DRVCODE_K10);
     const BYTE* bytes = reinterpret_cast<const BYTE*>(&dm);
@@ -45,22 +42,17 @@ TEST(DevModeLayout, ModelCodeBytesAtOffset1000)
     EXPECT_EQ(0x03, bytes[757]);
 }
 
-TEST(DevModeLayout, DefaultFieldsAreTheNamedBits)
-{
+TEST(DevModeLayout, DefaultFieldsAreTheNamedBits) {
     const DWORD named = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE |
-                        DM_PRINTQUALITY | DM_COLOR | DM_YRESOLUTION | DM_COLLATE |
-                        DM_ICMMETHOD | DM_ICMINTENT | DM_MEDIATYPE | DM_DITHERTYPE;
+                        DM_PRINTQUALITY | DM_COLOR | DM_YRESOLUTION | DM_COLLATE | DM_ICMMETHOD |
+                        DM_ICMINTENT | DM_MEDIATYPE | DM_DITHERTYPE;
     EXPECT_EQ(named, 0x0780AF03u);
     EXPECT_EQ(static_cast<DWORD>(DRVDM_DEFAULTFIELDS), named);
 }
 
-TEST(IsDriverDevMode, NullIsNotARecord)
-{
-    EXPECT_EQ(0, DmIsDriverDevMode(nullptr));
-}
+TEST(IsDriverDevMode, NullIsNotARecord) { EXPECT_EQ(0, DmIsDriverDevMode(nullptr)); }
 
-TEST(IsDriverDevMode, EveryCodeOfTheFamilyPasses)
-{
+TEST(IsDriverDevMode, EveryCodeOfTheFamilyPasses) {
     const char* codes[] = {"olac", "ulac", "nlac", "agit", "ugit", "axuw", "tsek", "usek", "azyl"};
     for (const char* code : codes) {
         DRVDEVMODE dm;
@@ -92,8 +84,7 @@ const Damage kDamages[] = {
     {"surface 0", [](DRVDEVMODE* d) { d->pd.pdSurfaceFormat = 0; }},
 };
 
-TEST(IsDriverDevMode, DamagedRecordsFail)
-{
+TEST(IsDriverDevMode, DamagedRecordsFail) {
     for (const Damage& damage : kDamages) {
         DRVDEVMODE dm;
         FillIdentity(&dm, DRVCODE_K10);
@@ -106,8 +97,7 @@ TEST(IsDriverDevMode, DamagedRecordsFail)
 // A public-only record held in a buffer of exactly its size: the test fails
 // on the size fields without reading the private part (the sanitizer would
 // report a read past the buffer).
-TEST(IsDriverDevMode, PublicOnlyRecordIsNotReadPastItsEnd)
-{
+TEST(IsDriverDevMode, PublicOnlyRecordIsNotReadPastItsEnd) {
     std::unique_ptr<BYTE, decltype(&std::free)> buffer(
         static_cast<BYTE*>(std::malloc(sizeof(DEVMODEW))), &std::free);
     ASSERT_NE(buffer, nullptr);
@@ -119,8 +109,7 @@ TEST(IsDriverDevMode, PublicOnlyRecordIsNotReadPastItsEnd)
 }
 
 // A record of another driver: a public part with its own private size.
-TEST(IsDriverDevMode, ForeignRecordFails)
-{
+TEST(IsDriverDevMode, ForeignRecordFails) {
     DRVDEVMODE dm;
     FillIdentity(&dm, DRVCODE_K10);
     dm.dm.dmDriverVersion = 0x0100;

@@ -23,8 +23,7 @@ class FinishingTest : public ::testing::Test {
 protected:
     void SetUp() override { UseModel(MODEL_K10); }
 
-    void UseModel(int index, bool multiLanguage = false)
-    {
+    void UseModel(int index, bool multiLanguage = false) {
         model_ = MakeModelRecord(index, multiLanguage);
         std::memset(&rec_, 0, sizeof(rec_));
         rec_.dm.dmOrientation = DMORIENT_PORTRAIT;
@@ -36,8 +35,7 @@ protected:
     }
 
     // Tray 1 (edge 1 or 2) or an option tray 1 to 4.
-    void Load(int tray, WORD paper, int edge)
-    {
+    void Load(int tray, WORD paper, int edge) {
         PRIVDEVMODE& pd = rec_.pd;
         WORD bit = tray == 0 ? DRVTRAY_TRAY1 : static_cast<WORD>(DRVTRAY_OPTTRAY(tray));
         int word = tray == 0 ? DRVTRAY_BASE : DRVTRAY_OPTION;
@@ -62,24 +60,18 @@ protected:
 
 // ---------------------------------------------------------------- duplex
 
-TEST_F(FinishingTest, DuplexAllowedByModelAndPaper)
-{
+TEST_F(FinishingTest, DuplexAllowedByModelAndPaper) {
     struct Row {
         int paper;
         // C10 C20 C20D B10 B20 A10 A20 A30 K10 K20 P90 K30, by kAllModels
         int allowed[MODEL_COUNT];
     };
     const Row rows[] = {
-        {A4, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {A3, {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
-        {11, {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0}},
-        {43, {1, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0}},
-        {70, {1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 1, 0}},
-        {5, {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
-        {7, {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0}},
-        {680, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1}},
-        {256, {1, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0}},
-        {692, {1, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0}},
+        {A4, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},  {A3, {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
+        {11, {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0}},  {43, {1, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0}},
+        {70, {1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 1, 0}},  {5, {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
+        {7, {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0}},   {680, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1}},
+        {256, {1, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0}}, {692, {1, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0}},
     };
     for (const Row& row : rows) {
         for (int i = 0; i < MODEL_COUNT; ++i) {
@@ -91,8 +83,7 @@ TEST_F(FinishingTest, DuplexAllowedByModelAndPaper)
     }
 }
 
-TEST_F(FinishingTest, DuplexNeedsPlainPaperOffTheBypassTray)
-{
+TEST_F(FinishingTest, DuplexNeedsPlainPaperOffTheBypassTray) {
     for (int model : kAllModels) {
         SCOPED_TRACE(ModelShortName(model));
         UseModel(model);
@@ -110,8 +101,7 @@ TEST_F(FinishingTest, DuplexNeedsPlainPaperOffTheBypassTray)
     EXPECT_EQ(0, DmIsDuplexAllowed(G(), nullptr));
 }
 
-TEST_F(FinishingTest, DuplexPaperIsTheFitToOrNupPaper)
-{
+TEST_F(FinishingTest, DuplexPaperIsTheFitToOrNupPaper) {
     UseModel(MODEL_K30);
     rec_.dm.dmPaperSize = 70;
     EXPECT_EQ(0, DmIsDuplexAllowed(G(), &rec_));
@@ -137,8 +127,7 @@ TEST_F(FinishingTest, DuplexPaperIsTheFitToOrNupPaper)
 
 // ---------------------------------------------------------------- trays
 
-TEST_F(FinishingTest, TrayHoldsPaperBySourceAndEdge)
-{
+TEST_F(FinishingTest, TrayHoldsPaperBySourceAndEdge) {
     Load(0, A4, DMEDGE_SET);
     Load(2, A3, DMEDGE_CLEAR);
     rec_.pd.pdTrayField[DRVTRAY_SPECIAL] = DRVTRAY_BYPASS;
@@ -149,13 +138,19 @@ TEST_F(FinishingTest, TrayHoldsPaperBySourceAndEdge)
         int edge;
         int expect;
     } cases[] = {
-        {DRVSRC_AUTO, A4, DMEDGE_SET, 1},     {DRVSRC_AUTO, A4, DMEDGE_CLEAR, 0},
-        {DRVSRC_AUTO, A3, DMEDGE_CLEAR, 1},   {DRVSRC_AUTO, A3, DMEDGE_SET, 0},
-        {DRVSRC_AUTO, 11, DMEDGE_CLEAR, 0},   // the bypass tray does not count
-        {DRVSRC_TRAY1, A4, DMEDGE_SET, 1},    {DRVSRC_TRAY1, A3, DMEDGE_CLEAR, 0},
-        {DRVSRC_OPTTRAY2, A3, DMEDGE_CLEAR, 1}, {DRVSRC_OPTTRAY1, A3, DMEDGE_CLEAR, 0},
-        {DRVSRC_OPTTRAY3, A3, DMEDGE_CLEAR, 0}, {DRVSRC_BYPASS, 11, DMEDGE_CLEAR, 0},
-        {DRVSRC_AUTO, A4, 0, 0},              {DRVSRC_AUTO, A4, 3, 0},
+        {DRVSRC_AUTO, A4, DMEDGE_SET, 1},
+        {DRVSRC_AUTO, A4, DMEDGE_CLEAR, 0},
+        {DRVSRC_AUTO, A3, DMEDGE_CLEAR, 1},
+        {DRVSRC_AUTO, A3, DMEDGE_SET, 0},
+        {DRVSRC_AUTO, 11, DMEDGE_CLEAR, 0},  // the bypass tray does not count
+        {DRVSRC_TRAY1, A4, DMEDGE_SET, 1},
+        {DRVSRC_TRAY1, A3, DMEDGE_CLEAR, 0},
+        {DRVSRC_OPTTRAY2, A3, DMEDGE_CLEAR, 1},
+        {DRVSRC_OPTTRAY1, A3, DMEDGE_CLEAR, 0},
+        {DRVSRC_OPTTRAY3, A3, DMEDGE_CLEAR, 0},
+        {DRVSRC_BYPASS, 11, DMEDGE_CLEAR, 0},
+        {DRVSRC_AUTO, A4, 0, 0},
+        {DRVSRC_AUTO, A4, 3, 0},
         {DRVSRC_AUTO, A4 + 0x10000, DMEDGE_SET, 1},  // compared as 16-bit values
         {100, A4, DMEDGE_SET, 0},
     };
@@ -186,32 +181,42 @@ struct CheckCase {
     int expect;
 };
 
-TEST_F(FinishingTest, CheckFinishingAnswers)
-{
+TEST_F(FinishingTest, CheckFinishingAnswers) {
     const CheckCase cases[] = {
         {"nothing asked", MODEL_K10, 43, 1, false, DRVSRC_AUTO, 0, 0, 0, 0, DMFIN_KEEP},
         {"postcard has no entry", MODEL_K10, 43, 1, false, DRVSRC_AUTO, 1, 0, 1, 1, DMFIN_NOENTRY},
         {"A4 on edge 2 only: plain", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 2, 0, 2, 2, DMFIN_KEEP},
-        {"A4 on edge 2 only: swap kind", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 2, 0, 1, 2, DMFIN_SWAPKIND},
-        {"A3 on edge 1: swap kind", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 0, 2, 1, DMFIN_SWAPKIND},
+        {"A4 on edge 2 only: swap kind", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 2, 0, 1, 2,
+         DMFIN_SWAPKIND},
+        {"A3 on edge 1: swap kind", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 0, 2, 1,
+         DMFIN_SWAPKIND},
         {"A3 on edge 1: keep", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 0, 1, 1, DMFIN_KEEP},
-        {"A3 on edge 1: swap position", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 0, 1, 2, DMFIN_SWAPPOS},
-        {"A3 on edge 1: swap both", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 0, 2, 2, DMFIN_SWAPBOTH},
+        {"A3 on edge 1: swap position", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 0, 1, 2,
+         DMFIN_SWAPPOS},
+        {"A3 on edge 1: swap both", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 0, 2, 2,
+         DMFIN_SWAPBOTH},
         {"A3 landscape", MODEL_K10, A3, 2, false, DRVSRC_AUTO, 1, 0, 2, 2, DMFIN_KEEP},
         {"A3 duplex", MODEL_K10, A3, 1, true, DRVSRC_AUTO, 1, 0, 1, 2, DMFIN_KEEP},
         {"A3 on edge 2 only: off", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 2, 0, 1, 1, DMFIN_NOENTRY},
-        {"A4 on edge 1: reversed keep", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 1, 0, 1, 2, DMFIN_KEEP},
-        {"A4 on edge 1: reversed kind", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 1, 0, 2, 2, DMFIN_SWAPKIND},
-        {"A4 on edge 1: reversed both", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 1, 0, 2, 1, DMFIN_SWAPBOTH},
-        {"A4 on edge 1: reversed position", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 1, 0, 1, 1, DMFIN_SWAPPOS},
+        {"A4 on edge 1: reversed keep", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 1, 0, 1, 2,
+         DMFIN_KEEP},
+        {"A4 on edge 1: reversed kind", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 1, 0, 2, 2,
+         DMFIN_SWAPKIND},
+        {"A4 on edge 1: reversed both", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 1, 0, 2, 1,
+         DMFIN_SWAPBOTH},
+        {"A4 on edge 1: reversed position", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 1, 0, 1, 1,
+         DMFIN_SWAPPOS},
         {"both edges: keep", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 2, 1, 1, DMFIN_KEEP},
         {"both edges: mixed", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 2, 2, 2, DMFIN_MIXED},
-        {"both edges: swap position", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 2, 1, 2, DMFIN_SWAPPOS},
-        {"both edges, one source", MODEL_K10, A3, 1, false, DRVSRC_TRAY1, 1, 2, 2, 2, DMFIN_SWAPBOTH},
+        {"both edges: swap position", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 1, 2, 1, 2,
+         DMFIN_SWAPPOS},
+        {"both edges, one source", MODEL_K10, A3, 1, false, DRVSRC_TRAY1, 1, 2, 2, 2,
+         DMFIN_SWAPBOTH},
         {"Legal nowhere, tray 1", MODEL_K10, 5, 1, false, DRVSRC_TRAY1, 0, 0, 1, 1, DMFIN_NOTRAY},
         {"A3 nowhere, automatic", MODEL_K10, A3, 1, false, DRVSRC_AUTO, 0, 0, 1, 1, DMFIN_KEEP},
         {"A4 nowhere on K10: turned", MODEL_K10, A4, 1, false, DRVSRC_AUTO, 0, 0, 1, 1, DMFIN_KEEP},
-        {"A4 nowhere on C20: as is", MODEL_C20, A4, 1, false, DRVSRC_AUTO, 0, 0, 1, 1, DMFIN_SWAPBOTH},
+        {"A4 nowhere on C20: as is", MODEL_C20, A4, 1, false, DRVSRC_AUTO, 0, 0, 1, 1,
+         DMFIN_SWAPBOTH},
         {"Letter nowhere on K30", MODEL_K30, 1, 2, false, DRVSRC_AUTO, 0, 0, 2, 2, DMFIN_KEEP},
     };
     for (const CheckCase& c : cases) {
@@ -233,8 +238,7 @@ TEST_F(FinishingTest, CheckFinishingAnswers)
     }
 }
 
-TEST_F(FinishingTest, CheckFinishingPaperOrientationAndTable)
-{
+TEST_F(FinishingTest, CheckFinishingPaperOrientationAndTable) {
     Load(0, A3, DMEDGE_CLEAR);
     // Two-up turns A3 portrait into landscape: entry (2, 2).
     rec_.pd.pdNupOn = 1;
@@ -265,8 +269,7 @@ TEST_F(FinishingTest, CheckFinishingPaperOrientationAndTable)
 // What differs by model: the K models look up a long-edge paper that no tray
 // holds in its turned entry, and K10 and K20 use the duplex-off table with
 // reverse order.
-TEST_F(FinishingTest, CheckFinishingByModel)
-{
+TEST_F(FinishingTest, CheckFinishingByModel) {
     for (int model : kAllModels) {
         SCOPED_TRACE(ModelShortName(model));
         bool k = model == MODEL_K10 || model == MODEL_K20 || model == MODEL_K30;
@@ -291,8 +294,7 @@ struct K30Case {
     bool stays;
 };
 
-TEST_F(FinishingTest, CheckFinishingK30)
-{
+TEST_F(FinishingTest, CheckFinishingK30) {
     const K30Case cases[] = {
         {1, 0, 0, DRVSRC_AUTO, 0, 0, 1, true},
         {2, 1, 0, DRVSRC_AUTO, 6, 4, 1, true},
@@ -303,20 +305,20 @@ TEST_F(FinishingTest, CheckFinishingK30)
         {1, 2, 0, DRVSRC_AUTO, 6, 4, 1, true},
         {2, 2, 0, DRVSRC_AUTO, 6, 5, 1, false},
         {2, 2, 0, DRVSRC_AUTO, 6, 3, 1, true},
-        {1, 2, 0, DRVSRC_AUTO, 5, 3, 1, true},   // only kind 6 is checked
-        {1, 2, 0, DRVSRC_AUTO, 6, 1, 1, true},   // positions 1 and 2 always stay
-        {1, 1, 2, DRVSRC_AUTO, 6, 4, 1, true},   // both edges, automatic
-        {1, 1, 2, DRVSRC_TRAY1, 6, 4, 1, false}, // tray 1 only: edge 1
-        {1, 0, 0, DRVSRC_AUTO, 6, 4, 1, false},  // nothing loaded: as edge 1
+        {1, 2, 0, DRVSRC_AUTO, 5, 3, 1, true},    // only kind 6 is checked
+        {1, 2, 0, DRVSRC_AUTO, 6, 1, 1, true},    // positions 1 and 2 always stay
+        {1, 1, 2, DRVSRC_AUTO, 6, 4, 1, true},    // both edges, automatic
+        {1, 1, 2, DRVSRC_TRAY1, 6, 4, 1, false},  // tray 1 only: edge 1
+        {1, 0, 0, DRVSRC_AUTO, 6, 4, 1, false},   // nothing loaded: as edge 1
         {2, 0, 0, DRVSRC_AUTO, 6, 4, 1, true},
         {1, 0, 0, DRVSRC_TRAY1, 6, 3, DMFIN_NOTRAY, true},
         {1, 0, 0, DRVSRC_TRAY1, 6, 1, DMFIN_NOTRAY, true},
     };
     UseModel(MODEL_K30);
     for (const K30Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "o" << c.orientation << " edges " << c.edgeTray1 << "/"
-                                        << c.edgeOpt1 << " source " << c.source << " kind " << c.kind
-                                        << " pos " << c.position);
+        SCOPED_TRACE(testing::Message()
+                     << "o" << c.orientation << " edges " << c.edgeTray1 << "/" << c.edgeOpt1
+                     << " source " << c.source << " kind " << c.kind << " pos " << c.position);
         UseModel(MODEL_K30);
         rec_.dm.dmOrientation = static_cast<short>(c.orientation);
         rec_.dm.dmDefaultSource = static_cast<short>(c.source);
@@ -350,8 +352,7 @@ struct PublicDuplexCase {
     BYTE expectBinding;
 };
 
-TEST_F(FinishingTest, ApplyPublicDuplex)
-{
+TEST_F(FinishingTest, ApplyPublicDuplex) {
     const PublicDuplexCase cases[] = {
         {DMDUP_VERTICAL, 1, false, 1, DRVDUP_ON, 2, 3},
         {DMDUP_VERTICAL, 2, false, 1, DRVDUP_ON, 2, 1},
@@ -394,8 +395,7 @@ TEST_F(FinishingTest, ApplyPublicDuplex)
     }
 }
 
-TEST_F(FinishingTest, ApplyPublicDuplexOntoItself)
-{
+TEST_F(FinishingTest, ApplyPublicDuplexOntoItself) {
     rec_.dm.dmDuplex = DMDUP_VERTICAL;
     rec_.pd.pdBindEdge = 1;
     rec_.pd.pdDuplexFlags = DRVDUP_ROTATEBACK;

@@ -21,9 +21,11 @@ std::u16string Repeat(const std::u16string& s, int times) {
 class LangTextTest : public tqtest::RootTest {
 protected:
     void SetUp() override {
-        std::filesystem::copy_file(TQ_LANGTEST_DLL,
-                                   root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/tqlangtest.dll"));
-        lang_ = LoadLibraryW(TEXT("C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqlangtest.dll"));
+        std::filesystem::copy_file(
+            TQ_LANGTEST_DLL,
+            root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/tqlangtest.dll"));
+        lang_ =
+            LoadLibraryW(TEXT("C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqlangtest.dll"));
         ASSERT_NE(lang_, nullptr);
         winplat::ClearMessageBoxCalls();
     }
@@ -59,9 +61,10 @@ TEST_F(LangTextTest, MessageBoxJoinsContinuedTexts) {
         {200, 0, MB_OK, u"only the next", MB_ICONEXCLAMATION},  // MB_OK is style 0
         {300, 0, MB_ICONQUESTION, u"plain", MB_ICONQUESTION},
         {400, 0, 0, u"ab", MB_ICONEXCLAMATION},
-        {700, 0, 0, u"", MB_ICONEXCLAMATION},    // continued in a missing text
+        {700, 0, 0, u"", MB_ICONEXCLAMATION},  // continued in a missing text
         {9999, 0, 0, u"", MB_ICONEXCLAMATION},
-        {600, 0, 0, (Repeat(kDigits, 60) + Repeat(kDigits, 60)).substr(0, 1023), MB_ICONEXCLAMATION},
+        {600, 0, 0, (Repeat(kDigits, 60) + Repeat(kDigits, 60)).substr(0, 1023),
+         MB_ICONEXCLAMATION},
     };
     DRVDEVMODE rec{};
     WStrCpy(rec.dm.dmDeviceName, TEXT("VORDA oxbrin Color K10"));

@@ -23,21 +23,18 @@ const char16_t kPrinter[] = u"Rules Printer";
 
 class MergeTest : public tqtest::RootTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(winplat::AddPrinter({kPrinter, u"Rules Driver"}));
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer_, nullptr));
     }
     void TearDown() override { ClosePrinter(printer_); }
 
-    void Use(int index, bool multiLanguage = false)
-    {
+    void Use(int index, bool multiLanguage = false) {
         rec_ = MakeModelRecord(index, multiLanguage);
         globals_ = &rec_->globals;
     }
 
-    DRVDEVMODE Defaults()
-    {
+    DRVDEVMODE Defaults() {
         DRVDEVMODE r;
         std::memset(&r, 0, sizeof r);
         DmBuildDefaultDevModeNoIni(globals_, &r);
@@ -45,15 +42,13 @@ protected:
     }
 
     // Merges source into a fresh default record of the current model.
-    DRVDEVMODE Merged(DRVDEVMODE* source)
-    {
+    DRVDEVMODE Merged(DRVDEVMODE* source) {
         DRVDEVMODE d = Defaults();
         EXPECT_EQ(DmMergeDevMode(globals_, &d, source, printer_), 1);
         return d;
     }
 
-    void SetData(const char16_t* name, const void* data, DWORD size, DWORD type = REG_BINARY)
-    {
+    void SetData(const char16_t* name, const void* data, DWORD size, DWORD type = REG_BINARY) {
         ASSERT_TRUE(winplat::SetPrinterValue(kPrinter, name, type, data, size));
     }
     void SetDword(const char16_t* name, DWORD value) { SetData(name, &value, 4, REG_DWORD); }
@@ -65,8 +60,7 @@ protected:
 
 bool IsK(int index) { return index == MODEL_K10 || index == MODEL_K20 || index == MODEL_K30; }
 
-TEST_F(MergeTest, DefaultRecordOfEveryModelIsDriverRecordAndStableUnderValidation)
-{
+TEST_F(MergeTest, DefaultRecordOfEveryModelIsDriverRecordAndStableUnderValidation) {
     for (int index : tqtest::kAllModels) {
         SCOPED_TRACE(ModelShortName(index));
         Use(index);
@@ -80,8 +74,7 @@ TEST_F(MergeTest, DefaultRecordOfEveryModelIsDriverRecordAndStableUnderValidatio
     }
 }
 
-TEST_F(MergeTest, UnknownModelNameHasNoMemoryMinimumAndIsStable)
-{
+TEST_F(MergeTest, UnknownModelNameHasNoMemoryMinimumAndIsStable) {
     rec_ = tqtest::MakeModelRecordNamed(TEXT("VORDA ZANTO Color Z99"));
     globals_ = &rec_->globals;
     DRVDEVMODE d = Defaults();
@@ -94,8 +87,7 @@ TEST_F(MergeTest, UnknownModelNameHasNoMemoryMinimumAndIsStable)
     EXPECT_EQ(std::memcmp(&once, &d, sizeof d), 0);
 }
 
-TEST_F(MergeTest, MemoryBelowMinimumIsRaised)
-{
+TEST_F(MergeTest, MemoryBelowMinimumIsRaised) {
     const DWORD kMinimum[MODEL_COUNT + 1] = {0,     32768, 32768, 65536, 32768, 32768, 16384,
                                              32768, 32768, 98304, 98304, 98304, 131072};
     for (int index : tqtest::kAllModels) {
@@ -116,8 +108,7 @@ TEST_F(MergeTest, MemoryBelowMinimumIsRaised)
     }
 }
 
-TEST_F(MergeTest, MediaCodesAcceptedByModel)
-{
+TEST_F(MergeTest, MediaCodesAcceptedByModel) {
     const DWORD kCodes[] = {1, 2, 3, 257, 263, 272, 274, 276, 5};
     for (int index : tqtest::kAllModels) {
         SCOPED_TRACE(ModelShortName(index));
@@ -132,14 +123,9 @@ TEST_F(MergeTest, MediaCodesAcceptedByModel)
             case MODEL_K20:
                 accepted = code <= 3 || code == 257 || code == 272 || code == 274;
                 break;
-            case MODEL_K30:
-                accepted = code != 5;
-                break;
-            case MODEL_P90:
-                accepted = code == 257;
-                break;
-            default:
-                accepted = code <= 3 || code == 257;
+            case MODEL_K30: accepted = code != 5; break;
+            case MODEL_P90: accepted = code == 257; break;
+            default: accepted = code <= 3 || code == 257;
             }
             DRVDEVMODE source = Defaults();
             source.pd.pdMediaType = code;
@@ -155,8 +141,7 @@ TEST_F(MergeTest, MediaCodesAcceptedByModel)
     }
 }
 
-TEST_F(MergeTest, ResolutionOf300ByModelAndFunctionFlag)
-{
+TEST_F(MergeTest, ResolutionOf300ByModelAndFunctionFlag) {
     for (int index : tqtest::kAllModels) {
         for (bool allow : {false, true}) {
             SCOPED_TRACE(std::string(ModelShortName(index)) + (allow ? " allowed" : ""));
@@ -174,8 +159,7 @@ TEST_F(MergeTest, ResolutionOf300ByModelAndFunctionFlag)
     }
 }
 
-TEST_F(MergeTest, ColourBitsAt300Dpi)
-{
+TEST_F(MergeTest, ColourBitsAt300Dpi) {
     for (int index : tqtest::kAllModels) {
         for (short dpi : {300, 600}) {
             SCOPED_TRACE(std::string(ModelShortName(index)) + " " + std::to_string(dpi));
@@ -185,18 +169,17 @@ TEST_F(MergeTest, ColourBitsAt300Dpi)
             source.dm.dmPrintQuality = source.dm.dmYResolution = dpi;
             source.pd.pdColorBits = source.pd.pdMonoBits = 4;
             DRVDEVMODE d = Merged(&source);
-            bool one = index == MODEL_A10 ||
-                       (dpi == 300 && (index == MODEL_A20 || index == MODEL_A30 ||
-                                       index == MODEL_B10 || index == MODEL_B20 ||
-                                       index == MODEL_P90));
+            bool one =
+                index == MODEL_A10 ||
+                (dpi == 300 && (index == MODEL_A20 || index == MODEL_A30 || index == MODEL_B10 ||
+                                index == MODEL_B20 || index == MODEL_P90));
             EXPECT_EQ(d.pd.pdColorBits, one ? 1 : 4);
             EXPECT_EQ(d.pd.pdMonoBits, one ? 1 : 4);
         }
     }
 }
 
-TEST_F(MergeTest, DuplexCapabilityBySourceOption)
-{
+TEST_F(MergeTest, DuplexCapabilityBySourceOption) {
     const DWORD kPatterns[] = {0x0, 0x1, 0x4, 0x5, 0x9, 0xC, 0x81};
     const int kModels[] = {MODEL_C10, MODEL_C20D, MODEL_A30, MODEL_K10, MODEL_K20, MODEL_K30};
     for (int index : kModels) {
@@ -221,8 +204,7 @@ TEST_F(MergeTest, DuplexCapabilityBySourceOption)
     }
 }
 
-TEST_F(MergeTest, PrinterDataReadByModel)
-{
+TEST_F(MergeTest, PrinterDataReadByModel) {
     const WORD feed[3] = {1, 0xF, 1};
     const WORD trayInfo = 0x5;
     const WORD papers[16] = {8};
@@ -249,8 +231,7 @@ TEST_F(MergeTest, PrinterDataReadByModel)
     }
 }
 
-TEST_F(MergeTest, ValueLargerThanItsTargetIsNotTaken)
-{
+TEST_F(MergeTest, ValueLargerThanItsTargetIsNotTaken) {
     Use(MODEL_K10);
     const BYTE big[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     SetData(u"TrayField", big, sizeof big);
@@ -261,8 +242,7 @@ TEST_F(MergeTest, ValueLargerThanItsTargetIsNotTaken)
     EXPECT_EQ(std::memcmp(d.pd.pdTrayField, trays, sizeof trays), 0);
 }
 
-TEST_F(MergeTest, PublicOnlyRecordKeepsDestinationWhereValidationDefaults)
-{
+TEST_F(MergeTest, PublicOnlyRecordKeepsDestinationWhereValidationDefaults) {
     Use(MODEL_K10);
     DRVDEVMODE d = Defaults();
     d.dm.dmCopies = 7;
@@ -277,8 +257,7 @@ TEST_F(MergeTest, PublicOnlyRecordKeepsDestinationWhereValidationDefaults)
     EXPECT_EQ(d.dm.dmCopies, 1);
 }
 
-TEST_F(MergeTest, RecordOfAnotherModelGivesOnlyItsPublicPart)
-{
+TEST_F(MergeTest, RecordOfAnotherModelGivesOnlyItsPublicPart) {
     Use(MODEL_K20);
     DRVDEVMODE source = Defaults();
     source.dm.dmCopies = 5;
@@ -293,8 +272,7 @@ TEST_F(MergeTest, RecordOfAnotherModelGivesOnlyItsPublicPart)
     EXPECT_EQ(Merged(&source).pd.pdWatermarkOn, 1);
 }
 
-TEST_F(MergeTest, PaperOutsideTheListGivesDefaultPaperEverywhere)
-{
+TEST_F(MergeTest, PaperOutsideTheListGivesDefaultPaperEverywhere) {
     Use(MODEL_K10);
     DRVDEVMODE source = Defaults();
     source.dm.dmPaperSize = DRVPAPER_USER;
@@ -308,8 +286,7 @@ TEST_F(MergeTest, PaperOutsideTheListGivesDefaultPaperEverywhere)
         EXPECT_EQ(paper, DMPAPER_A4);
 }
 
-TEST_F(MergeTest, UserSizeOutsideTheLimitsBecomesTheDefaultPaperSize)
-{
+TEST_F(MergeTest, UserSizeOutsideTheLimitsBecomesTheDefaultPaperSize) {
     // A model record that lists the user size.
     Use(MODEL_K10);
     rec_->model.mrPapers[rec_->model.mrPaperCount++] = {DRVPAPER_USER, 0};
@@ -328,8 +305,7 @@ TEST_F(MergeTest, UserSizeOutsideTheLimitsBecomesTheDefaultPaperSize)
     }
 }
 
-TEST_F(MergeTest, FinisherCopyLimits)
-{
+TEST_F(MergeTest, FinisherCopyLimits) {
     struct Case {
         int model;
         BYTE sortStack;
@@ -350,8 +326,7 @@ TEST_F(MergeTest, FinisherCopyLimits)
     }
 }
 
-TEST_F(MergeTest, WatermarkChoicesAndColour)
-{
+TEST_F(MergeTest, WatermarkChoicesAndColour) {
     Use(MODEL_K10);
     struct Case {
         BYTE color, density, position;
@@ -376,8 +351,7 @@ TEST_F(MergeTest, WatermarkChoicesAndColour)
     }
 }
 
-TEST_F(MergeTest, DuplexOnC20DByPaper)
-{
+TEST_F(MergeTest, DuplexOnC20DByPaper) {
     Use(MODEL_C20D);
     for (SHORT paper : {DMPAPER_A3, DMPAPER_JAPANESE_POSTCARD}) {
         DRVDEVMODE source = Defaults();
@@ -388,8 +362,7 @@ TEST_F(MergeTest, DuplexOnC20DByPaper)
     }
 }
 
-TEST_F(MergeTest, FunctionFlagsComeFromTheEnvironmentFile)
-{
+TEST_F(MergeTest, FunctionFlagsComeFromTheEnvironmentFile) {
     Use(MODEL_K10);
     DRVDEVMODE d = Defaults();
     d.pd.pdFunctionFlags = 0x11;
@@ -404,8 +377,7 @@ TEST_F(MergeTest, FunctionFlagsComeFromTheEnvironmentFile)
     EXPECT_EQ(d.pd.pdFunctionFlags, 0x01020304u);
 }
 
-TEST_F(MergeTest, UserCodeFromPrinterDataIsTerminatedInItsField)
-{
+TEST_F(MergeTest, UserCodeFromPrinterDataIsTerminatedInItsField) {
     Use(MODEL_K10);
     const BYTE flag = 0x05;
     SetData(u"UserCodeFlag", &flag, 1);
@@ -417,8 +389,7 @@ TEST_F(MergeTest, UserCodeFromPrinterDataIsTerminatedInItsField)
     EXPECT_EQ(std::u16string(d.pd.pdUserCode), std::u16string(15, u'7'));
 }
 
-TEST_F(MergeTest, UserCodeFromIniFileIsCutToItsField)
-{
+TEST_F(MergeTest, UserCodeFromIniFileIsCutToItsField) {
     Use(MODEL_K10);
     tqtest::WriteHostFile(root_.host("c/WINDOWS/system32/keslc.ini"),
                           "[Rules Printer]\r\nUserCode=1\r\n"
@@ -436,8 +407,7 @@ TEST_F(MergeTest, UserCodeFromIniFileIsCutToItsField)
     EXPECT_EQ(d.pd.pdUserCode[0], 0);
 }
 
-TEST_F(MergeTest, TextFieldsOfOutsideRecordsAreTerminated)
-{
+TEST_F(MergeTest, TextFieldsOfOutsideRecordsAreTerminated) {
     Use(MODEL_K10);
     DRVDEVMODE source = Defaults();
     for (WCHAR& c : source.pd.pdOverlayFile) c = u'o';
@@ -454,15 +424,14 @@ TEST_F(MergeTest, TextFieldsOfOutsideRecordsAreTerminated)
     EXPECT_EQ(std::u16string(d.dm.dmDeviceName).size(), 31u);
 }
 
-TEST_F(MergeTest, IcmFieldsFollowColourAndMatching)
-{
+TEST_F(MergeTest, IcmFieldsFollowColourAndMatching) {
     Use(MODEL_K10);
     struct Case {
         short color;
         DWORD system, mode;
         bool icm;
     } const kCases[] = {
-        {2, 0, 0, true}, {2, 0, 3, true}, {2, 1, 3, false},
+        {2, 0, 0, true},  {2, 0, 3, true}, {2, 1, 3, false},
         {2, 2, 0, false}, {2, 2, 1, true}, {1, 0, 1, false},
     };
     for (const Case& c : kCases) {

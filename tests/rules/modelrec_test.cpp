@@ -22,22 +22,15 @@ struct NamedModel {
 };
 
 const NamedModel kNamedModels[] = {
-    {TEXT("VORDA ZANTO Color C10"), 1, "olac"},
-    {TEXT("VORDA ZANTO Color C20"), 2, "ulac"},
-    {TEXT("VORDA ZANTO Color C20D"), 3, "nlac"},
-    {TEXT("VORDA ZANTO Color B10"), 4, "axuw"},
-    {TEXT("VORDA ZANTO Color B20"), 5, "axuw"},
-    {TEXT("VORDA ZANTO Color A10"), 6, "agit"},
-    {TEXT("VORDA ZANTO Color A20"), 7, "ugit"},
-    {TEXT("VORDA ZANTO Color A30"), 8, "ugit"},
-    {TEXT("VORDA oxbrin Color K10"), 9, "tsek"},
-    {TEXT("VORDA oxbrin Color K20"), 10, "usek"},
-    {TEXT("VORDA ZANTO Color P90"), 11, "azyl"},
-    {TEXT("VORDA oxbrin Color K30"), 12, "usek"},
+    {TEXT("VORDA ZANTO Color C10"), 1, "olac"},  {TEXT("VORDA ZANTO Color C20"), 2, "ulac"},
+    {TEXT("VORDA ZANTO Color C20D"), 3, "nlac"}, {TEXT("VORDA ZANTO Color B10"), 4, "axuw"},
+    {TEXT("VORDA ZANTO Color B20"), 5, "axuw"},  {TEXT("VORDA ZANTO Color A10"), 6, "agit"},
+    {TEXT("VORDA ZANTO Color A20"), 7, "ugit"},  {TEXT("VORDA ZANTO Color A30"), 8, "ugit"},
+    {TEXT("VORDA oxbrin Color K10"), 9, "tsek"}, {TEXT("VORDA oxbrin Color K20"), 10, "usek"},
+    {TEXT("VORDA ZANTO Color P90"), 11, "azyl"}, {TEXT("VORDA oxbrin Color K30"), 12, "usek"},
 };
 
-TEST(ModelIndex, EveryNameOfTheFamily)
-{
+TEST(ModelIndex, EveryNameOfTheFamily) {
     for (const NamedModel& m : kNamedModels) {
         SCOPED_TRACE(m.index);
         EXPECT_EQ(m.index, DmModelIndexFromName(m.name));
@@ -55,8 +48,7 @@ TEST(ModelIndex, EveryNameOfTheFamily)
     }
 }
 
-TEST(ModelIndex, AnyOtherNameIsZero)
-{
+TEST(ModelIndex, AnyOtherNameIsZero) {
     const WCHAR* others[] = {
         TEXT(""),
         TEXT("VORDA ZANTO Color C2"),
@@ -81,8 +73,7 @@ TEST(ModelIndex, AnyOtherNameIsZero)
 }
 
 // A name field filled to its end without a terminator is read no further.
-TEST(ModelIndex, FullUnterminatedNameField)
-{
+TEST(ModelIndex, FullUnterminatedNameField) {
     auto name = std::make_unique<WCHAR[]>(MR_NAMECHARS);
     const std::u16string k10 = TEXT("VORDA oxbrin Color K10");
     for (int i = 0; i < MR_NAMECHARS; ++i) {
@@ -91,8 +82,7 @@ TEST(ModelIndex, FullUnterminatedNameField)
     EXPECT_EQ(MODEL_NONE, DmModelIndexFromName(name.get()));
 }
 
-TEST(ModelLangCode, HighByteOfTheWord)
-{
+TEST(ModelLangCode, HighByteOfTheWord) {
     struct Case {
         BYTE unitFlags, langCode;
         WORD expected;
@@ -107,8 +97,7 @@ TEST(ModelLangCode, HighByteOfTheWord)
 
 class BuildModel : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         model_ = std::make_unique<MODELREC>();
         std::memset(model_.get(), 0, sizeof(MODELREC));
         DmInitModelRecord(model_.get());
@@ -117,8 +106,7 @@ protected:
     std::unique_ptr<MODELREC> model_;
 };
 
-TEST_F(BuildModel, IdentityAndSheets)
-{
+TEST_F(BuildModel, IdentityAndSheets) {
     EXPECT_EQ(Text(TEXT("VORDA oxbrin Color K10")), Text(m().mrModelName));
     EXPECT_EQ(MODEL_K10, DmModelIndexFromName(m().mrModelName));
     EXPECT_EQ(8, m().mrDocPageCount);
@@ -141,13 +129,12 @@ TEST_F(BuildModel, IdentityAndSheets)
     EXPECT_EQ(0, m().mrLangCode);
 }
 
-TEST_F(BuildModel, PaperLists)
-{
+TEST_F(BuildModel, PaperLists) {
     struct Row {
         DWORD code, nameText, dimText;
         WORD feedEdge;
     } rows[] = {
-        {257, 926, 976, 0}, {8, 903, 953, 0}, {9, 904, 954, 1},  {11, 905, 955, 1},
+        {257, 926, 976, 0}, {8, 903, 953, 0},  {9, 904, 954, 1},  {11, 905, 955, 1},
         {70, 906, 956, 0},  {12, 911, 961, 0}, {13, 912, 962, 1}, {88, 913, 963, 0},
         {43, 914, 964, 0},  {3, 918, 968, 0},  {5, 919, 969, 0},  {1, 920, 970, 1},
     };
@@ -173,21 +160,32 @@ struct Choices {
     std::vector<MODELITEM> expected;
 };
 
-TEST_F(BuildModel, ChoiceLists)
-{
+TEST_F(BuildModel, ChoiceLists) {
     const Choices lists[] = {
-        {"memory", m().mrMemorySizeCount, m().mrMemorySizes,
+        {"memory",
+         m().mrMemorySizeCount,
+         m().mrMemorySizes,
          {{32768, 1180}, {49152, 1181}, {65536, 1181}, {81920, 1181}, {98304, 1181}}},
-        {"media", m().mrMediaTypeCount, m().mrMediaTypes,
+        {"media",
+         m().mrMediaTypeCount,
+         m().mrMediaTypes,
          {{1, 1075}, {2, 1076}, {257, 1077}, {272, 1078}, {274, 1079}}},
         {"resolution", m().mrResolutionCount, m().mrResolutions, {{600, 1098}, {300, 1097}}},
         {"trays", m().mrTrayConfigCount, m().mrTrayConfigs, {{0, 1170}, {1, 1171}, {2, 1172}}},
         {"smoothing", m().mrSmoothingCount, m().mrSmoothing, {{0, 1105}, {2, 1106}}},
         {"toner", m().mrSaveTonerCount, m().mrSaveToner, {{0, 1110}, {1, 1111}}},
-        {"image quality", m().mrImageQualityCount, m().mrImageQuality,
+        {"image quality",
+         m().mrImageQualityCount,
+         m().mrImageQuality,
          {{3, 1152}, {1, 1151}, {2, 1150}}},
-        {"matching", m().mrColorMatchingCount, m().mrColorMatching, {{0, 1120}, {1, 1121}, {2, 1123}}},
-        {"dither", m().mrDitherTypeCount, m().mrDitherTypes, {{259, 1130}, {260, 1133}, {261, 1134}}},
+        {"matching",
+         m().mrColorMatchingCount,
+         m().mrColorMatching,
+         {{0, 1120}, {1, 1121}, {2, 1123}}},
+        {"dither",
+         m().mrDitherTypeCount,
+         m().mrDitherTypes,
+         {{259, 1130}, {260, 1133}, {261, 1134}}},
         {"bits", m().mrBitsPerColorCount, m().mrBitsPerColor, {{1, 1140}, {2, 1142}, {4, 1145}}},
         {"grey", m().mrTrueGrayCount, m().mrTrueGray, {{64, 1160}, {66, 1161}}},
     };
@@ -202,8 +200,7 @@ TEST_F(BuildModel, ChoiceLists)
 }
 
 // Every list holds exactly as many filled entries as its count says.
-TEST_F(BuildModel, CountsMatchFilledEntries)
-{
+TEST_F(BuildModel, CountsMatchFilledEntries) {
     struct List {
         const char* what;
         WORD count;
@@ -241,8 +238,7 @@ TEST_F(BuildModel, CountsMatchFilledEntries)
     }
 }
 
-const PAPERGEOM* FindGeom(const PAPERGEOM* table, LONG paper)
-{
+const PAPERGEOM* FindGeom(const PAPERGEOM* table, LONG paper) {
     for (int i = 0; i < MR_GEOMETRY; ++i) {
         if (static_cast<SHORT>(table[i].mgPaper) == paper) {
             return &table[i];
@@ -251,34 +247,32 @@ const PAPERGEOM* FindGeom(const PAPERGEOM* table, LONG paper)
     return nullptr;
 }
 
-std::vector<LONG> Row(const PAPERGEOM& g)
-{
+std::vector<LONG> Row(const PAPERGEOM& g) {
     const LONG* v = &g.mgPaper;
     return std::vector<LONG>(v, v + sizeof(PAPERGEOM) / sizeof(LONG));
 }
 
-TEST_F(BuildModel, GeometrySampleRows)
-{
+TEST_F(BuildModel, GeometrySampleRows) {
     struct Sample {
         int dpi;
         std::vector<LONG> row;
     } samples[] = {
-        {600, {9, 2100, 2970, 4960, 7015, 4962, 7014, 4680, 6799, 6799, 4680, 4720, 6774, 6774,
-               4720, 119, 119, 119, 119, 120, 120, 120, 120}},
-        {600, {257, 3050, 4570, 7200, 10800, 7200, 10800, 7008, 10320, 10320, 7008, 7008, 10320,
-               10320, 7008, 96, 119, 361, 96, 96, 119, 361, 96}},
-        {600, {14, 2159, 3302, 5100, 7800, 5100, 7800, 4800, 7488, 7552, 4896, 4900, 7600, 7600,
-               4900, 150, 156, 124, 102, 100, 100, 100, 100}},
-        {600, {669, 1100, 2200, 2598, 5196, 2598, 5196, 2598, 5196, 5196, 2598, 2598, 5196, 5196,
-               2598, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {300, {43, 1000, 1480, 1181, 1748, 1180, 1749, 1099, 1639, 1639, 1099, 1061, 1633, 1633,
-               1061, 29, 59, 59, 29, 30, 60, 60, 30}},
-        {300, {88, 1280, 1820, 1511, 2149, 1500, 2169, 1380, 2049, 2049, 1380, 1380, 2049, 2049,
-               1380, 59, 59, 59, 59, 60, 60, 60, 60}},
-        {300, {681, 2032, 3302, 2400, 3900, 2400, 3900, 2248, 3744, 3776, 2296, 2300, 3800, 3800,
-               2300, 75, 75, 60, 50, 50, 50, 50, 50}},
-        {300, {1, 2159, 2794, 2551, 3295, 2550, 3300, 2400, 3159, 3159, 2400, 2430, 3180, 3180,
-               2430, 59, 59, 59, 59, 60, 60, 60, 60}},
+        {600, {9,    2100, 2970, 4960, 7015, 4962, 7014, 4680, 6799, 6799, 4680, 4720,
+               6774, 6774, 4720, 119,  119,  119,  119,  120,  120,  120,  120}},
+        {600, {257,   3050,  4570, 7200, 10800, 7200, 10800, 7008, 10320, 10320, 7008, 7008,
+               10320, 10320, 7008, 96,   119,   361,  96,    96,   119,   361,   96}},
+        {600, {14,   2159, 3302, 5100, 7800, 5100, 7800, 4800, 7488, 7552, 4896, 4900,
+               7600, 7600, 4900, 150,  156,  124,  102,  100,  100,  100,  100}},
+        {600, {669,  1100, 2200, 2598, 5196, 2598, 5196, 2598, 5196, 5196, 2598, 2598,
+               5196, 5196, 2598, 0,    0,    0,    0,    0,    0,    0,    0}},
+        {300, {43,   1000, 1480, 1181, 1748, 1180, 1749, 1099, 1639, 1639, 1099, 1061,
+               1633, 1633, 1061, 29,   59,   59,   29,   30,   60,   60,   30}},
+        {300, {88,   1280, 1820, 1511, 2149, 1500, 2169, 1380, 2049, 2049, 1380, 1380,
+               2049, 2049, 1380, 59,   59,   59,   59,   60,   60,   60,   60}},
+        {300, {681,  2032, 3302, 2400, 3900, 2400, 3900, 2248, 3744, 3776, 2296, 2300,
+               3800, 3800, 2300, 75,   75,   60,   50,   50,   50,   50,   50}},
+        {300, {1,    2159, 2794, 2551, 3295, 2550, 3300, 2400, 3159, 3159, 2400, 2430,
+               3180, 3180, 2430, 59,   59,   59,   59,   60,   60,   60,   60}},
     };
     for (const Sample& s : samples) {
         SCOPED_TRACE(testing::Message() << s.dpi << " dpi, paper " << s.row[0]);
@@ -289,8 +283,7 @@ TEST_F(BuildModel, GeometrySampleRows)
     }
 }
 
-bool Offered(const MODELREC& model, DWORD code)
-{
+bool Offered(const MODELREC& model, DWORD code) {
     for (int i = 0; i < model.mrPaperCount; ++i) {
         if (model.mrPapers[i].miValue == code) {
             return true;
@@ -299,8 +292,7 @@ bool Offered(const MODELREC& model, DWORD code)
     return false;
 }
 
-TEST_F(BuildModel, GeometryTablesCoverThePapers)
-{
+TEST_F(BuildModel, GeometryTablesCoverThePapers) {
     const PAPERGEOM* tables[] = {m().mrGeom300, m().mrGeom600};
     for (const PAPERGEOM* table : tables) {
         int filled = 0;
@@ -345,8 +337,7 @@ TEST_F(BuildModel, GeometryTablesCoverThePapers)
     }
 }
 
-TEST_F(BuildModel, LimitsAndCapabilities)
-{
+TEST_F(BuildModel, LimitsAndCapabilities) {
     EXPECT_EQ(1u, m().mrCollate);
     EXPECT_EQ(1u, m().mrColorDevice);
     EXPECT_EQ(6u, m().mrPrintRate);
@@ -371,16 +362,15 @@ TEST_F(BuildModel, LimitsAndCapabilities)
     EXPECT_EQ(20u, m().mrWmEdgeOffset[3]);
 }
 
-TEST_F(BuildModel, HelpAndFileNames)
-{
+TEST_F(BuildModel, HelpAndFileNames) {
     const std::u16string english = TEXT("tqh405en.hlp>(w95for)");
     const struct {
         int language;
         const WCHAR* help;
     } help[] = {
-        {0, TEXT("tqh405en.hlp>(w95for)")}, {1, TEXT("tqh405de.hlp>(w95for)")},
-        {2, TEXT("tqh405fr.hlp>(w95for)")}, {3, TEXT("tqh405it.hlp>(w95for)")},
-        {4, TEXT("tqh405nl.hlp>(w95for)")}, {5, TEXT("tqh405en.hlp>(w95for)")},
+        {0, TEXT("tqh405en.hlp>(w95for)")},   {1, TEXT("tqh405de.hlp>(w95for)")},
+        {2, TEXT("tqh405fr.hlp>(w95for)")},   {3, TEXT("tqh405it.hlp>(w95for)")},
+        {4, TEXT("tqh405nl.hlp>(w95for)")},   {5, TEXT("tqh405en.hlp>(w95for)")},
         {8, TEXT("zurmekotal.hlp>(w95for)")}, {15, TEXT("tqh405en.hlp>(w95for)")},
     };
     for (const auto& h : help) {
@@ -413,14 +403,14 @@ TEST_F(BuildModel, HelpAndFileNames)
 }
 
 // Byte ranges of the record that DmInitModelRecord leaves as they were.
-std::vector<std::pair<size_t, size_t>> UnwrittenRanges(const MODELREC& k)
-{
+std::vector<std::pair<size_t, size_t>> UnwrittenRanges(const MODELREC& k) {
     std::vector<std::pair<size_t, size_t>> ranges;
     auto behind = [&](size_t offset, size_t entrySize, size_t count, size_t capacity) {
         ranges.emplace_back(offset + entrySize * count, offset + entrySize * capacity);
     };
-#define BEHIND(field, count) \
-    behind(offsetof(MODELREC, field), sizeof(k.field[0]), k.count, sizeof(k.field) / sizeof(k.field[0]))
+#define BEHIND(field, count)                                       \
+    behind(offsetof(MODELREC, field), sizeof(k.field[0]), k.count, \
+           sizeof(k.field) / sizeof(k.field[0]))
     BEHIND(mrDocPages, mrDocPageCount);
     BEHIND(mrQualityPages, mrQualityPageCount);
     BEHIND(mrBasicPages, mrBasicPageCount);
@@ -448,8 +438,7 @@ std::vector<std::pair<size_t, size_t>> UnwrittenRanges(const MODELREC& k)
 
 // Filled over a record full of a pattern, every field is written but the
 // personality and the list entries behind the counts, which keep the pattern.
-TEST_F(BuildModel, WritesEveryFieldButPersonalityAndEntriesBehindCounts)
-{
+TEST_F(BuildModel, WritesEveryFieldButPersonalityAndEntriesBehindCounts) {
     auto dirty = std::make_unique<MODELREC>();
     std::memset(dirty.get(), 0xA5, sizeof(MODELREC));
     DmInitModelRecord(dirty.get());

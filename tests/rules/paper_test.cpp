@@ -11,13 +11,9 @@
 #include "support/model_records.h"
 
 // Found by argument lookup: PAPERPAIR lives in the global namespace.
-static bool operator==(const PAPERPAIR& a, const PAPERPAIR& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
+static bool operator==(const PAPERPAIR& a, const PAPERPAIR& b) { return a.x == b.x && a.y == b.y; }
 
-static std::ostream& operator<<(std::ostream& os, const PAPERPAIR& p)
-{
+static std::ostream& operator<<(std::ostream& os, const PAPERPAIR& p) {
     return os << "(" << p.x << ", " << p.y << ")";
 }
 
@@ -32,10 +28,7 @@ using tqtest::ModelShortName;
 const int kUnlistedWithGeometry[] = {6, 7, 14, 680, 681, 518, 668, 669};
 const int kWithoutGeometry[] = {666, 667, 670, 671, 692, 693};
 
-PAPERPAIR P(LONG x, LONG y)
-{
-    return PAPERPAIR{x, y};
-}
+PAPERPAIR P(LONG x, LONG y) { return PAPERPAIR{x, y}; }
 
 // A record as the merge leaves it: portrait, 600 dpi, normal geometry, tray 1
 // installed with plain paper.
@@ -43,8 +36,7 @@ class PaperTest : public ::testing::Test {
 protected:
     void SetUp() override { UseModel(MODEL_K10); }
 
-    void UseModel(int index)
-    {
+    void UseModel(int index) {
         model_ = MakeModelRecord(index);
         std::memset(&rec_, 0, sizeof(rec_));
         rec_.dm.dmOrientation = DMORIENT_PORTRAIT;
@@ -70,8 +62,7 @@ protected:
 };
 
 // The model's own row for a paper, found independently of the code under test.
-const PAPERGEOM* Row(const MODELREC& m, int paper, int dpi)
-{
+const PAPERGEOM* Row(const MODELREC& m, int paper, int dpi) {
     const PAPERGEOM* table = dpi == 600 ? m.mrGeom600 : m.mrGeom300;
     for (int i = 0; i < MR_GEOMETRY; ++i) {
         if (table[i].mgPaper == paper) {
@@ -83,8 +74,7 @@ const PAPERGEOM* Row(const MODELREC& m, int paper, int dpi)
 
 // ---------------------------------------------------------------- metrics
 
-TEST_F(PaperTest, MetricsOfEveryPaperAtBothResolutionsAndOrientations)
-{
+TEST_F(PaperTest, MetricsOfEveryPaperAtBothResolutionsAndOrientations) {
     const MODELREC& m = M();
     for (int i = 0; i < m.mrPaperCount; ++i) {
         int paper = static_cast<int>(m.mrPapers[i].miValue);
@@ -93,12 +83,16 @@ TEST_F(PaperTest, MetricsOfEveryPaperAtBothResolutionsAndOrientations)
             ASSERT_NE(g, nullptr) << paper;
             for (int bits : {DRVPB_NORMAL, DRVPB_ALTERNATE}) {
                 bool alt = bits == DRVPB_ALTERNATE;
-                SCOPED_TRACE(testing::Message() << "paper " << paper << " dpi " << dpi << " bits " << bits);
+                SCOPED_TRACE(testing::Message()
+                             << "paper " << paper << " dpi " << dpi << " bits " << bits);
                 PAPERPAIR page = alt ? P(g->mgPageWAlt, g->mgPageHAlt) : P(g->mgPageW, g->mgPageH);
-                EXPECT_EQ(P(g->mgWidth, g->mgLength), DmGetPaperMetrics(G(), paper, DMPM_SIZE, bits, 1, dpi));
-                EXPECT_EQ(P(g->mgLength, g->mgWidth), DmGetPaperMetrics(G(), paper, DMPM_SIZE, bits, 2, dpi));
+                EXPECT_EQ(P(g->mgWidth, g->mgLength),
+                          DmGetPaperMetrics(G(), paper, DMPM_SIZE, bits, 1, dpi));
+                EXPECT_EQ(P(g->mgLength, g->mgWidth),
+                          DmGetPaperMetrics(G(), paper, DMPM_SIZE, bits, 2, dpi));
                 EXPECT_EQ(page, DmGetPaperMetrics(G(), paper, DMPM_PAGE, bits, 1, dpi));
-                EXPECT_EQ(P(page.y, page.x), DmGetPaperMetrics(G(), paper, DMPM_PAGE, bits, 2, dpi));
+                EXPECT_EQ(P(page.y, page.x),
+                          DmGetPaperMetrics(G(), paper, DMPM_PAGE, bits, 2, dpi));
                 EXPECT_EQ(alt ? P(g->mgPrnWAlt, g->mgPrnHAlt) : P(g->mgPrnW, g->mgPrnH),
                           DmGetPaperMetrics(G(), paper, DMPM_PRINTABLE, bits, 1, dpi));
                 EXPECT_EQ(alt ? P(g->mgPrnWLAlt, g->mgPrnHLAlt) : P(g->mgPrnWL, g->mgPrnHL),
@@ -116,8 +110,7 @@ TEST_F(PaperTest, MetricsOfEveryPaperAtBothResolutionsAndOrientations)
     }
 }
 
-TEST_F(PaperTest, KnownValuesOfTheTables)
-{
+TEST_F(PaperTest, KnownValuesOfTheTables) {
     EXPECT_EQ(P(2970, 2100), DmGetPaperSize(G(), &rec_, DMPAPER_A4, 2));
     EXPECT_EQ(P(4680, 6799), DmGetPrintablePixels(G(), &rec_, DMPAPER_A4, 1));
     rec_.pd.pdPaperBits = DRVPB_ALTERNATE;
@@ -137,8 +130,7 @@ TEST_F(PaperTest, KnownValuesOfTheTables)
     EXPECT_EQ(P(1056, 2404), DmGetPaperSize(G(), &rec_, DRVPAPER_668, 1));
 }
 
-TEST_F(PaperTest, PapersWithoutGeometryGiveZeros)
-{
+TEST_F(PaperTest, PapersWithoutGeometryGiveZeros) {
     for (int paper : kWithoutGeometry) {
         for (int kind = DMPM_SIZE; kind <= DMPM_OFFSET; ++kind) {
             EXPECT_EQ(P(0, 0), DmGetPaperMetrics(G(), paper, kind, 1, 1, 600)) << paper;
@@ -150,7 +142,8 @@ TEST_F(PaperTest, PapersWithoutGeometryGiveZeros)
     DRVGLOBALS empty = {};
     EXPECT_EQ(P(0, 0), DmGetPaperMetrics(&empty, DMPAPER_A4, DMPM_SIZE, 1, 1, 600));
     EXPECT_EQ(P(0, 0), DmGetPrintablePixels(G(), nullptr, DMPAPER_A4, 1));
-    EXPECT_EQ(P(2100, 2970), DmGetPaperSize(G(), nullptr, DMPAPER_A4, 1)) << "the record is not read";
+    EXPECT_EQ(P(2100, 2970), DmGetPaperSize(G(), nullptr, DMPAPER_A4, 1))
+        << "the record is not read";
     // Any other kind answers with the orientation.
     EXPECT_EQ(P(2, 2), DmGetPaperMetrics(G(), DMPAPER_A4, 0, 1, 2, 600));
     EXPECT_EQ(P(1, 1), DmGetPaperMetrics(G(), DMPAPER_A4, 5, 1, 1, 600));
@@ -161,13 +154,12 @@ TEST_F(PaperTest, PapersWithoutGeometryGiveZeros)
 struct SetPaperCase {
     int paper;
     int orientation;
-    short expectSize;  // dmPaperSize
-    bool expectFields; // DM_PAPERLENGTH and DM_PAPERWIDTH set
+    short expectSize;   // dmPaperSize
+    bool expectFields;  // DM_PAPERLENGTH and DM_PAPERWIDTH set
     SHORT length, width, lengthPx, widthPx;
 };
 
-TEST_F(PaperTest, SetPaperSizeForTableCodes)
-{
+TEST_F(PaperTest, SetPaperSizeForTableCodes) {
     const SetPaperCase cases[] = {
         {DMPAPER_A4, 1, 9, false, 2970, 2100, 6799, 4680},
         {DMPAPER_A4, 2, 9, false, 2100, 2970, 4680, 6799},
@@ -206,13 +198,12 @@ struct UserSizeCase {
     short maxWidth;  // mrMaxUserWidth for the case
     int orientation;
     int dpi;
-    short length, width;              // requested
-    short keptLength, keptWidth;      // dmPaperLength, dmPaperWidth after
-    SHORT lengthPx, widthPx;          // pdPageLengthPx, pdPageWidthPx
+    short length, width;          // requested
+    short keptLength, keptWidth;  // dmPaperLength, dmPaperWidth after
+    SHORT lengthPx, widthPx;      // pdPageLengthPx, pdPageWidthPx
 };
 
-TEST_F(PaperTest, SetPaperSizeForTheUserSize)
-{
+TEST_F(PaperTest, SetPaperSizeForTheUserSize) {
     const UserSizeCase cases[] = {
         {MODEL_K10, 2970, 1, 600, 5000, 2000, 4320, 2000, 10204, 4724},
         {MODEL_K10, 2970, 1, 600, 1000, 500, 1480, 900, 3496, 2125},
@@ -226,8 +217,9 @@ TEST_F(PaperTest, SetPaperSizeForTheUserSize)
         {MODEL_K30, 3300, 2, 600, 3000, 3300, 3000, 3300, 7615, 7086},
     };
     for (const UserSizeCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << ModelShortName(c.model) << " " << c.length << " x " << c.width
-                                        << " orientation " << c.orientation << " dpi " << c.dpi);
+        SCOPED_TRACE(testing::Message()
+                     << ModelShortName(c.model) << " " << c.length << " x " << c.width
+                     << " orientation " << c.orientation << " dpi " << c.dpi);
         UseModel(c.model);
         M().mrMaxUserWidth = c.maxWidth;
         rec_.dm.dmOrientation = static_cast<short>(c.orientation);
@@ -243,12 +235,12 @@ TEST_F(PaperTest, SetPaperSizeForTheUserSize)
         EXPECT_EQ(land ? c.keptLength : c.keptWidth, rec_.pd.pdPageWidth);
         EXPECT_EQ(c.lengthPx, rec_.pd.pdPageLengthPx);
         EXPECT_EQ(c.widthPx, rec_.pd.pdPageWidthPx);
-        EXPECT_EQ(DWORD(DM_PAPERLENGTH | DM_PAPERWIDTH), rec_.dm.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH));
+        EXPECT_EQ(DWORD(DM_PAPERLENGTH | DM_PAPERWIDTH),
+                  rec_.dm.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH));
     }
 }
 
-TEST_F(PaperTest, SetPaperSizeOfferedUserSizeAndMissingModel)
-{
+TEST_F(PaperTest, SetPaperSizeOfferedUserSizeAndMissingModel) {
     M().mrPapers[M().mrPaperCount++] = MODELITEM{DRVPAPER_USER, 0};
     rec_.dm.dmPaperLength = 2000;
     rec_.dm.dmPaperWidth = 1000;
@@ -263,14 +255,14 @@ TEST_F(PaperTest, SetPaperSizeOfferedUserSizeAndMissingModel)
     EXPECT_EQ(0, std::memcmp(&before, &rec_, sizeof(rec_)));
 }
 
-TEST_F(PaperTest, PageAndOutputPaperOfEveryPaper)
-{
+TEST_F(PaperTest, PageAndOutputPaperOfEveryPaper) {
     const MODELREC& m = M();
     for (int i = 0; i < m.mrPaperCount; ++i) {
         int paper = static_cast<int>(m.mrPapers[i].miValue);
         for (int dpi : {300, 600}) {
             for (int o : {1, 2}) {
-                SCOPED_TRACE(testing::Message() << "paper " << paper << " dpi " << dpi << " orientation " << o);
+                SCOPED_TRACE(testing::Message()
+                             << "paper " << paper << " dpi " << dpi << " orientation " << o);
                 const PAPERGEOM* size = Row(m, paper, 300);
                 const PAPERGEOM* g = Row(m, paper, dpi);
                 ASSERT_NE(g, nullptr);
@@ -300,8 +292,7 @@ TEST_F(PaperTest, PageAndOutputPaperOfEveryPaper)
 
 // ---------------------------------------------------------------- output paper
 
-TEST_F(PaperTest, SetOutputPaper)
-{
+TEST_F(PaperTest, SetOutputPaper) {
     DmSetOutputPaper(G(), &rec_, 8);
     EXPECT_EQ(8, rec_.pd.pdOutputPaper);
     EXPECT_EQ(4200, rec_.pd.pdOutputLength);
@@ -334,8 +325,7 @@ TEST_F(PaperTest, SetOutputPaper)
     EXPECT_EQ(2970, rec_.pd.pdOutputLength);
 }
 
-TEST_F(PaperTest, SetOutputPaperUserSizeTakesThePage)
-{
+TEST_F(PaperTest, SetOutputPaperUserSizeTakesThePage) {
     rec_.pd.pdPageLength = 2500;
     rec_.pd.pdPageWidth = 1500;
     rec_.pd.pdPageLengthPx = 5905;
@@ -350,8 +340,7 @@ TEST_F(PaperTest, SetOutputPaperUserSizeTakesThePage)
 
 // ---------------------------------------------------------------- fit to page
 
-TEST_F(PaperTest, ComputeScaleA4OnA3StoresTruncatedReturnsRounded)
-{
+TEST_F(PaperTest, ComputeScaleA4OnA3StoresTruncatedReturnsRounded) {
     EXPECT_EQ(143, DmComputeScale(G(), &rec_, 8));
     EXPECT_EQ(142, rec_.pd.pdScalePercent);
     // A3 on A4: the width decides, 100 x 4680 / 6720 = 69.64.
@@ -370,12 +359,11 @@ struct ScaleCase {
 };
 
 // User-size page onto a user-size target, to reach exact and half-way ratios.
-TEST_F(PaperTest, ComputeScaleRoundsToTheNearest)
-{
+TEST_F(PaperTest, ComputeScaleRoundsToTheNearest) {
     const ScaleCase cases[] = {
         {1000, 1000, 1600, 1600, 160, 160},  // exact: no rounding up
         {3000, 3000, 1001, 1001, 33, 33},
-        {3000, 3000, 1005, 1005, 33, 34},    // half way rounds up
+        {3000, 3000, 1005, 1005, 33, 34},  // half way rounds up
         {3000, 3000, 1004, 2000, 33, 33},
         {2000, 1000, 3000, 1000, 100, 100},  // the length decides
         {2000, 1000, 3000, 999, 99, 100},
@@ -383,7 +371,8 @@ TEST_F(PaperTest, ComputeScaleRoundsToTheNearest)
     };
     rec_.dm.dmPaperSize = DRVPAPER_USER;
     for (const ScaleCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.pageW << "x" << c.pageL << " on " << c.targetW << "x" << c.targetL);
+        SCOPED_TRACE(testing::Message()
+                     << c.pageW << "x" << c.pageL << " on " << c.targetW << "x" << c.targetL);
         rec_.pd.pdPageWidthPx = c.pageW;
         rec_.pd.pdPageLengthPx = c.pageL;
         rec_.pd.pdOutputWidthPx = c.targetW;
@@ -393,8 +382,7 @@ TEST_F(PaperTest, ComputeScaleRoundsToTheNearest)
     }
 }
 
-TEST_F(PaperTest, ComputeScaleWithoutGeometryNeverDivides)
-{
+TEST_F(PaperTest, ComputeScaleWithoutGeometryNeverDivides) {
     for (int paper : kWithoutGeometry) {
         rec_.dm.dmPaperSize = static_cast<short>(paper);
         rec_.pd.pdScalePercent = 7;
@@ -422,18 +410,13 @@ struct PosterCase {
     int percent;
 };
 
-TEST_F(PaperTest, PosterScaleForEveryMode)
-{
+TEST_F(PaperTest, PosterScaleForEveryMode) {
     // A4 sheets and an A4 page at 600 dpi, 15 mm overlap: a = 354 pixels.
     const PosterCase cases[] = {
-        {2, 1, 6799, 9006, 100},
-        {2, 2, 13244, 4680, 100},
-        {4, 1, 13244, 9006, 192},
-        {8, 1, 13244, 17658, 194},
-        {8, 2, 26134, 9006, 192},
-        {9, 1, 19689, 13332, 284},
-        {16, 1, 26134, 17658, 377},
-        {64, 1, 20000, 9000, 192},    // by size: the caller's prepared values
+        {2, 1, 6799, 9006, 100},    {2, 2, 13244, 4680, 100},  {4, 1, 13244, 9006, 192},
+        {8, 1, 13244, 17658, 194},  {8, 2, 26134, 9006, 192},  {9, 1, 19689, 13332, 284},
+        {16, 1, 26134, 17658, 377}, {64, 1, 20000, 9000, 192},  // by size: the caller's prepared
+                                                                // values
         {128, 1, 13598, 9360, 200},
     };
     for (const PosterCase& c : cases) {
@@ -454,8 +437,7 @@ TEST_F(PaperTest, PosterScaleForEveryMode)
     }
 }
 
-TEST_F(PaperTest, PosterTargetsClampInsteadOfWrapping)
-{
+TEST_F(PaperTest, PosterTargetsClampInsteadOfWrapping) {
     // Sixteen A3 sheets at 600 dpi: 4 x 9720 - 3 x 354 = 37818 pixels long.
     rec_.pd.pdPosterMode = 16;
     rec_.pd.pdPosterOverlapY = 15;
@@ -475,8 +457,7 @@ TEST_F(PaperTest, PosterTargetsClampInsteadOfWrapping)
     EXPECT_EQ(0, rec_.pd.pdTargetWidthPx);
 }
 
-TEST_F(PaperTest, PosterScaleWithoutPageSizeNeverDivides)
-{
+TEST_F(PaperTest, PosterScaleWithoutPageSizeNeverDivides) {
     rec_.pd.pdPosterMode = 4;
     rec_.pd.pdPosterLengthPx = 6799;
     rec_.pd.pdPosterWidthPx = 4680;
@@ -490,8 +471,7 @@ TEST_F(PaperTest, PosterScaleWithoutPageSizeNeverDivides)
 
 // ---------------------------------------------------------------- feed codes
 
-TEST_F(PaperTest, FeedCodeOfModelsWithoutTrayRulesComesFromThePaperList)
-{
+TEST_F(PaperTest, FeedCodeOfModelsWithoutTrayRulesComesFromThePaperList) {
     for (int model : kAllModels) {
         if (model == MODEL_K10 || model == MODEL_K20 || model == MODEL_K30) {
             continue;
@@ -511,8 +491,7 @@ TEST_F(PaperTest, FeedCodeOfModelsWithoutTrayRulesComesFromThePaperList)
     }
 }
 
-TEST_F(PaperTest, FeedCodeOnK10BothEdgesFallBackToThePaperList)
-{
+TEST_F(PaperTest, FeedCodeOnK10BothEdgesFallBackToThePaperList) {
     rec_.pd.pdOutputPaper = DMPAPER_A4;
     rec_.pd.pdBaseTrayPaper[0] = DMPAPER_A4;
     rec_.pd.pdTrayFeed[DRVTRAY_BASE] = DRVTRAY_TRAY1;
@@ -533,8 +512,7 @@ struct TrayCase {
     DWORD expect;
 };
 
-TEST_F(PaperTest, FeedCodeFromTheTraysOfTheSource)
-{
+TEST_F(PaperTest, FeedCodeFromTheTraysOfTheSource) {
     const WORD A4 = DMPAPER_A4;
     const WORD A3 = 8;
     const TrayCase cases[] = {
@@ -544,7 +522,8 @@ TEST_F(PaperTest, FeedCodeFromTheTraysOfTheSource)
         {"media differ under automatic", MODEL_K10, DRVSRC_AUTO, A4, A3, A3, A3, 1, 0, 0, 2, 0},
         {"option tray 4 counts as code 1", MODEL_K20, DRVSRC_AUTO, A3, A3, A4, A3, 0, 0, 0, 1, 1},
         {"tray 1 source ignores media", MODEL_K10, DRVSRC_TRAY1, A4, A3, A3, A3, 1, 0, 0, 2, 1},
-        {"tray 1 source ignores other trays", MODEL_K10, DRVSRC_TRAY1, A3, A4, A3, A3, 0, 1, 0, 1, 0},
+        {"tray 1 source ignores other trays", MODEL_K10, DRVSRC_TRAY1, A3, A4, A3, A3, 0, 1, 0, 1,
+         0},
         {"option tray 1 source", MODEL_K30, DRVSRC_OPTTRAY1, A3, A4, A3, A3, 0, 1, 0, 1, 1},
         {"option tray 4 source", MODEL_K10, DRVSRC_OPTTRAY4, A3, A3, A4, A3, 0, 0, 0, 1, 1},
         {"bypass on K10 by its bit", MODEL_K10, DRVSRC_BYPASS, A3, A3, A3, A4, 0, 0, 1, 1, 1},
@@ -575,8 +554,7 @@ TEST_F(PaperTest, FeedCodeFromTheTraysOfTheSource)
     }
 }
 
-TEST_F(PaperTest, FeedCodeMatchesThePosterPaperWhenPostersAreOn)
-{
+TEST_F(PaperTest, FeedCodeMatchesThePosterPaperWhenPostersAreOn) {
     rec_.pd.pdOutputPaper = DMPAPER_A4;
     rec_.pd.pdPosterPaper = 8;
     rec_.pd.pdBaseTrayPaper[0] = 8;
@@ -597,8 +575,7 @@ struct FinishFeedCase {
     DWORD expect;  // both edges hold the paper; A4's list entry is 1
 };
 
-TEST_F(PaperTest, FeedCodeByTheFinishingPosition)
-{
+TEST_F(PaperTest, FeedCodeByTheFinishingPosition) {
     const FinishFeedCase cases[] = {
         // K10, K20, duplex off: kind 1 at 1 and kind 2 at 2 decide.
         {MODEL_K10, 1, false, false, false, 1, 1, 3, 2, 0},
@@ -616,20 +593,20 @@ TEST_F(PaperTest, FeedCodeByTheFinishingPosition)
         {MODEL_K30, 1, false, false, false, 6, 4, 3, 2, 1},
         {MODEL_K30, 2, false, false, false, 6, 5, 3, 2, 0},
         {MODEL_K30, 2, false, false, false, 6, 3, 3, 2, 1},
-        {MODEL_K30, 1, false, false, false, 1, 1, 3, 2, 1},   // not kind 6
-        {MODEL_K30, 1, false, false, false, 6, 3, 3, 1, 1},   // cache 1 drops edge 0
-        {MODEL_K30, 1, false, false, false, 1, 1, 3, 0, 0},   // cache 0 drops edge 1
+        {MODEL_K30, 1, false, false, false, 1, 1, 3, 2, 1},  // not kind 6
+        {MODEL_K30, 1, false, false, false, 6, 3, 3, 1, 1},  // cache 1 drops edge 0
+        {MODEL_K30, 1, false, false, false, 1, 1, 3, 0, 0},  // cache 0 drops edge 1
         {MODEL_K30, 1, false, true, false, 6, 3, 1, 2, 0},
-        {MODEL_K30, 1, false, true, false, 6, 3, 3, 2, 1},    // binding does not match
+        {MODEL_K30, 1, false, true, false, 6, 3, 3, 2, 1},  // binding does not match
         {MODEL_K30, 1, false, true, false, 6, 4, 2, 2, 1},
         {MODEL_K30, 2, false, true, false, 6, 5, 3, 2, 0},
         {MODEL_K30, 2, false, true, false, 6, 3, 1, 2, 1},
     };
     for (const FinishFeedCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << ModelShortName(c.model) << " o" << c.orientation << " twoUp "
-                                        << c.twoUp << " duplex " << c.duplex << " reverse " << c.reverse
-                                        << " kind " << c.kind << " pos " << c.position << " bind "
-                                        << c.binding << " cache " << c.cache);
+        SCOPED_TRACE(testing::Message()
+                     << ModelShortName(c.model) << " o" << c.orientation << " twoUp " << c.twoUp
+                     << " duplex " << c.duplex << " reverse " << c.reverse << " kind " << c.kind
+                     << " pos " << c.position << " bind " << c.binding << " cache " << c.cache);
         UseModel(c.model);
         PRIVDEVMODE& pd = rec_.pd;
         rec_.dm.dmOrientation = static_cast<short>(c.orientation);
@@ -656,8 +633,7 @@ TEST_F(PaperTest, FeedCodeByTheFinishingPosition)
 
 // ---------------------------------------------------------------- rotation
 
-TEST_F(PaperTest, RotationRowOfEveryModel)
-{
+TEST_F(PaperTest, RotationRowOfEveryModel) {
     const int rowB[8] = {0, 90, 270, 0, 90, 0, 0, 270};
     const int rowOther[8] = {0, 90, 90, 0, 90, 0, 0, 90};
     for (int model : kAllModels) {
@@ -670,7 +646,8 @@ TEST_F(PaperTest, RotationRowOfEveryModel)
             rec_.pd.pdNupRows = 2;
             for (DWORD feed = 0; feed < 2; ++feed) {
                 for (int o = 1; o <= 2; ++o) {
-                    EXPECT_EQ(row[(o - 1) + 2 * feed + 4 * twoUp], DmGetRotation(G(), &rec_, feed, o))
+                    EXPECT_EQ(row[(o - 1) + 2 * feed + 4 * twoUp],
+                              DmGetRotation(G(), &rec_, feed, o))
                         << "feed " << feed << " orientation " << o << " two-up " << twoUp;
                 }
             }
@@ -684,8 +661,7 @@ TEST_F(PaperTest, RotationRowOfEveryModel)
     EXPECT_EQ(270, DmGetRotation(G(), &rec_, 0x10001, 1));
 }
 
-TEST_F(PaperTest, RotationRefusesValuesOutsideTheTable)
-{
+TEST_F(PaperTest, RotationRefusesValuesOutsideTheTable) {
     rec_.pd.pdNupOn = 1;
     rec_.pd.pdNupColumns = 2;
     rec_.pd.pdNupRows = 1;
@@ -694,7 +670,8 @@ TEST_F(PaperTest, RotationRefusesValuesOutsideTheTable)
         int orientation;
     } cases[] = {{0, 0}, {1, 3}, {0, -1}, {2, 1}, {0xFF, 2}, {1, 32767}};
     for (const auto& c : cases) {
-        EXPECT_EQ(0, DmGetRotation(G(), &rec_, c.feed, c.orientation)) << c.feed << " " << c.orientation;
+        EXPECT_EQ(0, DmGetRotation(G(), &rec_, c.feed, c.orientation))
+            << c.feed << " " << c.orientation;
     }
     EXPECT_EQ(0, DmGetRotation(G(), nullptr, 1, 1));
     EXPECT_EQ(90, DmGetRotation(nullptr, &rec_, 1, 2)) << "no model: the common row";
@@ -702,8 +679,7 @@ TEST_F(PaperTest, RotationRefusesValuesOutsideTheTable)
 
 // ---------------------------------------------------------------- paper lists
 
-TEST(PaperLists, DuplexPapersByModel)
-{
+TEST(PaperLists, DuplexPapersByModel) {
     const int common[] = {8, 12, 9, 13, 14, 3, 5, 1};
     for (int model : kAllModels) {
         SCOPED_TRACE(ModelShortName(model));
@@ -723,9 +699,9 @@ TEST(PaperLists, DuplexPapersByModel)
     EXPECT_EQ(0, DmIsDuplexPaper(nullptr, DMPAPER_A4));
 }
 
-TEST(PaperLists, BypassAndOutputFunctionPapers)
-{
-    const int bypassK10[] = {257, 70, 88, 43, 680, 681, 7, 518, 668, 669, 670, 671, 692, 693, 666, 256};
+TEST(PaperLists, BypassAndOutputFunctionPapers) {
+    const int bypassK10[] = {257, 70,  88,  43,  680, 681, 7,   518,
+                             668, 669, 670, 671, 692, 693, 666, 256};
     const int bypassK30[] = {667, 257, 70, 88, 43, 7, 518, 668, 669, 670, 671, 692, 693, 666, 256};
     for (int paper : bypassK10) {
         EXPECT_EQ(1, DmIsBypassPaperK10(paper)) << paper;
@@ -746,7 +722,8 @@ TEST(PaperLists, BypassAndOutputFunctionPapers)
         auto rec = MakeModelRecord(model);
         bool k30 = model == MODEL_K30;
         for (int paper : outputK30) {
-            EXPECT_EQ(1, DmIsK30OutputPaper(&rec->globals, paper)) << ModelShortName(model) << " " << paper;
+            EXPECT_EQ(1, DmIsK30OutputPaper(&rec->globals, paper))
+                << ModelShortName(model) << " " << paper;
         }
         for (int paper : {70, 88, 43, 7, 256, 518}) {
             EXPECT_EQ(k30 ? 0 : 1, DmIsK30OutputPaper(&rec->globals, paper))

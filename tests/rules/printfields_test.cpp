@@ -15,16 +15,14 @@ namespace {
 
 class PrintFieldsTest : public tqtest::RootTest {
 protected:
-    void Use(int index)
-    {
+    void Use(int index) {
         rec_ = tqtest::MakeModelRecord(index);
         globals_ = &rec_->globals;
     }
 
     // A default record of the model with the given page, as the merge leaves
     // it before the derived fields.
-    DRVDEVMODE Record(short paper, short orientation, short dpi = 600)
-    {
+    DRVDEVMODE Record(short paper, short orientation, short dpi = 600) {
         DRVDEVMODE r;
         std::memset(&r, 0, sizeof r);
         DmBuildDefaultDevModeNoIni(globals_, &r);
@@ -39,8 +37,7 @@ protected:
     DRVGLOBALS* globals_ = nullptr;
 };
 
-TEST_F(PrintFieldsTest, A4PortraitAt600Dpi)
-{
+TEST_F(PrintFieldsTest, A4PortraitAt600Dpi) {
     Use(MODEL_K10);
     DRVDEVMODE r = Record(DMPAPER_A4, DMORIENT_PORTRAIT);
     EXPECT_EQ(DmFinalizeDevMode(globals_, &r), r.pd.pdDriverDir);
@@ -51,11 +48,11 @@ TEST_F(PrintFieldsTest, A4PortraitAt600Dpi)
     EXPECT_EQ(r.pd.pdEdgeMargin1, 119);
     EXPECT_EQ(r.pd.pdTargetLengthPx, r.pd.pdOutputLengthPx);
     EXPECT_EQ(r.pd.pdTargetWidthPx, r.pd.pdOutputWidthPx);
-    EXPECT_EQ(std::u16string(r.pd.pdDriverDir), u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3");
+    EXPECT_EQ(std::u16string(r.pd.pdDriverDir),
+              u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3");
 }
 
-TEST_F(PrintFieldsTest, PostcardMarginsByVariantAndResolution)
-{
+TEST_F(PrintFieldsTest, PostcardMarginsByVariantAndResolution) {
     struct Case {
         BYTE variant;
         short dpi;
@@ -83,8 +80,7 @@ TEST_F(PrintFieldsTest, PostcardMarginsByVariantAndResolution)
     EXPECT_TRUE(r.pd.pdPaperBits & DRVPB_POSTCARD);
 }
 
-TEST_F(PrintFieldsTest, UserSizePixelsFollowOrientation)
-{
+TEST_F(PrintFieldsTest, UserSizePixelsFollowOrientation) {
     Use(MODEL_K10);
     for (short orientation : {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}) {
         DRVDEVMODE r = Record(DMPAPER_A4, orientation);
@@ -100,8 +96,7 @@ TEST_F(PrintFieldsTest, UserSizePixelsFollowOrientation)
     }
 }
 
-TEST_F(PrintFieldsTest, WideUserSizeIsCentredOnTheWidestPaper)
-{
+TEST_F(PrintFieldsTest, WideUserSizeIsCentredOnTheWidestPaper) {
     struct Case {
         int model;
         short width;
@@ -122,17 +117,14 @@ TEST_F(PrintFieldsTest, WideUserSizeIsCentredOnTheWidestPaper)
     }
 }
 
-TEST_F(PrintFieldsTest, TwoUpArrangement)
-{
+TEST_F(PrintFieldsTest, TwoUpArrangement) {
     struct Case {
         short orientation;
         BYTE columns, rows, layout;
         BYTE columnsAfter, rowsAfter, layoutAfter;
     } const kCases[] = {
-        {DMORIENT_PORTRAIT, 2, 1, 1, 1, 2, 4},
-        {DMORIENT_LANDSCAPE, 2, 1, 1, 2, 1, 1},
-        {DMORIENT_LANDSCAPE, 1, 2, 3, 2, 1, 1},
-        {DMORIENT_PORTRAIT, 1, 2, 3, 1, 2, 3},
+        {DMORIENT_PORTRAIT, 2, 1, 1, 1, 2, 4},  {DMORIENT_LANDSCAPE, 2, 1, 1, 2, 1, 1},
+        {DMORIENT_LANDSCAPE, 1, 2, 3, 2, 1, 1}, {DMORIENT_PORTRAIT, 1, 2, 3, 1, 2, 3},
         {DMORIENT_PORTRAIT, 2, 2, 2, 2, 2, 2},
     };
     Use(MODEL_K10);
@@ -149,8 +141,7 @@ TEST_F(PrintFieldsTest, TwoUpArrangement)
     }
 }
 
-TEST_F(PrintFieldsTest, PageAngleByRotationIndex)
-{
+TEST_F(PrintFieldsTest, PageAngleByRotationIndex) {
     // Index (orientation - 1) + 2 x feed code + 4 x two-up. A3 feeds short
     // edge first (feed code 0), A4 long edge first (1).
     const SHORT kB10[8] = {0, 90, 270, 0, 90, 0, 0, 270};
@@ -172,16 +163,15 @@ TEST_F(PrintFieldsTest, PageAngleByRotationIndex)
     }
 }
 
-TEST_F(PrintFieldsTest, PosterSheetOrientationAndSource)
-{
+TEST_F(PrintFieldsTest, PosterSheetOrientationAndSource) {
     struct Case {
         BYTE mode;
         short orientation;
         SHORT posterOrientation;
         bool source;
     } const kCases[] = {
-        {2, DMORIENT_PORTRAIT, 2, true},  {8, DMORIENT_LANDSCAPE, 1, true},
-        {4, DMORIENT_PORTRAIT, 1, true},  {16, DMORIENT_LANDSCAPE, 2, true},
+        {2, DMORIENT_PORTRAIT, 2, true},    {8, DMORIENT_LANDSCAPE, 1, true},
+        {4, DMORIENT_PORTRAIT, 1, true},    {16, DMORIENT_LANDSCAPE, 2, true},
         {64, DMORIENT_LANDSCAPE, 2, false},
     };
     Use(MODEL_K10);
@@ -207,8 +197,7 @@ TEST_F(PrintFieldsTest, PosterSheetOrientationAndSource)
     EXPECT_EQ(r.pd.pdPosterLength, 9);
 }
 
-TEST_F(PrintFieldsTest, BookletSheetLiesAcrossThePage)
-{
+TEST_F(PrintFieldsTest, BookletSheetLiesAcrossThePage) {
     Use(MODEL_K10);
     DRVDEVMODE r = Record(DMPAPER_A4, DMORIENT_PORTRAIT);
     r.pd.pdBookletFlags = DRVBOOK_ON;

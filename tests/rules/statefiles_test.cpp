@@ -18,15 +18,13 @@ namespace {
 
 class StateFileTest : public tqtest::RootTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         model_ = tqtest::MakeModelRecord(MODEL_K10);
         winplat::SetTerminalServices(false);
         syn_ = winplat::HostPath(u"C:\\_keslc\\zntc40.syn");
         env_ = winplat::HostPath(u"C:\\WINDOWS\\system32\\zntc40.env");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         winplat::SetTerminalServices(false);
         winplat::FailFileOpAt(winplat::FileOp::Open, 0);
         winplat::FailFileOpAt(winplat::FileOp::Read, 0);
@@ -42,22 +40,17 @@ protected:
 };
 
 // Bytes to write, in a buffer the call may take as its own.
-char* Text(const char* bytes)
-{
+char* Text(const char* bytes) {
     static char scratch[8];
     std::strncpy(scratch, bytes, sizeof(scratch) - 1);
     return scratch;
 }
 
-std::string Bytes(const char* buffer, size_t n)
-{
-    return std::string(buffer, n);
-}
+std::string Bytes(const char* buffer, size_t n) { return std::string(buffer, n); }
 
 // ---------------------------------------------------------------- zntc40.syn
 
-TEST_F(StateFileTest, MissingSynFileIsCreatedEmptyAndReadsAsZeros)
-{
+TEST_F(StateFileTest, MissingSynFileIsCreatedEmptyAndReadsAsZeros) {
     char buffer[3] = {'x', 'x', 'x'};
     EXPECT_EQ(1, DmAccessSynFile(G(), buffer, 3, 0));
     EXPECT_EQ("000", Bytes(buffer, 3));
@@ -66,8 +59,7 @@ TEST_F(StateFileTest, MissingSynFileIsCreatedEmptyAndReadsAsZeros)
     EXPECT_EQ(0u, winplat::OpenFileHandles());
 }
 
-TEST_F(StateFileTest, SynFileReadModifyWrite)
-{
+TEST_F(StateFileTest, SynFileReadModifyWrite) {
     tqtest::WriteHostFile(syn_, "001");
     // Bytes 0 and 1 are written together; byte 2 stays.
     EXPECT_EQ(1, DmAccessSynFile(G(), Text("20"), 2, 1));
@@ -88,8 +80,7 @@ TEST_F(StateFileTest, SynFileReadModifyWrite)
     EXPECT_EQ(0u, winplat::OpenFileHandles());
 }
 
-TEST_F(StateFileTest, ShortSynFileReadsItsBytesThenZerosAndFails)
-{
+TEST_F(StateFileTest, ShortSynFileReadsItsBytesThenZerosAndFails) {
     tqtest::WriteHostFile(syn_, "2");
     char buffer[3] = {'x', 'x', 'x'};
     EXPECT_EQ(0, DmAccessSynFile(G(), buffer, 3, 0));
@@ -97,8 +88,7 @@ TEST_F(StateFileTest, ShortSynFileReadsItsBytesThenZerosAndFails)
     EXPECT_EQ("2", tqtest::ReadHostFile(syn_)) << "reading does not change the file";
 }
 
-TEST_F(StateFileTest, MissingWorkFolderLeavesBufferAndCreatesNothing)
-{
+TEST_F(StateFileTest, MissingWorkFolderLeavesBufferAndCreatesNothing) {
     std::filesystem::remove_all(root_.host("c/_keslc"));
     char buffer[3] = {'1', '1', '1'};
     EXPECT_EQ(0, DmAccessSynFile(G(), buffer, 3, 0));
@@ -108,8 +98,7 @@ TEST_F(StateFileTest, MissingWorkFolderLeavesBufferAndCreatesNothing)
     EXPECT_EQ(0, DmStoreSessionFlag(G()));
 }
 
-TEST_F(StateFileTest, FailedFileOperationsAreReported)
-{
+TEST_F(StateFileTest, FailedFileOperationsAreReported) {
     tqtest::WriteHostFile(syn_, "120");
     char buffer[3] = {'x', 'x', 'x'};
     winplat::FailFileOpAt(winplat::FileOp::Read, 1);
@@ -134,8 +123,7 @@ TEST_F(StateFileTest, FailedFileOperationsAreReported)
 
 // ---------------------------------------------------------------- zntc40.env
 
-TEST_F(StateFileTest, EnvFileHoldsTheFlagWordLittleEndian)
-{
+TEST_F(StateFileTest, EnvFileHoldsTheFlagWordLittleEndian) {
     DWORD flags = 0xAAAAAAAA;
     EXPECT_EQ(0, DmAccessEnvFile(G(), &flags, 4, 0));
     EXPECT_EQ(0xAAAAAAAAu, flags);
@@ -150,8 +138,7 @@ TEST_F(StateFileTest, EnvFileHoldsTheFlagWordLittleEndian)
     EXPECT_EQ(std::string("\x00\x00\x00\x01", 4), tqtest::ReadHostFile(env_));
 }
 
-TEST_F(StateFileTest, ShortEnvFileLeavesTheBuffer)
-{
+TEST_F(StateFileTest, ShortEnvFileLeavesTheBuffer) {
     for (const char* contents : {"", "\x01\x02"}) {
         tqtest::WriteHostFile(env_, contents);
         DWORD flags = 0x12345678;
@@ -162,23 +149,20 @@ TEST_F(StateFileTest, ShortEnvFileLeavesTheBuffer)
 
 // ---------------------------------------------------------------- sessions
 
-TEST_F(StateFileTest, TerminalServerFollowsTheSystem)
-{
+TEST_F(StateFileTest, TerminalServerFollowsTheSystem) {
     EXPECT_EQ(0, DmIsTerminalServer());
     winplat::SetTerminalServices(true);
     EXPECT_EQ(1, DmIsTerminalServer());
 }
 
-TEST_F(StateFileTest, StoreSessionFlagKeepsTheFirstTwoBytes)
-{
+TEST_F(StateFileTest, StoreSessionFlagKeepsTheFirstTwoBytes) {
     const struct {
         const char* before;  // nullptr: no file
         bool terminal;
         const char* after;
     } cases[] = {
-        {nullptr, true, "001"}, {nullptr, false, "000"}, {"", true, "001"},
-        {"21", true, "211"},    {"210", false, "210"},   {"201", false, "200"},
-        {"1", true, "101"},     {"1101", true, "1111"},
+        {nullptr, true, "001"}, {nullptr, false, "000"}, {"", true, "001"},  {"21", true, "211"},
+        {"210", false, "210"},  {"201", false, "200"},   {"1", true, "101"}, {"1101", true, "1111"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before != nullptr ? c.before : "no file");
@@ -192,8 +176,7 @@ TEST_F(StateFileTest, StoreSessionFlagKeepsTheFirstTwoBytes)
     }
 }
 
-TEST_F(StateFileTest, StoreSessionFlagLeavesAnUnreadableFile)
-{
+TEST_F(StateFileTest, StoreSessionFlagLeavesAnUnreadableFile) {
     tqtest::WriteHostFile(syn_, "210");
     winplat::SetTerminalServices(true);
     winplat::FailFileOpAt(winplat::FileOp::Read, 1);
@@ -204,8 +187,7 @@ TEST_F(StateFileTest, StoreSessionFlagLeavesAnUnreadableFile)
     EXPECT_EQ("210", tqtest::ReadHostFile(syn_));
 }
 
-TEST_F(StateFileTest, SessionLimitsResetOverlayAndWatermark)
-{
+TEST_F(StateFileTest, SessionLimitsResetOverlayAndWatermark) {
     DRVDEVMODE rec;
     std::memset(&rec, 0x5A, sizeof(rec));
     rec.pd.pdWatermarkOn = 1;

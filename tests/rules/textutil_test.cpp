@@ -75,9 +75,9 @@ TEST(WideStringTest, CompareIsUnsignedCodeUnitOrder) {
         {u"", u"a", -1},
         {u"ab", u"a", 1},
         {u"abc", u"abd", -1},
-        {u"B", u"a", -1},            // case-sensitive
-        {u"\u00e9", u"z", 1},        // above 0x7F
-        {u"\uffff", u"\u0001", 1},   // unsigned 16-bit
+        {u"B", u"a", -1},           // case-sensitive
+        {u"\u00e9", u"z", 1},       // above 0x7F
+        {u"\uffff", u"\u0001", 1},  // unsigned 16-bit
         {u"1.10", u"1.9", -1},
     };
     for (const auto& c : cases) {
@@ -99,16 +99,16 @@ TEST(FitPreviewBoxTest, LongerSideTakesFiveSeventhsOfTheSmallerSpace) {
         LONG a, b, x, y;
         LONG fitX, fitY;
     } cases[] = {
-        {4, 3, 70, 140, 50, 37},   // m = 50, y = 50 * 3 / 4
+        {4, 3, 70, 140, 50, 37},  // m = 50, y = 50 * 3 / 4
         {3, 4, 70, 140, 37, 50},
         {5, 5, 140, 70, 50, 50},
         {297, 210, 7, 7, 5, 3},
         {4, 3, 0, 140, 0, 0},
-        {0, 3, 70, 70, 0, 50},     // zero side keeps the ratio
+        {0, 3, 70, 70, 0, 50},  // zero side keeps the ratio
         {3, 0, 70, 70, 50, 0},
-        {0, 0, 70, 70, 0, 0},      // no proportions: no division by zero
+        {0, 0, 70, 70, 0, 0},  // no proportions: no division by zero
         {-2, 0, 70, 70, 0, 0},
-        {4, 3, -1, 70, 50, 37},    // sides compared unsigned: 70 is smaller
+        {4, 3, -1, 70, 50, 37},  // sides compared unsigned: 70 is smaller
         {2, 1, 0x7FFFFFFF, 0x7FFFFFFF, 1533916890, 766958445},
     };
     for (const auto& c : cases) {

@@ -18,15 +18,13 @@ namespace {
 const char16_t* const kDriverDir = tqtools::kDriverFolder;
 
 template <typename F>
-F Export(HMODULE module, const char* name)
-{
+F Export(HMODULE module, const char* name) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 class RulesModuleTest : public tqtest::RootTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tqtools::RootReport report;
         ASSERT_TRUE(tqtools::PrepareRoot(root_.path(), TQ_MODULE_DIR, &report)) << report.error;
         module_ = LoadLibraryW((std::u16string(kDriverDir) + u"\\tqrules.dll").c_str());
@@ -39,20 +37,17 @@ protected:
         PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
         ASSERT_TRUE(OpenPrinterW(report.printer.data(), &printer_, &access));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (printer_) ClosePrinter(printer_);
         if (module_) FreeLibrary(module_);
     }
 
     template <typename F>
-    F Slot(int slot) const
-    {
+    F Slot(int slot) const {
         return reinterpret_cast<F>(table_[slot]);
     }
 
-    DRVDEVMODE Defaults()
-    {
+    DRVDEVMODE Defaults() {
         DRVDEVMODE r;
         EXPECT_EQ(Slot<PFN_UI_SETDEFAULT>(UIF_SLOT_SETDEFAULT)(&r, nullptr, printer_), 1);
         return r;
@@ -68,8 +63,7 @@ protected:
     HANDLE printer_ = nullptr;
 };
 
-TEST_F(RulesModuleTest, EnableModuleAcceptsLevel101Only)
-{
+TEST_F(RulesModuleTest, EnableModuleAcceptsLevel101Only) {
     struct Case {
         DWORD version;
         int result;
@@ -82,19 +76,17 @@ TEST_F(RulesModuleTest, EnableModuleAcceptsLevel101Only)
         EXPECT_EQ(count, c.result ? 8u : 77u);
         EXPECT_EQ(table, c.result ? table_ : nullptr);
     }
-    const char* const kNames[UIF_SLOT_COUNT] = {
-        "UI_setdefault", "UI_modify", "UI_check",        "UI_revise",
-        "UI_execoverlay", "UI_filter", "UI_getpostermag", "UI_getduplexbind"};
+    const char* const kNames[UIF_SLOT_COUNT] = {"UI_setdefault",   "UI_modify",       "UI_check",
+                                                "UI_revise",       "UI_execoverlay",  "UI_filter",
+                                                "UI_getpostermag", "UI_getduplexbind"};
     for (int slot = 0; slot < UIF_SLOT_COUNT; ++slot)
-        EXPECT_EQ(table_[slot], Export<PVOID>(module_, kNames[slot]))
-            << kNames[slot];
+        EXPECT_EQ(table_[slot], Export<PVOID>(module_, kNames[slot])) << kNames[slot];
     auto disable = Export<PFN_DISABLEMODULE>(module_, "DisableModule");
     ASSERT_NE(disable, nullptr);
     disable();
 }
 
-TEST_F(RulesModuleTest, SetDefaultTakesTheStoredRecordOfTheFamily)
-{
+TEST_F(RulesModuleTest, SetDefaultTakesTheStoredRecordOfTheFamily) {
     DRVDEVMODE defaults = Defaults();
     EXPECT_EQ(DmIsDriverDevMode(&defaults), 1);
     EXPECT_EQ(defaults.pd.pdModelCode, DRVCODE_K10);
@@ -114,21 +106,19 @@ TEST_F(RulesModuleTest, SetDefaultTakesTheStoredRecordOfTheFamily)
         DRVDEVMODE r = Defaults();
         if (c.copied) {
             EXPECT_EQ(std::memcmp(&r, &stored, sizeof r), 0);
-        }
-        else
+        } else
             EXPECT_EQ(std::memcmp(&r, &defaults, sizeof r), 0) << std::hex << c.code;
     }
 }
 
-TEST_F(RulesModuleTest, ModifyMergesAndHandlesTheOneTimeOverlay)
-{
+TEST_F(RulesModuleTest, ModifyMergesAndHandlesTheOneTimeOverlay) {
     struct Case {
         BYTE watermark, once;
         const char* syn;  // nullptr: no state file
         BYTE overlayAfter;
         const char* synAfter;
     } const kCases[] = {
-        {1, 1, "21", 1, "20"}, {0, 1, "01", 0, "01"}, {0, 0, "01", 1, "01"},
+        {1, 1, "21", 1, "20"}, {0, 1, "01", 0, "01"},       {0, 0, "01", 1, "01"},
         {0, 1, "00", 1, "00"}, {1, 1, nullptr, 1, nullptr},
     };
     for (const Case& c : kCases) {
@@ -151,8 +141,7 @@ TEST_F(RulesModuleTest, ModifyMergesAndHandlesTheOneTimeOverlay)
     }
 }
 
-TEST_F(RulesModuleTest, CheckValidatesTheRecordAgainstItself)
-{
+TEST_F(RulesModuleTest, CheckValidatesTheRecordAgainstItself) {
     DRVDEVMODE r = Defaults();
     r.dm.dmCopies = 0;
     r.pd.pdNupOrder = 9;
@@ -162,8 +151,7 @@ TEST_F(RulesModuleTest, CheckValidatesTheRecordAgainstItself)
     EXPECT_EQ(std::u16string(r.pd.pdDriverDir), kDriverDir);
 }
 
-TEST_F(RulesModuleTest, SessionDigitAndEnvironmentFileDecideTheMerge)
-{
+TEST_F(RulesModuleTest, SessionDigitAndEnvironmentFileDecideTheMerge) {
     auto check = Slot<PFN_UI_CHECK>(UIF_SLOT_CHECK);
     auto revise = Slot<PFN_UI_REVISE>(UIF_SLOT_REVISE);
     tqtest::WriteHostFile(winplat::HostPath(u"C:\\WINDOWS\\system32") + "/zntc40.env",
@@ -195,8 +183,7 @@ TEST_F(RulesModuleTest, SessionDigitAndEnvironmentFileDecideTheMerge)
 
 // The function flags come from a whole environment file only; a missing or
 // short one leaves the record's own, as in the user interface's merge.
-TEST_F(RulesModuleTest, ShortEnvironmentFileKeepsTheFunctionFlags)
-{
+TEST_F(RulesModuleTest, ShortEnvironmentFileKeepsTheFunctionFlags) {
     const std::string env = winplat::HostPath(u"C:\\WINDOWS\\system32") + "/zntc40.env";
     struct Case {
         const char* name;
@@ -204,10 +191,8 @@ TEST_F(RulesModuleTest, ShortEnvironmentFileKeepsTheFunctionFlags)
         size_t size;
         DWORD flags;
     } const kCases[] = {
-        {"whole", "\x00\x40\x00\x01", 4, 0x01004000},
-        {"longer", "\x02\x00\x00\x00\x07", 5, 0x2},
-        {"short", "\x00\x01", 2, 0x10000000},
-        {"empty", "", 0, 0x10000000},
+        {"whole", "\x00\x40\x00\x01", 4, 0x01004000}, {"longer", "\x02\x00\x00\x00\x07", 5, 0x2},
+        {"short", "\x00\x01", 2, 0x10000000},         {"empty", "", 0, 0x10000000},
         {"missing", nullptr, 0, 0x10000000},
     };
     for (const Case& c : kCases) {
@@ -221,8 +206,7 @@ TEST_F(RulesModuleTest, ShortEnvironmentFileKeepsTheFunctionFlags)
     }
 }
 
-TEST_F(RulesModuleTest, ExecOverlayCountsTheFormDown)
-{
+TEST_F(RulesModuleTest, ExecOverlayCountsTheFormDown) {
     struct Case {
         const char* syn;
         const char* after;
@@ -246,15 +230,17 @@ TEST_F(RulesModuleTest, ExecOverlayCountsTheFormDown)
     EXPECT_FALSE(std::filesystem::exists(SynPath()));
 }
 
-TEST_F(RulesModuleTest, FilterActsAtJobStartOnly)
-{
+TEST_F(RulesModuleTest, FilterActsAtJobStartOnly) {
     auto filter = Slot<PFN_UI_FILTER>(UIF_SLOT_FILTER);
     struct Case {
         int event;
         const char* syn;
         BYTE overlayAfter;
-    } const kCases[] = {{UIF_JOBSTART, "01", 0}, {UIF_JOBSTART, "00", 1},
-                        {UIF_PAGESTART, "01", 1}, {UIF_JOBEND, "01", 1}, {UIF_PAGEEND, "01", 1}};
+    } const kCases[] = {{UIF_JOBSTART, "01", 0},
+                        {UIF_JOBSTART, "00", 1},
+                        {UIF_PAGESTART, "01", 1},
+                        {UIF_JOBEND, "01", 1},
+                        {UIF_PAGEEND, "01", 1}};
     for (const Case& c : kCases) {
         WriteSyn(c.syn);
         DRVDEVMODE r = Defaults();
@@ -268,8 +254,7 @@ TEST_F(RulesModuleTest, FilterActsAtJobStartOnly)
     }
 }
 
-TEST_F(RulesModuleTest, ReviseReturnsASeparateCopyAndReleasesIt)
-{
+TEST_F(RulesModuleTest, ReviseReturnsASeparateCopyAndReleasesIt) {
     auto revise = Slot<PFN_UI_REVISE>(UIF_SLOT_REVISE);
     DRVDEVMODE r = Defaults();
     r.dm.dmPaperSize = DRVPAPER_518;
@@ -293,8 +278,7 @@ TEST_F(RulesModuleTest, ReviseReturnsASeparateCopyAndReleasesIt)
     EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
 }
 
-TEST_F(RulesModuleTest, PosterMagnificationOfFourA4Sheets)
-{
+TEST_F(RulesModuleTest, PosterMagnificationOfFourA4Sheets) {
     DRVDEVMODE r = Defaults();
     r.pd.pdPosterMode = 4;
     r.pd.pdPosterPaper = DMPAPER_A4;
@@ -308,8 +292,7 @@ TEST_F(RulesModuleTest, PosterMagnificationOfFourA4Sheets)
     EXPECT_EQ(r.pd.pdTargetLengthPx, 13244);
 }
 
-TEST_F(RulesModuleTest, DuplexBindCodes)
-{
+TEST_F(RulesModuleTest, DuplexBindCodes) {
     auto bind = Slot<PFN_UI_GETDUPLEXBIND>(UIF_SLOT_GETDUPLEXBIND);
     DRVDEVMODE r = Defaults();
     // By orientation and binding, with pdRotateOption2 1 and otherwise.
@@ -336,8 +319,7 @@ TEST_F(RulesModuleTest, DuplexBindCodes)
             EXPECT_EQ(bind(&r, orientation, binding, 1), 0);
 }
 
-TEST_F(RulesModuleTest, MissingRecordsAreRefused)
-{
+TEST_F(RulesModuleTest, MissingRecordsAreRefused) {
     EXPECT_EQ(Slot<PFN_UI_SETDEFAULT>(UIF_SLOT_SETDEFAULT)(nullptr, nullptr, printer_), 0);
     EXPECT_EQ(Slot<PFN_UI_MODIFY>(UIF_SLOT_MODIFY)(nullptr, nullptr, printer_), nullptr);
     DRVDEVMODE cleared;
@@ -356,8 +338,7 @@ TEST_F(RulesModuleTest, MissingRecordsAreRefused)
 
 // Each allocation of each function fails in turn: the function fails in the
 // form it gives, or does its work, and leaves no block behind.
-TEST_F(RulesModuleTest, AllocationFailureAtEachAllocation)
-{
+TEST_F(RulesModuleTest, AllocationFailureAtEachAllocation) {
     WriteSyn("01");
     const DRVDEVMODE base = Defaults();
     auto setdefault = Slot<PFN_UI_SETDEFAULT>(UIF_SLOT_SETDEFAULT);

@@ -18,8 +18,7 @@ using Edit = std::function<void(DRVDEVMODE&)>;
 class ReviseTest : public tqtest::RootTest {
 protected:
     // The print-time copy of a default record of the model after edit.
-    DRVDEVMODE Revised(int index, const Edit& edit)
-    {
+    DRVDEVMODE Revised(int index, const Edit& edit) {
         auto rec = tqtest::MakeModelRecord(index);
         UI_CALLCTX context = {rec->globals};
         DRVDEVMODE r;
@@ -36,21 +35,18 @@ protected:
         return result;
     }
 
-    void WriteSyn(const std::string& bytes)
-    {
+    void WriteSyn(const std::string& bytes) {
         tqtest::WriteHostFile(winplat::HostPath(u"C:\\_keslc") + "/zntc40.syn", bytes);
     }
 };
 
-bool In(int index, std::initializer_list<int> models)
-{
+bool In(int index, std::initializer_list<int> models) {
     for (int m : models)
         if (m == index) return true;
     return false;
 }
 
-TEST_F(ReviseTest, PerModelToggles)
-{
+TEST_F(ReviseTest, PerModelToggles) {
     for (int index : tqtest::kAllModels) {
         SCOPED_TRACE(tqtest::ModelShortName(index));
         DRVDEVMODE d = Revised(index, [](DRVDEVMODE& r) {
@@ -76,14 +72,15 @@ TEST_F(ReviseTest, PerModelToggles)
     }
 }
 
-TEST_F(ReviseTest, DriverPapersBecomeUserSizes)
-{
+TEST_F(ReviseTest, DriverPapersBecomeUserSizes) {
     struct Case {
         short paper;
         BYTE nup;
         SHORT output;
-    } const kCases[] = {{DRVPAPER_518, 0, DRVPAPER_USER}, {DRVPAPER_518, 1, DMPAPER_A3},
-                        {DRVPAPER_693, 0, DRVPAPER_USER}, {DRVPAPER_12X18, 0, DRVPAPER_12X18}};
+    } const kCases[] = {{DRVPAPER_518, 0, DRVPAPER_USER},
+                        {DRVPAPER_518, 1, DMPAPER_A3},
+                        {DRVPAPER_693, 0, DRVPAPER_USER},
+                        {DRVPAPER_12X18, 0, DRVPAPER_12X18}};
     for (const Case& c : kCases) {
         DRVDEVMODE d = Revised(MODEL_K10, [&](DRVDEVMODE& r) {
             r.dm.dmPaperSize = c.paper;
@@ -96,8 +93,7 @@ TEST_F(ReviseTest, DriverPapersBecomeUserSizes)
     }
 }
 
-TEST_F(ReviseTest, OptionTray4FeedsFromTray3WithADuplexUnit)
-{
+TEST_F(ReviseTest, OptionTray4FeedsFromTray3WithADuplexUnit) {
     for (DWORD option : {0u, 1u}) {
         DRVDEVMODE d = Revised(MODEL_C10, [&](DRVDEVMODE& r) {
             r.dm.dmDefaultSource = DRVSRC_OPTTRAY4;
@@ -107,8 +103,7 @@ TEST_F(ReviseTest, OptionTray4FeedsFromTray3WithADuplexUnit)
     }
 }
 
-TEST_F(ReviseTest, WatermarkJobRecordsTheFormWhileTheCounterIsTwo)
-{
+TEST_F(ReviseTest, WatermarkJobRecordsTheFormWhileTheCounterIsTwo) {
     Edit watermark = [](DRVDEVMODE& r) {
         r.pd.pdWatermarkOn = 1;
         r.pd.pdWatermarkTile = 1;
@@ -143,8 +138,7 @@ TEST_F(ReviseTest, WatermarkJobRecordsTheFormWhileTheCounterIsTwo)
     EXPECT_EQ(d.pd.pdWatermarkPosition, 7);
 }
 
-TEST_F(ReviseTest, ColourMatchingByMode)
-{
+TEST_F(ReviseTest, ColourMatchingByMode) {
     struct Case {
         DWORD system, mode;
         DWORD text, graphic, image;
@@ -166,8 +160,7 @@ TEST_F(ReviseTest, ColourMatchingByMode)
     }
 }
 
-TEST_F(ReviseTest, ImageCorrectionForMonochromeImageQualityOne)
-{
+TEST_F(ReviseTest, ImageCorrectionForMonochromeImageQualityOne) {
     for (short color : {DMCOLOR_MONOCHROME, DMCOLOR_COLOR}) {
         for (BYTE quality : {1, 2}) {
             DRVDEVMODE d = Revised(MODEL_K10, [&](DRVDEVMODE& r) {
@@ -180,8 +173,7 @@ TEST_F(ReviseTest, ImageCorrectionForMonochromeImageQualityOne)
     }
 }
 
-TEST_F(ReviseTest, TrayMismatch)
-{
+TEST_F(ReviseTest, TrayMismatch) {
     struct Case {
         int model;
         short source;
@@ -190,15 +182,15 @@ TEST_F(ReviseTest, TrayMismatch)
         BYTE mismatch;
         DWORD media;  // pdMediaType of the copy
     } const kCases[] = {
-        {MODEL_K20, DRVSRC_BYPASS, 9, 1, 1, 1},   {MODEL_K20, DRVSRC_OPTTRAY1, 8, 1, 0, 1},
-        {MODEL_K20, DRVSRC_AUTO, 9, 1, 0, 1},     {MODEL_K20, DRVSRC_AUTO, 8, 1, 1, 1},
+        {MODEL_K20, DRVSRC_BYPASS, 9, 1, 1, 1},       {MODEL_K20, DRVSRC_OPTTRAY1, 8, 1, 0, 1},
+        {MODEL_K20, DRVSRC_AUTO, 9, 1, 0, 1},         {MODEL_K20, DRVSRC_AUTO, 8, 1, 1, 1},
         {MODEL_K30, DRVSRC_OPTTRAY1, 9, 272, 1, 272}, {MODEL_K30, DRVSRC_OPTTRAY1, 8, 1, 0, 1},
-        {MODEL_K30, DRVSRC_AUTO, 9, 1, 0, 1},     {MODEL_K30, DRVSRC_AUTO, 9, 2, 1, 1},
-        {MODEL_K30, DRVSRC_BYPASS, 9, 1, 1, 1},   {MODEL_C10, DRVSRC_BYPASS, 8, 1, 0, 1},
+        {MODEL_K30, DRVSRC_AUTO, 9, 1, 0, 1},         {MODEL_K30, DRVSRC_AUTO, 9, 2, 1, 1},
+        {MODEL_K30, DRVSRC_BYPASS, 9, 1, 1, 1},       {MODEL_C10, DRVSRC_BYPASS, 8, 1, 0, 1},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(std::string(tqtest::ModelShortName(c.model)) + " " +
-                     std::to_string(c.source) + " " + std::to_string(c.trayPaper));
+        SCOPED_TRACE(std::string(tqtest::ModelShortName(c.model)) + " " + std::to_string(c.source) +
+                     " " + std::to_string(c.trayPaper));
         DRVDEVMODE d = Revised(c.model, [&](DRVDEVMODE& r) {
             r.dm.dmDefaultSource = c.source;
             r.dm.dmPaperSize = DMPAPER_A4;
@@ -213,8 +205,7 @@ TEST_F(ReviseTest, TrayMismatch)
     }
 }
 
-TEST_F(ReviseTest, PrinterSideCollation)
-{
+TEST_F(ReviseTest, PrinterSideCollation) {
     struct Case {
         int model;
         BYTE sortStack;
@@ -222,10 +213,10 @@ TEST_F(ReviseTest, PrinterSideCollation)
         BYTE after;
         bool collate;
     } const kCases[] = {
-        {MODEL_K10, 0x81, 0, 0x01, true},    {MODEL_K10, 0x82, 0x20, 0x02, true},
-        {MODEL_K10, 0x00, 0x20, 1, false},   {MODEL_K20, 0x02, 0x80, 1, false},
-        {MODEL_K20, 0x01, 0x200, 0, false},  {MODEL_K30, 0x00, 0x80, 1, false},
-        {MODEL_K30, 0x00, 0x20, 0, false},   {MODEL_C10, 0x01, 0x80, 0, false},
+        {MODEL_K10, 0x81, 0, 0x01, true},   {MODEL_K10, 0x82, 0x20, 0x02, true},
+        {MODEL_K10, 0x00, 0x20, 1, false},  {MODEL_K20, 0x02, 0x80, 1, false},
+        {MODEL_K20, 0x01, 0x200, 0, false}, {MODEL_K30, 0x00, 0x80, 1, false},
+        {MODEL_K30, 0x00, 0x20, 0, false},  {MODEL_C10, 0x01, 0x80, 0, false},
     };
     for (const Case& c : kCases) {
         DRVDEVMODE d = Revised(c.model, [&](DRVDEVMODE& r) {
@@ -238,8 +229,7 @@ TEST_F(ReviseTest, PrinterSideCollation)
     }
 }
 
-TEST_F(ReviseTest, K30OutputUnitAndReverseOrder)
-{
+TEST_F(ReviseTest, K30OutputUnitAndReverseOrder) {
     struct Case {
         DWORD output, media;
         BYTE unitOff, reverse, duplex, finish, sortStack;
@@ -280,8 +270,7 @@ TEST_F(ReviseTest, K30OutputUnitAndReverseOrder)
     }
 }
 
-TEST_F(ReviseTest, K10DuplexDropsReverseOrderAndTurnsFinishing)
-{
+TEST_F(ReviseTest, K10DuplexDropsReverseOrderAndTurnsFinishing) {
     // A3 in tray 1, fed with edge 1; with duplex the table gives kind 1 at
     // position 2 in portrait and kind 2 at position 1 in landscape.
     struct Case {

@@ -14,8 +14,8 @@ namespace tqtest {
 struct BlockDecodeResult {
     bool ok = false;
     std::string error;
-    std::vector<uint8_t> pixels;  // lines of n 3-byte pixels, top line first
-    std::vector<int> trace;       // every flag, descriptor and code value in stream order
+    std::vector<uint8_t> pixels;     // lines of n 3-byte pixels, top line first
+    std::vector<int> trace;          // every flag, descriptor and code value in stream order
     std::vector<uint8_t> blockEdge;  // methods 1, 2: 1 for each block coded as an edge block
     size_t cBitsUsed = 0;
 };
@@ -23,7 +23,8 @@ struct BlockDecodeResult {
 // Decodes the output of one call: two lines (fRow false) or one line of
 // cPixels pixels. Refuses a stream that is not exactly the words its codes
 // fill, with zero bits after the last code.
-BlockDecodeResult DecodeBlockStream(int method, const uint8_t* p, size_t cb, size_t cPixels, bool fRow);
+BlockDecodeResult DecodeBlockStream(int method, const uint8_t* p, size_t cb, size_t cPixels,
+                                    bool fRow);
 
 // Index of the table of cEntries (128, 256, 512, 2048) whose code is the
 // len bits of code, or -1 when they are not exactly one code.

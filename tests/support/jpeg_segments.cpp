@@ -12,7 +12,9 @@ const int kNaturalOrder[64] = {
 
 namespace {
 
-bool Standalone(uint8_t marker) { return marker == 0xD8 || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7); }
+bool Standalone(uint8_t marker) {
+    return marker == 0xD8 || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7);
+}
 
 struct HuffTable {
     std::map<std::pair<int, int>, int> codes;  // (length, code) -> value
@@ -78,7 +80,8 @@ std::string ReadTables(const JpegFile& file, std::map<int, HuffTable>* tables) {
     return "";
 }
 
-std::string DecodeBlock(BitReader& in, const HuffTable& dc, const HuffTable& ac, int* predictor, JpegBlock* block) {
+std::string DecodeBlock(BitReader& in, const HuffTable& dc, const HuffTable& ac, int* predictor,
+                        JpegBlock* block) {
     int category = Decode(in, dc), diff = 0;
     if (category < 0 || !Receive(in, category, &diff)) return "bad DC code";
     *predictor += diff;
@@ -120,10 +123,12 @@ std::string WalkJpegSegments(const std::vector<uint8_t>& bytes, JpegFile* file) 
         if (p + 2 > bytes.size()) return "short length";
         size_t length = bytes[p] * 256u + bytes[p + 1];
         if (length < 2 || p + length > bytes.size()) return "bad length";
-        file->segments.push_back({marker, std::vector<uint8_t>(bytes.begin() + p + 2, bytes.begin() + p + length)});
+        file->segments.push_back(
+            {marker, std::vector<uint8_t>(bytes.begin() + p + 2, bytes.begin() + p + length)});
         p += length;
         if (marker != 0xDA) continue;
-        while (p < bytes.size() && !(bytes[p] == 0xFF && p + 1 < bytes.size() && bytes[p + 1] != 0x00)) {
+        while (p < bytes.size() &&
+               !(bytes[p] == 0xFF && p + 1 < bytes.size() && bytes[p + 1] != 0x00)) {
             file->scan.push_back(bytes[p]);
             if (bytes[p] == 0xFF) ++p, ++file->stuffedZeros;
             ++p;
@@ -143,7 +148,8 @@ std::string DecodeJpegScan(const JpegFile& file, JpegScan* scan) {
     const JpegSegment* sos = FindSegment(file, 0xDA);
     if (!sof || !sos || sof->payload.size() < 6) return "no SOF0 or SOS";
     int components = sof->payload[5];
-    if (sos->payload.empty() || sos->payload[0] != components || sos->payload.size() < 1u + 2 * components)
+    if (sos->payload.empty() || sos->payload[0] != components ||
+        sos->payload.size() < 1u + 2 * components)
         return "SOS does not match SOF0";
     std::map<int, HuffTable> tables;
     std::string error = ReadTables(file, &tables);
@@ -157,7 +163,8 @@ std::string DecodeJpegScan(const JpegFile& file, JpegScan* scan) {
         for (int c = 0; c < components; ++c) {
             int selectors = sos->payload[2 + 2 * c];
             JpegBlock block{c, {}, false};
-            error = DecodeBlock(in, tables[selectors >> 4], tables[0x10 | (selectors & 15)], &predictors[c], &block);
+            error = DecodeBlock(in, tables[selectors >> 4], tables[0x10 | (selectors & 15)],
+                                &predictors[c], &block);
             if (!error.empty()) return error + " in MCU " + std::to_string(m);
             scan->blocks.push_back(block);
         }

@@ -158,7 +158,8 @@ Stream Decode(const uint8_t* p, size_t n) {
         size_t end = i;
         while (end < n && p[end] != 0x04) end++;
         std::string err;
-        if (!Unstuff(p + i, end - i, &job.body, &err)) s.error = "job " + std::to_string(s.jobs.size()) + ": " + err;
+        if (!Unstuff(p + i, end - i, &job.body, &err))
+            s.error = "job " + std::to_string(s.jobs.size()) + ": " + err;
         job.ended = end < n;
         i = job.ended ? end + 1 : end;
         if (s.ok()) ParseCommands(job.body.data(), job.body.size(), &job.commands, &s.error);
@@ -202,7 +203,8 @@ FramedJob Frame(const Job& job) {
     // Paper byte 31 is a custom size: D3 must follow the page header at once.
     bool customDue = false;
     for (const Command& c : job.commands) {
-        if (customDue && c.op != 0xD3) f.error = "custom size missing after the page header at " + Hex(c.offset);
+        if (customDue && c.op != 0xD3)
+            f.error = "custom size missing after the page header at " + Hex(c.offset);
         customDue = false;
         if (!f.error.empty()) {
             break;
@@ -249,8 +251,9 @@ std::string Summary(const Page& page) {
     char b[160];
     if (page.custom)
         std::snprintf(b, sizeof b, "paper 0x%02X custom %ux%u (page %ux%u), %u dpi, %zu bands%s",
-                      page.paper, page.paperWidth, page.paperLength, page.pageWidth, page.pageLength,
-                      page.resolution * 10u, page.bands.size(), page.ended ? "" : ", not ended");
+                      page.paper, page.paperWidth, page.paperLength, page.pageWidth,
+                      page.pageLength, page.resolution * 10u, page.bands.size(),
+                      page.ended ? "" : ", not ended");
     else
         std::snprintf(b, sizeof b, "paper 0x%02X, %u dpi, %zu bands%s", page.paper,
                       page.resolution * 10u, page.bands.size(), page.ended ? "" : ", not ended");

@@ -22,8 +22,8 @@ struct Command {
 };
 
 struct Job {
-    bool escape = false;  // began with the raw job escape
-    bool ended = false;   // closed by a raw 04
+    bool escape = false;        // began with the raw job escape
+    bool ended = false;         // closed by a raw 04
     std::vector<uint8_t> body;  // unstuffed
     std::vector<Command> commands;
 };

@@ -77,7 +77,8 @@ void TextModel::Command(const kesl::Command& c, TextPage* out) {
         if (c.op == 0x62) {
             g.placedX = int16_t(c.U16(6)), g.placedY = int16_t(c.U16(8));
             g.ascent = int16_t(c.U16(10)), g.advance = int16_t(c.U16(12));
-            g.cellHeight = int16_t(c.U16(14)), g.width = int16_t(c.U16(16)), g.rows = int16_t(c.U16(18));
+            g.cellHeight = int16_t(c.U16(14)), g.width = int16_t(c.U16(16)),
+            g.rows = int16_t(c.U16(18));
             g.runs.assign(c.bytes.begin() + 20, c.bytes.end());
             if (g.runs.size() != c.U16(4)) out->error = "glyph run length";
         } else {

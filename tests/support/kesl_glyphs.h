@@ -24,8 +24,7 @@ std::string CoverageText(const Coverage& c, int x0, int y0, int w, int h);
 std::string DrawSpanData(const uint8_t* p, size_t n, long ox, long oy, Coverage* cov);
 
 struct GlyphModel {
-    int16_t placedX = 0, placedY = 0, ascent = 0, advance = 0, cellHeight = 0, width = 0,
-            rows = 0;
+    int16_t placedX = 0, placedY = 0, ascent = 0, advance = 0, cellHeight = 0, width = 0, rows = 0;
     std::vector<uint8_t> runs;
 };
 
@@ -43,7 +42,7 @@ struct TextPage {
     size_t missingGlyphs = 0;  // codes drawn with a font that lacks them
     size_t fontResets = 0;
     size_t glyphDownloads = 0;
-    size_t regions = 0;  // 0x27 commands drawn
+    size_t regions = 0;                 // 0x27 commands drawn
     std::vector<uint16_t> deviceCodes;  // codes of printer-resident text drawn
     bool ok() const { return error.empty(); }
 };

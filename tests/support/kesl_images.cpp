@@ -27,7 +27,8 @@ ImageLines DecodeRuns(uint8_t flags, size_t cx, size_t cy, const uint8_t* p, siz
         if (n - at < 4) return Fail(r, "line " + std::to_string(y) + ": no length");
         size_t len = BE32(p + at);
         at += 4;
-        if (len >= 65536 || n - at < len) return Fail(r, "line " + std::to_string(y) + ": length " + std::to_string(len));
+        if (len >= 65536 || n - at < len)
+            return Fail(r, "line " + std::to_string(y) + ": length " + std::to_string(len));
         tqtest::RowDecodeResult row = planar ? tqtest::DecodePlanarRuns(p + at, len, cx)
                                              : tqtest::DecodeRowRuns(p + at, len, cbLine);
         if (!row.ok) return Fail(r, "line " + std::to_string(y) + ": " + row.error);
@@ -70,7 +71,8 @@ ImageLines DecodeBlock(size_t cx, size_t cy, const uint8_t* p, size_t n) {
             return Fail(r, "lines " + std::to_string(y) + ": " + piece.error);
         at += used;
         for (size_t k = 0; k < (single ? 1u : 2u); k++)
-            r.lines.emplace_back(piece.pixels.begin() + long(3 * cx * k), piece.pixels.begin() + long(3 * cx * (k + 1)));
+            r.lines.emplace_back(piece.pixels.begin() + long(3 * cx * k),
+                                 piece.pixels.begin() + long(3 * cx * (k + 1)));
     }
     if (at != n) return Fail(r, std::to_string(n - at) + " bytes after the last lines");
     r.ok = true;
@@ -116,10 +118,12 @@ bool ParseImage(const Command& c, ImageCommand* out, std::string* error) {
 
 ImageLines DecodeImageData(uint8_t flags, size_t cx, size_t cy, const uint8_t* p, size_t n) {
     if (flags & kImgMethodStream) {
-        if ((flags & kImgDepthMask) != 3) return Fail(ImageLines{}, "block codec on lines of less than 24 bits");
+        if ((flags & kImgDepthMask) != 3)
+            return Fail(ImageLines{}, "block codec on lines of less than 24 bits");
         return DecodeBlock(cx, cy, p, n);
     }
-    if ((flags & kImgPlanar) && (flags & kImgDepthMask) != 3) return Fail(ImageLines{}, "planar lines of less than 24 bits");
+    if ((flags & kImgPlanar) && (flags & kImgDepthMask) != 3)
+        return Fail(ImageLines{}, "planar lines of less than 24 bits");
     return DecodeRuns(flags, cx, cy, p, n);
 }
 

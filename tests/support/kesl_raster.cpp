@@ -50,7 +50,7 @@ private:
 
 struct RowState {
     bool started = false;
-    bool open = false;  // inside a row: the last span had no F
+    bool open = false;    // inside a row: the last span had no F
     bool header = false;  // the current row began with a header
     int row = 0, firstX = 0, lastPixel = 0;
     std::vector<Span> current;  // x relative to firstX
@@ -83,9 +83,11 @@ bool DecodeSpans(const uint8_t* p, size_t n, std::vector<Span>* out, std::string
         bool last = false;
         if (!st.started) {
             int x = 0;
-            if (!r.Signed(&x) || !r.Signed(&v) || !r.Length(&len, &last)) return *error = At(r, "cut first span"), false;
+            if (!r.Signed(&x) || !r.Signed(&v) || !r.Length(&len, &last))
+                return *error = At(r, "cut first span"), false;
             // A length of 0 is only the empty first row, which ends its row.
-            if (len == 0 && !last) return *error = At(r, "empty first row without its end flag"), false;
+            if (len == 0 && !last)
+                return *error = At(r, "empty first row without its end flag"), false;
             st = RowState{};
             st.started = true;
             st.row = v;
@@ -138,7 +140,8 @@ bool PageSpanRegions(const Page& page, std::vector<SpanRegion>* out, std::string
             if (c.bytes.size() < 4 || c.U8(3) != 1) return *error = "bad span header", false;
             SpanRegion region;
             region.band = b.index;
-            if (!DecodeSpans(c.bytes.data() + 4, c.bytes.size() - 4, &region.spans, error)) return false;
+            if (!DecodeSpans(c.bytes.data() + 4, c.bytes.size() - 4, &region.spans, error))
+                return false;
             out->push_back(std::move(region));
         }
     }

@@ -37,14 +37,15 @@ bool PageSpanRegions(const Page& page, std::vector<SpanRegion>* out, std::string
 // How often each pixel of a width x height page was drawn.
 class Coverage {
 public:
-    Coverage(int width, int height) : width_(width), height_(height), hits_(size_t(width) * size_t(height)) {}
+    Coverage(int width, int height)
+        : width_(width), height_(height), hits_(size_t(width) * size_t(height)) {}
     void Draw(const Span& s);
     void Draw(const std::vector<Span>& spans) {
         for (const Span& s : spans) Draw(s);
     }
     int At(int x, int y) const;
-    size_t Covered() const;  // pixels drawn at least once
-    size_t Twice() const;  // pixels drawn more than once
+    size_t Covered() const;                      // pixels drawn at least once
+    size_t Twice() const;                        // pixels drawn more than once
     size_t Outside() const { return outside_; }  // pixels drawn off the page
     // Whether exactly the pixels of the inclusive rectangle are covered, each once.
     bool IsRect(int left, int top, int right, int bottom) const;

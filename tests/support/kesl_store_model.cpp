@@ -18,8 +18,9 @@ public:
         objects_.clear();
         pendingId_ = 0;
         for (size_t i = 0; i < page.bands.size() && r_->ok(); i++) {
-            if (page.bands[i].index != i) Fail("band " + std::to_string(page.bands[i].index) +
-                                                " where " + std::to_string(i) + " was due");
+            if (page.bands[i].index != i)
+                Fail("band " + std::to_string(page.bands[i].index) + " where " + std::to_string(i) +
+                     " was due");
             for (const Command& c : page.bands[i].commands) Step(c);
         }
         if (!r_->ok()) return;
@@ -37,12 +38,14 @@ private:
 
     void Step(const Command& c) {
         r_->counts[c.op]++;
-        if (pendingId_ && !IsShape(c.op) && !IsText(c.op)) Fail("0x68 not followed by a shape or text");
+        if (pendingId_ && !IsShape(c.op) && !IsText(c.op))
+            Fail("0x68 not followed by a shape or text");
         switch (c.op) {
         case 0x68: Define(c.U16(1)); break;
         case 0x69: objects_.clear(); break;
         case 0x6A:
-            if (!objects_.count(c.U16(1))) Fail("object " + std::to_string(c.U16(1)) + " drawn undefined");
+            if (!objects_.count(c.U16(1)))
+                Fail("object " + std::to_string(c.U16(1)) + " drawn undefined");
             break;
         case 0x66: PatternDefine(c.U8(1)); break;
         case 0x67: PatternSelect(c.U8(1), c.U8(2)); break;

@@ -54,11 +54,14 @@ public:
     Pieces(const std::vector<uint8_t>& file, size_t dataStart) : file_(file), at_(dataStart) {}
     void Bytes(uint64_t n, const char* what) {
         if (!error_.empty()) return;
-        if (at_ + n > file_.size()) error_ = std::string(what) + " past the end of the file";
-        else at_ += n;
+        if (at_ + n > file_.size())
+            error_ = std::string(what) + " past the end of the file";
+        else
+            at_ += n;
     }
     void Pen(uint32_t len) {
-        if (len != 0 && len != 32) error_ = error_.empty() ? "pen form length " + std::to_string(len) : error_;
+        if (len != 0 && len != 32)
+            error_ = error_.empty() ? "pen form length " + std::to_string(len) : error_;
         Bytes(len, "pen form");
     }
     void Brush(uint32_t len) {
@@ -70,7 +73,8 @@ public:
         const uint8_t* f = &file_[at_];
         uint32_t count = Le32(f + 28), rule = PatternRule(Le32(f), Le32(f + 20), Le32(f + 24));
         if (len != 32 + count || (count != 0 && count != rule))
-            error_ = "brush pattern bytes " + std::to_string(count) + " in a length of " + std::to_string(len);
+            error_ = "brush pattern bytes " + std::to_string(count) + " in a length of " +
+                     std::to_string(len);
         Bytes(len, "brush form");
     }
     size_t at() const { return at_; }
@@ -91,7 +95,8 @@ void StretchPieces(const Record& r, Pieces& p) {
     uint32_t width = r.U32(24), rows = r.U32(28), bpp = r.U32(32 + 16), clrUsed = r.U32(32 + 36);
     uint32_t compression = r.U32(32 + 20);
     if (r.U32(16) != 0 || r.U32(20) != 0) p.Fail("stored image not at the source origin");
-    if (r.U32(32 + 4) != width || r.U32(32 + 8) != rows) p.Fail("header size differs from the stored size");
+    if (r.U32(32 + 4) != width || r.U32(32 + 8) != rows)
+        p.Fail("header size differs from the stored size");
     uint64_t palette = 0;
     if (bpp == 1 || bpp == 4 || bpp == 8) {
         uint32_t most = 1u << bpp;
@@ -110,7 +115,8 @@ void StretchPieces(const Record& r, Pieces& p) {
 
 void ListPieces(const Record& r, Pieces& p, bool hasBrush) {
     uint32_t n = r.U32(0);
-    if (n == 0 || r.U32(4) != 8ull * n) p.Fail("point bytes " + std::to_string(r.U32(4)) + " for " + std::to_string(n));
+    if (n == 0 || r.U32(4) != 8ull * n)
+        p.Fail("point bytes " + std::to_string(r.U32(4)) + " for " + std::to_string(n));
     p.Bytes(r.U32(4), "points");
     p.Pen(r.U32(8));
     if (hasBrush) p.Brush(r.U32(12));
@@ -152,7 +158,8 @@ void RecordPieces(const Record& r, Pieces& p) {
         break;
     case 43:
         // The span bytes must fit a 16-bit length.
-        if (r.U32(0) == 0 || 8ull * r.U32(0) > 0xFFFF) p.Fail("span count " + std::to_string(r.U32(0)));
+        if (r.U32(0) == 0 || 8ull * r.U32(0) > 0xFFFF)
+            p.Fail("span count " + std::to_string(r.U32(0)));
         p.Bytes(8ull * r.U32(0), "spans");
         break;
     case 45:
@@ -179,19 +186,24 @@ uint32_t Record::DataU32(size_t at) const { return at + 4 <= data.size() ? Le32(
 
 std::string WalkRecords(const std::vector<uint8_t>& file, size_t& pos, std::vector<Record>& out) {
     for (;;) {
-        if (pos + 4 > file.size()) return "no page end before the end of the file at " + std::to_string(pos);
+        if (pos + 4 > file.size())
+            return "no page end before the end of the file at " + std::to_string(pos);
         Record r;
         r.offset = pos;
         r.type = Le32(&file[pos]);
         long cb = BodySize(r.type);
-        if (cb < 0) return "unknown record type " + std::to_string(r.type) + " at " + std::to_string(pos);
-        if (pos + 4 + cb > file.size()) return "body of record " + std::to_string(r.type) + " cut short";
+        if (cb < 0)
+            return "unknown record type " + std::to_string(r.type) + " at " + std::to_string(pos);
+        if (pos + 4 + cb > file.size())
+            return "body of record " + std::to_string(r.type) + " cut short";
         r.body.assign(file.begin() + pos + 4, file.begin() + pos + 4 + cb);
         pos += 4 + cb;
         if (r.type == 1) return "";
         Pieces p(file, pos);
         RecordPieces(r, p);
-        if (!p.error().empty()) return "record " + std::to_string(r.type) + " at " + std::to_string(r.offset) + ": " + p.error();
+        if (!p.error().empty())
+            return "record " + std::to_string(r.type) + " at " + std::to_string(r.offset) + ": " +
+                   p.error();
         r.data.assign(file.begin() + pos, file.begin() + p.at());
         pos = p.at();
         out.push_back(std::move(r));
@@ -205,7 +217,8 @@ FormFile ReadFormFile(const std::vector<uint8_t>& file) {
         return f;
     }
     const uint8_t* h = file.data();
-    f.signature.assign(reinterpret_cast<const char*>(h), strnlen(reinterpret_cast<const char*>(h), 32));
+    f.signature.assign(reinterpret_cast<const char*>(h),
+                       strnlen(reinterpret_cast<const char*>(h), 32));
     bool zero = true;
     for (size_t i = f.signature.size(); i < 32; i++) zero = zero && h[i] == 0;
     f.format = Le32(h + 0x20);
@@ -222,8 +235,11 @@ FormFile ReadFormFile(const std::vector<uint8_t>& file) {
     size_t pos = 512;
     f.error = WalkRecords(file, pos, f.records);
     if (!f.ok()) return f;
-    if (f.pageOffset != pos) f.error = "page record offset " + std::to_string(f.pageOffset) + ", records end at " + std::to_string(pos);
-    else if (file.size() != pos + 40) f.error = "file of " + std::to_string(file.size()) + " bytes after the page record";
+    if (f.pageOffset != pos)
+        f.error = "page record offset " + std::to_string(f.pageOffset) + ", records end at " +
+                  std::to_string(pos);
+    else if (file.size() != pos + 40)
+        f.error = "file of " + std::to_string(file.size()) + " bytes after the page record";
     else
         for (int i = 0; i < 10; i++) f.page[i] = Le32(&file[pos + 4 * i]);
     return f;
@@ -232,7 +248,8 @@ FormFile ReadFormFile(const std::vector<uint8_t>& file) {
 std::vector<Span> Spans(const Record& r) {
     std::vector<Span> out;
     for (size_t at = 0; at + 8 <= r.data.size(); at += 8)
-        out.push_back({static_cast<int32_t>(r.DataU32(at)), static_cast<int32_t>(r.DataU32(at + 4))});
+        out.push_back(
+            {static_cast<int32_t>(r.DataU32(at)), static_cast<int32_t>(r.DataU32(at + 4))});
     return out;
 }
 

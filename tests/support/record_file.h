@@ -16,7 +16,7 @@ struct Record {
     uint32_t type = 0;
     size_t offset = 0;  // of the type word
     std::vector<uint8_t> body;
-    std::vector<uint8_t> data;  // everything after the body
+    std::vector<uint8_t> data;      // everything after the body
     uint32_t U32(size_t at) const;  // body field
     int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
     uint32_t DataU32(size_t at) const;
@@ -29,9 +29,9 @@ struct FormFile {
     uint32_t format = 0, level = 0, jobWord = 0, version = 0, pages = 0;
     uint32_t pageOffset = 0, clipCount = 0;
     std::vector<uint8_t> jobName;  // the 256 bytes of the field
-    bool reservedZero = false;  // every reserved header byte is 0
-    uint32_t page[10] = {};  // the page record's ten fields
-    std::vector<Record> records;  // the page's records, without the page end
+    bool reservedZero = false;     // every reserved header byte is 0
+    uint32_t page[10] = {};        // the page record's ten fields
+    std::vector<Record> records;   // the page's records, without the page end
     bool ok() const { return error.empty(); }
 };
 

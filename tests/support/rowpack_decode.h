@@ -11,8 +11,8 @@ namespace tqtest {
 
 struct RowDecodeResult {
     bool ok = false;
-    std::string error;          // why the stream was refused
-    std::vector<uint8_t> row;   // the decoded row, cbRow bytes when ok
+    std::string error;         // why the stream was refused
+    std::vector<uint8_t> row;  // the decoded row, cbRow bytes when ok
     size_t cSegments = 0;
 };
 

@@ -34,17 +34,21 @@ protected:
         winplat::SetRoot(root_.path());
     }
     bool Prepare(tqtools::RootReport* report) {
-        return tqtools::PrepareRoot(root_.path(), build_.host("modules"), report, build_.host("data"));
+        return tqtools::PrepareRoot(root_.path(), build_.host("modules"), report,
+                                    build_.host("data"));
     }
     std::string Installed(const std::string& name) const {
-        return tqtest::ReadHostFile(root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/" + name));
+        return tqtest::ReadHostFile(
+            root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/" + name));
     }
     std::u16string RegString(const char16_t* key, const char16_t* name) {
         HKEY k = nullptr;
         char16_t text[MAX_PATH] = {};
         DWORD cb = sizeof text;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return u"<no key>";
-        LSTATUS st = RegQueryValueExW(k, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb);
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &k) != ERROR_SUCCESS)
+            return u"<no key>";
+        LSTATUS st =
+            RegQueryValueExW(k, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb);
         RegCloseKey(k);
         return st == ERROR_SUCCESS ? std::u16string(text) : u"<no value>";
     }
@@ -63,8 +67,9 @@ TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
     EXPECT_EQ(Installed("lang/zntu40.ini"), "[Status]\n");
     EXPECT_FALSE(fs::exists(root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/libwinplat.so")));
     const std::u16string dir = tqtools::kDriverFolder;
-    EXPECT_EQ(report.files, (std::vector<std::u16string>{dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll",
-                                                         dir + u"\\lang\\zntu40.ini", dir + u"\\zntg40.dat"}));
+    EXPECT_EQ(report.files,
+              (std::vector<std::u16string>{dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll",
+                                           dir + u"\\lang\\zntu40.ini", dir + u"\\zntg40.dat"}));
     EXPECT_TRUE(fs::is_directory(root_.host("c/_keslc")));
 
     EXPECT_EQ(RegString(kDriverKey, u"Driver"), u"tqdraw.dll");
@@ -79,7 +84,8 @@ TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
     EXPECT_EQ(std::u16string(info->pDriverName), kModelName);
     EXPECT_EQ(std::u16string(info->pPortName), u"LPT1:");
-    ASSERT_TRUE(GetPrinterDriverW(h, nullptr, 3, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+    ASSERT_TRUE(
+        GetPrinterDriverW(h, nullptr, 3, buf.data(), static_cast<DWORD>(buf.size()), &needed));
     const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(buf.data());
     EXPECT_EQ(std::u16string(driver->pDriverPath), dir + u"\\tqdraw.dll");
     EXPECT_EQ(std::u16string(driver->pConfigFile), dir + u"\\tqconf.dll");
@@ -99,7 +105,8 @@ TEST_F(PrepareRootTest, PreparingAgainRefreshesFilesAndKeepsPrinterData) {
     HANDLE h = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kModelName), &h, nullptr));
     DWORD got = 0, needed = 0;
-    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Logging"), nullptr, reinterpret_cast<BYTE*>(&got), 4, &needed),
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Logging"), nullptr,
+                              reinterpret_cast<BYTE*>(&got), 4, &needed),
               static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(got, 1u);
     ClosePrinter(h);
@@ -107,16 +114,18 @@ TEST_F(PrepareRootTest, PreparingAgainRefreshesFilesAndKeepsPrinterData) {
 
 TEST_F(PrepareRootTest, MissingFolders) {
     tqtools::RootReport report;
-    EXPECT_FALSE(tqtools::PrepareRoot(root_.path(), build_.host("no-modules"), &report, build_.host("data")));
+    EXPECT_FALSE(tqtools::PrepareRoot(root_.path(), build_.host("no-modules"), &report,
+                                      build_.host("data")));
     EXPECT_NE(report.error, "");
-    EXPECT_TRUE(tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report, build_.host("no-data")))
+    EXPECT_TRUE(
+        tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report, build_.host("no-data")))
         << report.error;
     EXPECT_EQ(report.files.size(), 2u);
 }
 
 TEST_F(PrepareRootTest, DemoListsWhatItInstalled) {
-    std::string command = std::string("'") + TQDEMO_PATH + "' '" + root_.path() + "' '" + build_.host("modules") +
-                          "' 2>&1";
+    std::string command = std::string("'") + TQDEMO_PATH + "' '" + root_.path() + "' '" +
+                          build_.host("modules") + "' 2>&1";
     FILE* out = ::popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;

@@ -40,7 +40,8 @@ std::vector<std::string> TextOf(const kesl::Page& page, uint8_t op) {
         for (const kesl::Command& c : band.commands) {
             if (c.op != op) continue;
             std::string text;
-            for (size_t at = 7; at + 1 < c.bytes.size(); at += 2) text += static_cast<char>(c.U16(at));
+            for (size_t at = 7; at + 1 < c.bytes.size(); at += 2)
+                text += static_cast<char>(c.U16(at));
             texts.push_back(text);
         }
     return texts;
@@ -80,7 +81,8 @@ TEST_F(SampleJobTest, EveryPageHoldsWhatWasDrawn) {
         }
     }
     ASSERT_EQ(job_.lines.size(), 9u);
-    EXPECT_NE(job_.lines[0].find("2 clips, 8 vectors, 2 span regions, 2 text runs, 8 glyphs downloaded, 3 images"),
+    EXPECT_NE(job_.lines[0].find(
+                  "2 clips, 8 vectors, 2 span regions, 2 text runs, 8 glyphs downloaded, 3 images"),
               std::string::npos)
         << job_.lines[0];
 }
@@ -125,13 +127,15 @@ TEST_F(SampleJobTest, DownloadedGlyphsDrawTheLetters) {
         ASSERT_NE(rows, nullptr) << text[i];
         for (int r = 0; r < 48; r++)
             for (int c = 0; c < 32; c++)
-                if (rows[r / 4] & (0x80 >> (c / 4))) want.Draw(kesl::Span{200 + 36 * int(i) + c, 2300 + r, 1});
+                if (rows[r / 4] & (0x80 >> (c / 4)))
+                    want.Draw(kesl::Span{200 + 36 * int(i) + c, 2300 + r, 1});
     }
     kesl::Coverage line(w, h);
     for (int y = 2280; y < 2380; y++)
         for (int x = 0; x < w; x++)
             if (shown.cov.At(x, y)) line.Draw(kesl::Span{x, y, 1});
-    EXPECT_TRUE(kesl::SameCoverage(line, want, w, h)) << kesl::CoverageText(line, 196, 2296, 340, 56);
+    EXPECT_TRUE(kesl::SameCoverage(line, want, w, h))
+        << kesl::CoverageText(line, 196, 2296, 340, 56);
 }
 
 TEST_F(SampleJobTest, DiscAndImagesArriveWhole) {
@@ -176,7 +180,8 @@ TEST_F(SampleJobTest, DiscAndImagesArriveWhole) {
     ASSERT_EQ(gradient.size(), 64u);
     for (size_t k = 0; k < gradient.size(); k++) {
         std::vector<uint8_t> want;
-        for (int x = 0; x < 64; x++) want.insert(want.end(), {uint8_t(4 * (63 - k)), 128, uint8_t(4 * x)});
+        for (int x = 0; x < 64; x++)
+            want.insert(want.end(), {uint8_t(4 * (63 - k)), 128, uint8_t(4 * x)});
         EXPECT_EQ(gradient[k], want) << "line " << k;
     }
     ASSERT_EQ(checker.size(), 32u);

@@ -24,7 +24,8 @@ protected:
         return SIZE_MAX;
     }
     static size_t CountOf(const std::vector<kesl::Command>& cmds, uint8_t op) {
-        return size_t(std::count_if(cmds.begin(), cmds.end(), [op](const kesl::Command& c) { return c.op == op; }));
+        return size_t(std::count_if(cmds.begin(), cmds.end(),
+                                    [op](const kesl::Command& c) { return c.op == op; }));
     }
     DL_BRUSH Pattern(std::vector<BYTE>* bits, BYTE seed) {
         bits->assign(32 * 32 / 8, 0);
@@ -234,7 +235,8 @@ TEST_F(BandEmitTest, PatternDataIsTheTurnedBrush) {
         ASSERT_NE(def, SIZE_MAX);
         const kesl::Command& c = band0[def];
         EXPECT_EQ(c.U8(2), 1);
-        tqtest::RowDecodeResult r = tqtest::DecodeRowRuns(c.bytes.data() + 6, c.bytes.size() - 6, bits.size());
+        tqtest::RowDecodeResult r =
+            tqtest::DecodeRowRuns(c.bytes.data() + 6, c.bytes.size() - 6, bits.size());
         ASSERT_TRUE(r.ok) << r.error;
         Bytes want(bits.size());
         PatternTurn(bits.data(), want.data(), 16, TRUE, RotationCode(angle));
@@ -251,7 +253,8 @@ TEST_F(BandEmitTest, PatternStoreHoldsAtMost253Patterns) {
         bits[i][0] = BYTE(i), bits[i][1] = BYTE(i >> 8 | 0x80);
         brushes.push_back(DL_BRUSH{DLBR_MONOPAT, 0, 0, 0, 0xFFFFFF, 1, 16, bits[i].data()});
     }
-    for (int i = 0; i < 254; i++) AddRect(SHORT(i), 0, SHORT(i + 1), 1, Solid(), nullptr, &brushes[i]);
+    for (int i = 0; i < 254; i++)
+        AddRect(SHORT(i), 0, SHORT(i + 1), 1, Solid(), nullptr, &brushes[i]);
     kesl::FramedJob f = Finish();
     std::vector<kesl::Command> band0 = f.pages[0].bands[0].commands;
     EXPECT_EQ(CountOf(band0, 0x66), 254u);
@@ -328,7 +331,9 @@ TEST_F(BandEmitTest, SpilledDataThatCannotBeReadBack) {
         // Fill the list store's memory so that what follows is spilled.
         Bytes block(DL_POOLBLOCK - DL_CHUNKHEADER, 0x11);
         for (int i = 0; i < DL_STOREBLOCKS; i++)
-            ASSERT_NE(StoreAppend(&w_->channel, block.data(), DWORD(block.size()), nullptr, DL_STORE_LIST), nullptr);
+            ASSERT_NE(StoreAppend(&w_->channel, block.data(), DWORD(block.size()), nullptr,
+                                  DL_STORE_LIST),
+                      nullptr);
         std::vector<BYTE> bits;
         DL_BRUSH brush = Pattern(&bits, 9);
         DL_NODE* n = AddRect(0, 0, 10, 10, Solid(), nullptr, c.pattern ? &brush : nullptr);
@@ -471,8 +476,7 @@ namespace {
 void ExhaustGeneralPool(DL_CHANNEL* ch) {
     winplat::SetHeapBudget(winplat::LiveHeapBytes());
     for (DWORD size : {65536u, 4096u, 256u, 8u})
-        while (PoolAlloc(ChannelKey(ch, DL_KEY_GENERAL), size)) {
-        }
+        while (PoolAlloc(ChannelKey(ch, DL_KEY_GENERAL), size)) {}
 }
 
 TEST_F(GlyphTest, TextWhoseCodesCannotBeLoadedIsNotSentWithoutItsGlyphs) {
@@ -495,10 +499,14 @@ TEST_F(GlyphTest, TextWhoseCodesCannotBeLoadedIsNotSentWithoutItsGlyphs) {
         // The list store's memory is full: the text's codes go to the spill file.
         Bytes block(DL_POOLBLOCK - DL_CHUNKHEADER, 0x11);
         for (int i = 0; i < DL_STOREBLOCKS; i++)
-            ASSERT_NE(StoreAppend(&w_->channel, block.data(), DWORD(block.size()), nullptr, DL_STORE_LIST), nullptr);
+            ASSERT_NE(StoreAppend(&w_->channel, block.data(), DWORD(block.size()), nullptr,
+                                  DL_STORE_LIST),
+                      nullptr);
         AddText(f, 3, 0);
-        if (c.memory) ExhaustGeneralPool(&w_->channel);
-        else winplat::FailFileOpAt(winplat::FileOp::Read, 1);
+        if (c.memory)
+            ExhaustGeneralPool(&w_->channel);
+        else
+            winplat::FailFileOpAt(winplat::FileOp::Read, 1);
         EXPECT_EQ(DirectPageEnd(w_), c.status);
         winplat::SetHeapBudget(0);
         winplat::FailFileOpAt(winplat::FileOp::Read, 0);

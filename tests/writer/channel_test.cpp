@@ -12,7 +12,9 @@ using Bytes = std::vector<uint8_t>;
 
 class ChannelTest : public tqtest::WriterChannelTest {
 protected:
-    void Put(const Bytes& b) { ASSERT_EQ(ChannelPut(&ch_, b.data(), static_cast<DWORD>(b.size())), 0); }
+    void Put(const Bytes& b) {
+        ASSERT_EQ(ChannelPut(&ch_, b.data(), static_cast<DWORD>(b.size())), 0);
+    }
 };
 
 TEST(StuffRound, EscapesOneAndFour) {
@@ -55,9 +57,11 @@ TEST_F(ChannelTest, RoundsEndAtTheLimitWhateverTheBytes) {
         Bytes part(40000);
         for (uint8_t& b : part) {
             unsigned r = rng();
-            b = (r & 0xFF) < density ? ((r >> 8) & 1 ? 0x01 : 0x04) : static_cast<uint8_t>(0x10 + (r >> 16) % 200);
+            b = (r & 0xFF) < density ? ((r >> 8) & 1 ? 0x01 : 0x04)
+                                     : static_cast<uint8_t>(0x10 + (r >> 16) % 200);
         }
-        for (size_t at = 0; at < part.size(); at += 1000) Put(Bytes(part.begin() + long(at), part.begin() + long(at + 1000)));
+        for (size_t at = 0; at < part.size(); at += 1000)
+            Put(Bytes(part.begin() + long(at), part.begin() + long(at + 1000)));
         all.insert(all.end(), part.begin(), part.end());
     }
     ASSERT_EQ(ChannelFlush(&ch_), 0);
@@ -137,7 +141,8 @@ TEST_F(ChannelTest, ReplaySendsTheSpoolFileOncePerCopy) {
         ASSERT_EQ(ChannelOpen(&ch, DL_SINK_SPOOL, nullptr), 0);
         EXPECT_TRUE(std::filesystem::exists(WorkFile("dss45678.tmp")));
         for (size_t done = 0; done < c.size; done += 1000) {
-            Bytes part(std::min<size_t>(1000, c.size - done), static_cast<uint8_t>(0x30 + done / 1000));
+            Bytes part(std::min<size_t>(1000, c.size - done),
+                       static_cast<uint8_t>(0x30 + done / 1000));
             ASSERT_EQ(ChannelPut(&ch, part.data(), static_cast<DWORD>(part.size())), 0);
         }
         ASSERT_EQ(ChannelReplay(&ch, printer_, c.copies), 0);

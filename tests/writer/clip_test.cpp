@@ -82,8 +82,8 @@ TEST_F(ClipTest, KindsAndTheirCommands) {
         EXPECT_EQ(clip->box.left, 10);
         EXPECT_EQ(clip->box.bottom, 40);
         bool figure = (c.kind & 0xFF) == DLPATH_BEZIER;
-        Bytes want = figure ? Bytes{0, 1, 0, 10, 0, 0, 10, 0, 1, 0, 60, 0, 0, 10, 0,
-                                    0, 60, 0, 0, 40, 0, 0, 10, 0, 0, 40, 0}
+        Bytes want = figure ? Bytes{0, 1, 0,  10, 0, 0,  10, 0, 1,  0, 60, 0,  0, 10,
+                                    0, 0, 60, 0,  0, 40, 0,  0, 10, 0, 0,  40, 0}
                             : BE16({10, 10, 60, 10, 60, 40, 10, 40});
         EXPECT_EQ(Data(clip), want);
         EXPECT_EQ(clip->dwCost, figure ? 8u * 4 + 132 : 4u * 4 + 124);

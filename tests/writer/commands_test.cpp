@@ -43,13 +43,15 @@ TEST_F(CommandTest, ByteForms) {
         {"figure", [](DL_CHANNEL* c) { CmdFigure(c, 6, 1); }, {0x26, 6, 1}},
         {"spans", [](DL_CHANNEL* c) { CmdSpans(c, 0x0203); }, {0x27, 2, 3, 1}},
         {"rop", [](DL_CHANNEL* c) { CmdRop(c, 0x66); }, {0x40, 0x66}},
-        {"line style", [](DL_CHANNEL* c) { CmdLineStyle(c, 0x0102, 0xF0F0F0F0); },
+        {"line style",
+         [](DL_CHANNEL* c) { CmdLineStyle(c, 0x0102, 0xF0F0F0F0); },
          {0x41, 1, 2, 0xF0, 0xF0, 0xF0, 0xF0}},
         {"pen extra", [](DL_CHANNEL* c) { CmdPenExtra(c, 9); }, {0x42, 9}},
         {"pattern origin", [](DL_CHANNEL* c) { CmdPatternOrigin(c, 3, 4); }, {0x43, 3, 4}},
         {"clip off", [](DL_CHANNEL* c) { CmdClipOff(c); }, {0x44}},
         {"background", [](DL_CHANNEL* c) { CmdBackground(c, 2); }, {0x45, 2}},
-        {"red on white", [](DL_CHANNEL* c) { CmdColors(c, 0x0000FF, 0xFFFFFF); },
+        {"red on white",
+         [](DL_CHANNEL* c) { CmdColors(c, 0x0000FF, 0xFFFFFF); },
          {0x46, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0}},
         {"end cap", [](DL_CHANNEL* c) { CmdEndCap(c, 1); }, {0x47, 1}},
         {"miter 1.5", [](DL_CHANNEL* c) { CmdJoin(c, 2, 0x0180); }, {0x48, 2, 0, 1, 0x80}},
@@ -58,22 +60,28 @@ TEST_F(CommandTest, ByteForms) {
         {"select font", [](DL_CHANNEL* c) { CmdSelectFont(c, 0x0102, 0); }, {0x60, 1, 2, 0}},
         {"font reset", [](DL_CHANNEL* c) { CmdSelectFont(c, 0, 1); }, {0x60, 0, 0, 1}},
         {"font header", [](DL_CHANNEL* c) { CmdFontHeader(c, 900, 3); }, {0x61, 0x03, 0x84, 0, 3}},
-        {"glyph header", [&g](DL_CHANNEL* c) { CmdGlyphHeader(c, &g); },
+        {"glyph header",
+         [&g](DL_CHANNEL* c) { CmdGlyphHeader(c, &g); },
          {0x62, 1, 1, 2, 0, 5, 0xFF, 0xFF, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7}},
-        {"device font", [](DL_CHANNEL* c) { CmdDeviceFont(c, 8, 0, 40, 20, 2); },
+        {"device font",
+         [](DL_CHANNEL* c) { CmdDeviceFont(c, 8, 0, 40, 20, 2); },
          {0x64, 0, 8, 0, 0, 0, 40, 0, 20, 0, 2}},
-        {"device font across", [](DL_CHANNEL* c) { CmdDeviceFont(c, 8, 2700, 40, 20, 2); },
+        {"device font across",
+         [](DL_CHANNEL* c) { CmdDeviceFont(c, 8, 2700, 40, 20, 2); },
          {0x64, 0, 8, 0x0A, 0x8C, 0, 20, 0, 40, 0, 2}},
-        {"device glyph", [&g](DL_CHANNEL* c) { CmdDeviceGlyph(c, &g); },
+        {"device glyph",
+         [&g](DL_CHANNEL* c) { CmdDeviceGlyph(c, &g); },
          {0x65, 1, 2, 0xFF, 0xFF, 0, 2, 0, 3, 0, 4, 0, 5}},
-        {"define pattern", [&pattern](DL_CHANNEL* c) { CmdDefinePattern(c, 5, 0, 16, pattern, 2); },
+        {"define pattern",
+         [&pattern](DL_CHANNEL* c) { CmdDefinePattern(c, 5, 0, 16, pattern, 2); },
          {0x66, 5, 0, 16, 0, 2, 0xAA, 0x55}},
         {"select pattern", [](DL_CHANNEL* c) { CmdSelectPattern(c, 5, 0); }, {0x67, 5, 0}},
         {"define object", [](DL_CHANNEL* c) { CmdDefineObject(c, 0x0304); }, {0x68, 3, 4}},
         {"clear objects", [](DL_CHANNEL* c) { CmdClearObjects(c); }, {0x69, 0}},
         {"draw object", [](DL_CHANNEL* c) { CmdDrawObject(c, 0xFFFB); }, {0x6A, 0xFF, 0xFB}},
         {"raw 32", [](DL_CHANNEL* c) { CmdRaw32(c, 0x01020304); }, {1, 2, 3, 4}},
-        {"image without data", [&ia](DL_CHANNEL* c) { CmdImage(c, &ia, nullptr, 0, nullptr); },
+        {"image without data",
+         [&ia](DL_CHANNEL* c) { CmdImage(c, &ia, nullptr, 0, nullptr); },
          {0x29, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 3, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -106,17 +114,29 @@ TEST_F(CommandTest, DecoderCutsEachCommandWithItsData) {
     };
     const Case cases[] = {
         {"text run", [&](DL_CHANNEL* c) { CmdText(c, 2, 3, 0, 0), data(c, Bytes(6, 0x41)); }, 13},
-        {"text code", [&](DL_CHANNEL* c) { CmdText(c, 3, 1, 0, 0), data(c, {0, 0x41}); }, 7},
+        {"text code",
+         [&](DL_CHANNEL* c) {
+             CmdText(c, 3, 1, 0, 0), data(c, {0, 0x41});
+         },
+         7},
         {"rectangle", [&](DL_CHANNEL* c) { CmdRect(c, 1), data(c, Bytes(8, 2)); }, 10},
-        {"polygon of 3 points", [&](DL_CHANNEL* c) { CmdPoly(c, 1, 1, 2), data(c, Bytes(12, 2)); }, 17},
+        {"polygon of 3 points", [&](DL_CHANNEL* c) { CmdPoly(c, 1, 1, 2), data(c, Bytes(12, 2)); },
+         17},
         {"figure", [&](DL_CHANNEL* c) { CmdFigure(c, 1, 1), data(c, curve); }, 30},
-        {"spans", [&](DL_CHANNEL* c) { CmdSpans(c, 3), data(c, {0x0A, 0x14, 0x45}); }, 7},
-        {"glyph", [&](DL_CHANNEL* c) {
+        {"spans",
+         [&](DL_CHANNEL* c) {
+             CmdSpans(c, 3), data(c, {0x0A, 0x14, 0x45});
+         },
+         7},
+        {"glyph",
+         [&](DL_CHANNEL* c) {
              DLGLYPHREC g = {};
              g.cbRun = 4;
              CmdGlyphHeader(c, &g), data(c, Bytes(4, 0x42));
-         }, 24},
-        {"image", [&](DL_CHANNEL* c) { CmdImage(c, &ia, &paletteChunk, 5, &dataChunk); }, 18 + 48 + 4 + 5},
+         },
+         24},
+        {"image", [&](DL_CHANNEL* c) { CmdImage(c, &ia, &paletteChunk, 5, &dataChunk); },
+         18 + 48 + 4 + 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,8 +152,8 @@ TEST_F(CommandTest, DecoderCutsEachCommandWithItsData) {
 
 TEST(CommandLengths, CutOrMalformedCommandsAreRefused) {
     const Bytes cases[] = {
-        {0x21, 0, 2, 0, 0, 0, 0, 0, 1},                          // two codes, one given
-        {0x25, 1, 1, 0, 1, 0, 0, 0, 0},                          // two points, one given
+        {0x21, 0, 2, 0, 0, 0, 0, 0, 1},                             // two codes, one given
+        {0x25, 1, 1, 0, 1, 0, 0, 0, 0},                             // two points, one given
         {0x26, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0},  // segment flag 2
         {0x26, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},  // curve of one point
         {0x27, 0, 5, 1, 0x0A},

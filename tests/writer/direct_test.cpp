@@ -37,11 +37,9 @@ TEST_F(DirectTest, CopiesAndCollation) {
         WORD copiesWord;
     };
     const Case cases[] = {
-        {3, 1, 0, 3, 1},  // the writer makes the copies through the spool file
-        {3, 0, 0, 1, 3},
-        {3, 1, 1, 1, 3},  // the printer collates
-        {1, 1, 0, 1, 1},
-        {2, -1, 0, 2, 1},
+        {3, 1, 0, 3, 1},                   // the writer makes the copies through the spool file
+        {3, 0, 0, 1, 3}, {3, 1, 1, 1, 3},  // the printer collates
+        {1, 1, 0, 1, 1}, {2, -1, 0, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.copies << " " << c.collate << " " << c.sort);
@@ -71,7 +69,8 @@ TEST_F(DirectTest, SpoolFileHoldsTheJobUntilItsEnd) {
     std::vector<std::string> trace = winplat::DebugOutput();
     std::string text;
     for (const std::string& line : trace) text += line;
-    EXPECT_NE(text.find("_open>>\n  * file : C:\\_keslc\\dss0001F.tmp\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("_open>>\n  * file : C:\\_keslc\\dss0001F.tmp\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("_unlink>>\n"), std::string::npos) << text;
 }
 

@@ -40,7 +40,8 @@ protected:
     }
     DL_CLIPNODE* Rect(SHORT l, SHORT t, SHORT r, SHORT b) {
         DL_RECT16 box = {l, t, r, b};
-        Bytes d = {BYTE(l >> 8), BYTE(l), BYTE(t >> 8), BYTE(t), BYTE(r >> 8), BYTE(r), BYTE(b >> 8), BYTE(b)};
+        Bytes d = {BYTE(l >> 8), BYTE(l), BYTE(t >> 8), BYTE(t),
+                   BYTE(r >> 8), BYTE(r), BYTE(b >> 8), BYTE(b)};
         return ClipNodeCreate(&pl_, DLCLIP_RECT, d.data(), 8, 2, &box);
     }
     DL_CHANNEL ch_{};
@@ -80,9 +81,9 @@ TEST_F(ListTest, NodesGoIntoEveryBandTheyReach) {
         return v;
     }();
     const Case cases[] = {
-        {64, -20, 100, {0, 1}},       {128, 7100, 7200, {}},    {128, 0, 32767, all},
-        {128, -32768, 32767, all},    {128, -50, -1, {}},       {128, 127, 128, {0, 1}},
-        {128, 128, 128, {1}},         {128, 6999, 7015, {54}},
+        {64, -20, 100, {0, 1}},    {128, 7100, 7200, {}},   {128, 0, 32767, all},
+        {128, -32768, 32767, all}, {128, -50, -1, {}},      {128, 127, 128, {0, 1}},
+        {128, 128, 128, {1}},      {128, 6999, 7015, {54}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.top << ".." << c.bottom << " in bands of " << c.band);
@@ -175,7 +176,8 @@ TEST_F(ListTest, ClipKindsAndCosts) {
         EXPECT_EQ(StoreListLength(n->pData), d.size());
     }
     Bytes big(0x10000, 0);
-    EXPECT_EQ(ClipNodeCreate(&pl_, DLCLIP_POLYGON, big.data(), DWORD(big.size()), 0x4000, &box), nullptr);
+    EXPECT_EQ(ClipNodeCreate(&pl_, DLCLIP_POLYGON, big.data(), DWORD(big.size()), 0x4000, &box),
+              nullptr);
 }
 
 TEST_F(ListTest, RectangleClipOfASpanRegion) {
@@ -312,7 +314,7 @@ TEST(NodeAttributes, RopTable) {
     const struct {
         SHORT rop2;
         BYTE rop;
-    } rows[] = {{13, 0xCC}, {7, 0x66}, {1, 0x00}, {16, 0xFF}, {20, 0xCC},
+    } rows[] = {{13, 0xCC}, {7, 0x66},  {1, 0x00}, {16, 0xFF}, {20, 0xCC},
                 {0, 0xCC},  {-1, 0xCC}, {9, 0x88}, {11, 0xAA}, {15, 0xEE}};
     for (const auto& r : rows) EXPECT_EQ(Rop2Byte(r.rop2), r.rop) << r.rop2;
 }
@@ -346,9 +348,10 @@ TEST(NodeAttributes, DrawDecisionAndModes) {
         WORD shape;
         int op;
         BYTE mode;
-    } modes[] = {{1, 2, 2}, {17, 1, 1}, {2, 0, 0}, {3, 2, 3}, {5, 1, 1}, {21, 2, 3},
-                 {4, 1, 2}, {4, 2, 4}, {6, 2, 4}, {69, 1, 2}, {53, 0, 0}, {37, 2, 4}};
-    for (const auto& m : modes) EXPECT_EQ(ModeByte(m.shape, m.op), m.mode) << m.shape << "/" << m.op;
+    } modes[] = {{1, 2, 2}, {17, 1, 1}, {2, 0, 0}, {3, 2, 3},  {5, 1, 1},  {21, 2, 3},
+                 {4, 1, 2}, {4, 2, 4},  {6, 2, 4}, {69, 1, 2}, {53, 0, 0}, {37, 2, 4}};
+    for (const auto& m : modes)
+        EXPECT_EQ(ModeByte(m.shape, m.op), m.mode) << m.shape << "/" << m.op;
 }
 
 TEST(NodeAttributes, TakenFromPenBrushAndAttributes) {
@@ -429,15 +432,16 @@ TEST(NodeAttributes, Costs) {
         int item;
         DWORD n, s, cost;
     } rows[] = {
-        {DLCOST_SHAPE, 2, 1, 132},     {DLCOST_SHAPE, 2, 17, 132},   {DLCOST_SHAPE, 5, 4, 144},
-        {DLCOST_SHAPE, 1000, 3, 4124}, {DLCOST_SHAPE, 4, 5, 164},    {DLCOST_SHAPE, 4, 69, 164},
-        {DLCOST_SHAPE, 1, 18, 0},      {DLCOST_RECTCLIP, 2, 0, 132}, {DLCOST_POLYCLIP, 5, 0, 144},
-        {DLCOST_FIGURECLIP, 4, 0, 164}, {DLCOST_TEXT, 1, 0, 96},     {DLCOST_TEXT, 0, 0, 96},
-        {DLCOST_TEXT, 2, 0, 100},      {DLCOST_TEXT, 3, 0, 104},     {DLCOST_FONT, 0, 0, 4116},
-        {DLCOST_GLYPH, 19968, 0, 20004}, {DLCOST_GLYPH, 1, 0, 40},   {DLCOST_PATTERN, 0, 1, 4112},
-        {DLCOST_PATTERN, 0, 0, 144},   {DLCOST_STRIP, 10, 2, 112},
+        {DLCOST_SHAPE, 2, 1, 132},       {DLCOST_SHAPE, 2, 17, 132},   {DLCOST_SHAPE, 5, 4, 144},
+        {DLCOST_SHAPE, 1000, 3, 4124},   {DLCOST_SHAPE, 4, 5, 164},    {DLCOST_SHAPE, 4, 69, 164},
+        {DLCOST_SHAPE, 1, 18, 0},        {DLCOST_RECTCLIP, 2, 0, 132}, {DLCOST_POLYCLIP, 5, 0, 144},
+        {DLCOST_FIGURECLIP, 4, 0, 164},  {DLCOST_TEXT, 1, 0, 96},      {DLCOST_TEXT, 0, 0, 96},
+        {DLCOST_TEXT, 2, 0, 100},        {DLCOST_TEXT, 3, 0, 104},     {DLCOST_FONT, 0, 0, 4116},
+        {DLCOST_GLYPH, 19968, 0, 20004}, {DLCOST_GLYPH, 1, 0, 40},     {DLCOST_PATTERN, 0, 1, 4112},
+        {DLCOST_PATTERN, 0, 0, 144},     {DLCOST_STRIP, 10, 2, 112},
     };
-    for (const auto& r : rows) EXPECT_EQ(ObjectCost(r.item, r.n, r.s), r.cost) << r.item << " " << r.n;
+    for (const auto& r : rows)
+        EXPECT_EQ(ObjectCost(r.item, r.n, r.s), r.cost) << r.item << " " << r.n;
 }
 
 // One set pixel at (1, 0) of a 16 x 16 pattern lands where the point turn

@@ -118,7 +118,8 @@ TEST_F(FailureTest, PrinterWriteFailingOrShortAtEachCall) {
         ASSERT_GT(calls, 3u);
         for (bool shortWrite : {false, true}) {
             for (size_t n = 1; n <= calls; n++) {
-                SCOPED_TRACE(testing::Message() << copies << (shortWrite ? " short " : " fail ") << n);
+                SCOPED_TRACE(testing::Message()
+                             << copies << (shortWrite ? " short " : " fail ") << n);
                 DLCONTEXT* ctx = Init();
                 ASSERT_NE(ctx, nullptr);
                 if (shortWrite)

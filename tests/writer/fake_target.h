@@ -45,7 +45,9 @@ struct FakeTarget {
         calls.push_back(DlCall{fn});
         return calls.back();
     }
-    static HDLCLIP Handle(LONG n) { return reinterpret_cast<HDLCLIP>(static_cast<intptr_t>(0x1000 + n)); }
+    static HDLCLIP Handle(LONG n) {
+        return reinterpret_cast<HDLCLIP>(static_cast<intptr_t>(0x1000 + n));
+    }
 
     static HDLCLIP ClipPath(DLCONTEXT*, DWORD kind, LONG n, const POINTL* pts, const BYTE*) {
         DlCall& c = Add("ClipPath");
@@ -55,7 +57,8 @@ struct FakeTarget {
         if (refuseClips) return nullptr;
         return c.clip = Handle(++clipCount);
     }
-    static LONG Rectangle(DLCONTEXT*, const RECTL* r, DL_PEN* pen, DL_BRUSH* br, DL_ATTR*, HDLCLIP h) {
+    static LONG Rectangle(DLCONTEXT*, const RECTL* r, DL_PEN* pen, DL_BRUSH* br, DL_ATTR*,
+                          HDLCLIP h) {
         DlCall& c = Add("Rectangle");
         c.rect = *r, c.pen = pen, c.brush = br, c.clip = h;
         return 0;
@@ -108,8 +111,8 @@ struct FakeTarget {
         c.x = x, c.y = y, c.rect = *box, c.clip = h, c.code = code;
         return 0;
     }
-    static LONG StringOut(DLCONTEXT*, LONG x, LONG y, const RECTL* box, HDLCLIP h, const void* codes,
-                          LONG n, DL_FONTINFO* font, DL_ATTR*) {
+    static LONG StringOut(DLCONTEXT*, LONG x, LONG y, const RECTL* box, HDLCLIP h,
+                          const void* codes, LONG n, DL_FONTINFO* font, DL_ATTR*) {
         DlCall& c = Add("StringOut");
         c.x = x, c.y = y, c.rect = *box, c.clip = h, c.kind = font->wKind;
         c.text.assign(static_cast<const char*>(codes), size_t(n));
@@ -122,7 +125,8 @@ struct FakeTarget {
         c.x = static_cast<LONG>(reinterpret_cast<const DWORD*>(h + 1)[1]);  // second palette entry
         return 0;
     }
-    static LONG BitBltEx(DLCONTEXT*, DL_BLTINFO* blt, DL_SURFACE*, DL_BRUSH*, DL_ATTR*, HDLCLIP clip) {
+    static LONG BitBltEx(DLCONTEXT*, DL_BLTINFO* blt, DL_SURFACE*, DL_BRUSH*, DL_ATTR*,
+                         HDLCLIP clip) {
         DlCall& c = Add("BitBltEx");
         c.blt = *blt, c.clip = clip;
         return 0;

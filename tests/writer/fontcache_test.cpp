@@ -145,8 +145,8 @@ TEST_F(FontCacheTest, PlacedOffsetsFollowTheAngle) {
     } cases[] = {
         // bitmap: xOrigin 2, ascent 9 - yOrigin 3 = 6; device: yOrigin 3,
         // advance 12, cell height 24.
-        {0, DLFONT_DOWNLOAD, 2, 6},   {90, DLFONT_DOWNLOAD, 6, 6},  {180, DLFONT_DOWNLOAD, 6, 8},
-        {270, DLFONT_DOWNLOAD, 2, 8}, {0, DLFONT_DEVICE, 2, 3},     {90, DLFONT_DEVICE, 13, 3},
+        {0, DLFONT_DOWNLOAD, 2, 6},   {90, DLFONT_DOWNLOAD, 6, 6}, {180, DLFONT_DOWNLOAD, 6, 8},
+        {270, DLFONT_DOWNLOAD, 2, 8}, {0, DLFONT_DEVICE, 2, 3},    {90, DLFONT_DEVICE, 13, 3},
         {180, DLFONT_DEVICE, 13, 26}, {270, DLFONT_DEVICE, 2, 26},
     };
     for (const Case& c : cases) {

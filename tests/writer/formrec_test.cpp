@@ -50,8 +50,10 @@ TEST_F(FormTest, OnlyTheFirstPageIsRecorded) {
             p.wPaper = static_cast<WORD>(20 + page);
             ASSERT_EQ(dl_->pfnDlPageStart(ctx_, &p), 0);
         }
-        HDLCLIP a = dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr);
-        HDLCLIP b = dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr);
+        HDLCLIP a =
+            dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr);
+        HDLCLIP b =
+            dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr);
         ASSERT_EQ(dl_->pfnDlFillRect(ctx_, &rc, nullptr, &attr, b), 0);
         ASSERT_EQ(dl_->pfnDlPixel(ctx_, page, 0, &attr), 0);
         EXPECT_EQ(a == nullptr, page > 0);
@@ -95,8 +97,8 @@ TEST_F(FormTest, RotationAndPageRecordFollowThePageSetUp) {
         LONG rotation;
         uint32_t storedOrient;
     };
-    const Case cases[] = {{0, 1, 0, 1}, {90, 2, 1, 2}, {180, 1, 2, 1}, {270, 2, 3, 2},
-                          {45, 1, 0, 1}, {-90, 0x8002, 0, 2}};
+    const Case cases[] = {{0, 1, 0, 1},   {90, 2, 1, 2}, {180, 1, 2, 1},
+                          {270, 2, 3, 2}, {45, 1, 0, 1}, {-90, 0x8002, 0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         ctx_ = Form();
@@ -246,7 +248,8 @@ TEST_F(FormTest, CreationWithoutMemoryFailsCleanly) {
 // adds no clip of its own.
 void DrawSample(const DLFUNCTIONS* dl, DLCONTEXT* ctx) {
     const RECTL area{100, 100, 3000, 4000};
-    HDLCLIP clip = dl->pfnDlClipPath(ctx, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&area), nullptr);
+    HDLCLIP clip =
+        dl->pfnDlClipPath(ctx, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&area), nullptr);
     DL_ATTR attr{13, 1, 0x00102030, 0x00FFFFFF, 0};
     DL_PEN pen{0, DLJOIN_MITER, DLEND_BUTT, 5, 0, 0x400, 0xFFFFFFFF, 0x000000FF};
     DL_BRUSH solid{DLBR_SOLID, 0, 0, 0x0000FF00, 0, 0, 0, nullptr};
@@ -315,8 +318,12 @@ TEST_F(FormTest, PlayedFormPrintsThePageOfDirectDrawing) {
         DL_PAGEINFO page = A4();
         EXPECT_EQ(dl_->pfnDlPageStart(direct, &page), 0);
         const RECTL paper{0, 0, page.cxPaper - 1, page.cyPaper - 1};
-        if (play) EXPECT_EQ(dl_->pfnDlPlayOverlay(direct, &page, u"C:\\_keslc\\form.vsp", 0, nullptr, &paper, 1), 0);
-        else DrawSample(dl_, direct);
+        if (play)
+            EXPECT_EQ(dl_->pfnDlPlayOverlay(direct, &page, u"C:\\_keslc\\form.vsp", 0, nullptr,
+                                            &paper, 1),
+                      0);
+        else
+            DrawSample(dl_, direct);
         EXPECT_EQ(dl_->pfnDlPageEnd(direct, nullptr), 0);
         EXPECT_EQ(dl_->pfnDlJobEnd(direct, nullptr), 0);
         dl_->pfnDlTerminate(direct);
@@ -375,7 +382,9 @@ TEST_F(FormTest, FormFileOnlyInsideTheWorkFolder) {
         {longName.c_str(), nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name ? std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)) : "(none)");
+        SCOPED_TRACE(c.name
+                         ? std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name))
+                         : "(none)");
         DLCONTEXT* ctx = Form(c.name);
         EXPECT_EQ(ctx != nullptr, c.host != nullptr);
         if (!ctx) {

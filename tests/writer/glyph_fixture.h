@@ -28,7 +28,9 @@ struct Bitmap {
                 if (c < cx ? rows[r][c] == '#' : junkPadding)
                     bits[size_t(r) * stride + c / 8] |= BYTE(0x80 >> (c % 8));
     }
-    bool At(int c, int r) const { return (bits[size_t(r) * ((cx + 7) / 8) + c / 8] >> (7 - c % 8)) & 1; }
+    bool At(int c, int r) const {
+        return (bits[size_t(r) * ((cx + 7) / 8) + c / 8] >> (7 - c % 8)) & 1;
+    }
 };
 
 class GlyphWriterTest : public ListWriterTest {
@@ -44,7 +46,8 @@ public:
         return f;
     }
     // The glyph record of a code under the font's key.
-    static DL_GLYPHINFO Glyph(const DL_FONTINFO& f, WORD code, const Bitmap* bm, SHORT advance = 12) {
+    static DL_GLYPHINFO Glyph(const DL_FONTINFO& f, WORD code, const Bitmap* bm,
+                              SHORT advance = 12) {
         DL_GLYPHINFO g{};
         g.wKind = f.wKind;
         g.wFontCode = f.wFontCode;
@@ -53,7 +56,8 @@ public:
         g.wCharSet = f.bCharSet;
         g.wEscapement = f.wEscapement;
         g.wBoldExtra = f.wBoldExtra;
-        g.wHeight = static_cast<SHORT>(f.wKind == DLFONT_DEVICE ? f.wHeight - f.wLeading : f.wHeight);
+        g.wHeight =
+            static_cast<SHORT>(f.wKind == DLFONT_DEVICE ? f.wHeight - f.wLeading : f.wHeight);
         g.wWidth = static_cast<SHORT>(f.wWidth ? f.wWidth : g.wHeight);
         g.wAvgWidth = static_cast<SHORT>(f.wAvgWidth);
         std::memcpy(g.szFace, f.szFace, sizeof g.szFace);
@@ -93,9 +97,11 @@ protected:
               DL_CLIPNODE* clip = nullptr, RECTL box = {100, 180, 160, 210}) {
         DL_ATTR attr = Solid();
         std::vector<WORD> handles;
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2) handles.push_back(WORD(bytes[i] | bytes[i + 1] << 8));
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            handles.push_back(WORD(bytes[i] | bytes[i + 1] << 8));
         bool kind2 = f.wKind == DLFONT_DOWNLOAD;
-        return DirectStringOut(w_, x, y, &box, clip, kind2 ? static_cast<const void*>(handles.data()) : bytes.data(),
+        return DirectStringOut(w_, x, y, &box, clip,
+                               kind2 ? static_cast<const void*>(handles.data()) : bytes.data(),
                                static_cast<LONG>(kind2 ? handles.size() : bytes.size()), &f, &attr);
     }
     // The first (and only) page drawn by the text model.
@@ -107,8 +113,8 @@ protected:
         EXPECT_TRUE(p.ok()) << p.error;
         return p;
     }
-    static void ExpectShows(const kesl::TextPage& shown, const kesl::Coverage& want, const PageSpec& spec,
-                            WORD rotation, const std::string& what) {
+    static void ExpectShows(const kesl::TextPage& shown, const kesl::Coverage& want,
+                            const PageSpec& spec, WORD rotation, const std::string& what) {
         int w = (rotation & 1) ? spec.cy : spec.cx, h = (rotation & 1) ? spec.cx : spec.cy;
         EXPECT_TRUE(kesl::SameCoverage(shown.cov, want, w, h)) << what;
         EXPECT_EQ(shown.cov.Outside(), 0u) << what;

@@ -32,7 +32,8 @@ struct TestBitmap {
     std::vector<uint8_t> head;  // header, then masks or colour table
     std::vector<uint8_t> data;
 
-    TestBitmap(int depth, LONG w, LONG h, uint32_t seed = 1, DWORD clrUsed = 0) : bits(depth), W(w), H(h) {
+    TestBitmap(int depth, LONG w, LONG h, uint32_t seed = 1, DWORD clrUsed = 0)
+        : bits(depth), W(w), H(h) {
         stride = ((size_t(depth) * size_t(w) + 7) / 8 + 3) & ~size_t(3);
         data.assign(stride * size_t(h), 0);
         size_t colors = depth <= 8 ? (clrUsed ? clrUsed : 1u << depth) : 0;
@@ -45,11 +46,14 @@ struct TestBitmap {
         b->biBitCount = WORD(depth);
         b->biClrUsed = clrUsed;
         uint32_t s = seed | 1;
-        for (size_t i = 0; i < 4 * colors; i++) head[sizeof(BITMAPINFOHEADER) + i] = uint8_t(NextRandom(&s) >> 24);
+        for (size_t i = 0; i < 4 * colors; i++)
+            head[sizeof(BITMAPINFOHEADER) + i] = uint8_t(NextRandom(&s) >> 24);
         for (auto& v : data) v = uint8_t(NextRandom(&s) >> 24);
     }
     BITMAPINFOHEADER* Header() { return reinterpret_cast<BITMAPINFOHEADER*>(head.data()); }
-    const RGBQUAD* Table() const { return reinterpret_cast<const RGBQUAD*>(head.data() + sizeof(BITMAPINFOHEADER)); }
+    const RGBQUAD* Table() const {
+        return reinterpret_cast<const RGBQUAD*>(head.data() + sizeof(BITMAPINFOHEADER));
+    }
     void Masks(DWORD r, DWORD g, DWORD b) {
         Header()->biCompression = BI_BITFIELDS;
         const DWORD m[3] = {r, g, b};
@@ -66,18 +70,25 @@ struct TestBitmap {
         case 8: return r[x];
         case 16: return uint32_t(r[2 * x] | r[2 * x + 1] << 8);
         case 24: return uint32_t(r[3 * x] | r[3 * x + 1] << 8 | r[3 * x + 2] << 16);
-        default: return uint32_t(r[4 * x] | r[4 * x + 1] << 8 | r[4 * x + 2] << 16 | uint32_t(r[4 * x + 3]) << 24);
+        default:
+            return uint32_t(r[4 * x] | r[4 * x + 1] << 8 | r[4 * x + 2] << 16 |
+                            uint32_t(r[4 * x + 3]) << 24);
         }
     }
     void SetRaw(LONG x, LONG y, uint32_t v) {
         uint8_t* r = Row(y);
         switch (bits) {
         case 1: r[x / 8] = uint8_t((r[x / 8] & ~(0x80 >> x % 8)) | (v ? 0x80 >> x % 8 : 0)); break;
-        case 4: r[x / 2] = uint8_t(x % 2 ? (r[x / 2] & 0xF0) | v : (r[x / 2] & 0x0F) | v << 4); break;
+        case 4:
+            r[x / 2] = uint8_t(x % 2 ? (r[x / 2] & 0xF0) | v : (r[x / 2] & 0x0F) | v << 4);
+            break;
         case 8: r[x] = uint8_t(v); break;
         case 16: r[2 * x] = uint8_t(v), r[2 * x + 1] = uint8_t(v >> 8); break;
-        case 24: r[3 * x] = uint8_t(v), r[3 * x + 1] = uint8_t(v >> 8), r[3 * x + 2] = uint8_t(v >> 16); break;
-        default: for (int i = 0; i < 4; i++) r[4 * x + i] = uint8_t(v >> 8 * i);
+        case 24:
+            r[3 * x] = uint8_t(v), r[3 * x + 1] = uint8_t(v >> 8), r[3 * x + 2] = uint8_t(v >> 16);
+            break;
+        default:
+            for (int i = 0; i < 4; i++) r[4 * x + i] = uint8_t(v >> 8 * i);
         }
     }
 };
@@ -146,21 +157,24 @@ protected:
         ASSERT_EQ(DirectPageStart(w_, &page), 0);
     }
     static DL_ATTR Attr(WORD fsImage = 0) { return DL_ATTR{13, 2, 0xFFFFFF, 0xFFFFFF, fsImage}; }
-    static DL_BLTINFO Blt(LONG xs, LONG ys, LONG cx, LONG cy, LONG xd, LONG yd, LONG cxd = 0, LONG cyd = 0) {
+    static DL_BLTINFO Blt(LONG xs, LONG ys, LONG cx, LONG cy, LONG xd, LONG yd, LONG cxd = 0,
+                          LONG cyd = 0) {
         DL_BLTINFO b{};
         b.dwRop = 0x00CC0020;
         b.xSrc = xs, b.ySrc = ys, b.cxSrc = cx, b.cySrc = cy;
         b.xDst = xd, b.yDst = yd, b.cxDst = cxd ? cxd : cx, b.cyDst = cyd ? cyd : cy;
         return b;
     }
-    LONG Stretch(DL_BLTINFO b, TestBitmap& bm, DL_ATTR* attr, DL_BRUSH* brush = nullptr, HDLCLIP clip = nullptr) {
+    LONG Stretch(DL_BLTINFO b, TestBitmap& bm, DL_ATTR* attr, DL_BRUSH* brush = nullptr,
+                 HDLCLIP clip = nullptr) {
         return ImageStretchBlt(w_, &b, bm.Header(), bm.data.data(), brush, attr, clip);
     }
 
     std::vector<uint8_t> Bytes(const DL_CHUNK* c) {
         std::vector<uint8_t> out;
         for (; c; c = c->pNext) {
-            BYTE* owned = c->fInFile ? StoreLoad(&w_->channel, ChannelKey(&w_->channel, 0), c) : nullptr;
+            BYTE* owned =
+                c->fInFile ? StoreLoad(&w_->channel, ChannelKey(&w_->channel, 0), c) : nullptr;
             const BYTE* p = c->fInFile ? owned : c->pData;
             EXPECT_TRUE(p || !c->cb);
             if (p) out.insert(out.end(), p, p + c->cb);

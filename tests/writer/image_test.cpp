@@ -110,11 +110,14 @@ TEST_F(ImagePathTest, FamiliesOfTwentyFourBitLines) {
     };
     for (const Case& c : cases) {
         for (SHORT angle : {0, 90}) {
-            SCOPED_TRACE(testing::Message() << std::hex << c.fsImage << std::dec << " at " << angle);
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << c.fsImage << std::dec << " at " << angle);
             Begin(ImagePage{angle});
             TestBitmap bm(24, 61, 77, 5);
-            for (LONG y = 0; y < 77; y++) {  // photographic lines, which the lossy methods keep close
-                std::vector<uint8_t> line = tqtest::RasterLine(tqtest::RasterKind::Photo, 61, size_t(y));
+            for (LONG y = 0; y < 77;
+                 y++) {  // photographic lines, which the lossy methods keep close
+                std::vector<uint8_t> line =
+                    tqtest::RasterLine(tqtest::RasterKind::Photo, 61, size_t(y));
                 std::memcpy(bm.Row(y), line.data(), line.size());
             }
             DL_ATTR attr = Attr(c.fsImage);
@@ -151,7 +154,8 @@ TEST_F(ImagePathTest, LongLinesFallBackToABlockMethodThatFits) {
     const LONG n = LONG(tqtest::kA3Pixels600);
     TestBitmap bm(24, n, 5, 9);
     for (LONG y = 0; y < 5; y++) {
-        std::vector<uint8_t> line = tqtest::RasterLine(tqtest::RasterKind::Noise, size_t(n), size_t(y));
+        std::vector<uint8_t> line =
+            tqtest::RasterLine(tqtest::RasterKind::Noise, size_t(n), size_t(y));
         std::memcpy(bm.Row(y), line.data(), line.size());
     }
     DL_ATTR attr = Attr(DLIMG_BLOCK | 0x300);
@@ -175,7 +179,8 @@ TEST_F(ImagePathTest, BlockStripOfFiveLinesIsTwoPairsAndOneLine) {
     // Walk the pieces the codec's own decoder recognises.
     size_t at = 1, pieces = 0;
     for (size_t y = 0; y < 5; y += 2, pieces++) {
-        tqtest::BlockDecodeResult probe = tqtest::DecodeBlockStream(4, d.data() + at, d.size() - at, 10, y == 4);
+        tqtest::BlockDecodeResult probe =
+            tqtest::DecodeBlockStream(4, d.data() + at, d.size() - at, 10, y == 4);
         size_t cb = (probe.cBitsUsed + 31) / 32 * 4;
         ASSERT_GT(cb, 0u);
         at += cb;
@@ -206,15 +211,14 @@ TEST(ImageStrips, StripHeightFromTheCost) {
         LONG height;
     };
     const Case cases[] = {
-        {100000, 1000, 128, 21},  // cost 512,032: six strips a band
-        {512032, 1000, 128, 0},   // at the limit: whole bands
-        {512031, 1000, 128, 64},
-        {1000, 1000, 128, -1},    // one line costs more than the limit
-        {0, 10, 128, -1},
-        {0xFFFFFFFF, 32767, 65535, 32767},  // the cost passes 32 bits
+        {100000, 1000, 128, 21},                         // cost 512,032: six strips a band
+        {512032, 1000, 128, 0},                          // at the limit: whole bands
+        {512031, 1000, 128, 64}, {1000, 1000, 128, -1},  // one line costs more than the limit
+        {0, 10, 128, -1},        {0xFFFFFFFF, 32767, 65535, 32767},  // the cost passes 32 bits
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ImageStripHeight(c.limit, c.width, c.band), c.height) << c.limit << " " << c.width;
+        EXPECT_EQ(ImageStripHeight(c.limit, c.width, c.band), c.height)
+            << c.limit << " " << c.width;
 }
 
 TEST(ImageStrips, StripEndStopsAtTheBandTheStripHeightAndTheImage) {
@@ -224,10 +228,11 @@ TEST(ImageStrips, StripEndStopsAtTheBandTheStripHeightAndTheImage) {
         LONG last, end;
     };
     const Case cases[] = {
-        {0, 0, 128, 1000, 127},  {127, 0, 128, 1000, 127}, {128, 21, 128, 1000, 148},
-        {250, 21, 128, 1000, 255}, {900, 0, 128, 950, 950}, {-5, 0, 128, 100, -1},
+        {0, 0, 128, 1000, 127},    {127, 0, 128, 1000, 127}, {128, 21, 128, 1000, 148},
+        {250, 21, 128, 1000, 255}, {900, 0, 128, 950, 950},  {-5, 0, 128, 100, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(ImageStripEnd(c.s, c.height, c.band, c.last), c.end) << c.s;
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageStripEnd(c.s, c.height, c.band, c.last), c.end) << c.s;
 }
 
 TEST_F(ImagePathTest, StripsFollowTheStripMemory) {
@@ -297,7 +302,7 @@ TEST(ImageReaders, SixteenAndThirtyTwoBitPixelsThroughTheirMasks) {
         {16, 0, 0, 0, 0x7FFF, 0xFFFFFF},
         {16, 0, 0, 0, 0x0421, 0x080808},
         {16, 0, 0, 0, 0x7C00, 0xFF0000},
-        {16, 0, 0, 0, 0x3DEF, 0x787878},  // level 15 of 31
+        {16, 0, 0, 0, 0x3DEF, 0x787878},                 // level 15 of 31
         {16, 0xF800, 0x07E0, 0x001F, 0x07E0, 0x00FF00},  // 6-bit green saturates at 252
         {16, 0xF800, 0x07E0, 0x001F, 0x0020, 0x000400},
         {32, 0, 0, 0, 0x00123456, 0x123456},
@@ -364,7 +369,8 @@ TEST_F(ImagePathTest, PaletteCallbackConvertsTheUsedEntriesOfAFullRecord) {
     std::vector<Strip> strips = Strips();
     ASSERT_EQ(strips.size(), 1u);
     ASSERT_EQ(strips[0].palette.size(), 768u);
-    for (size_t i = 0; i < 3; i++) EXPECT_EQ(strips[0].palette[3 * i + 1], BYTE(~bm.Table()[i].rgbGreen));
+    for (size_t i = 0; i < 3; i++)
+        EXPECT_EQ(strips[0].palette[3 * i + 1], BYTE(~bm.Table()[i].rgbGreen));
     CheckUnscaled(b, Raw(bm));
 }
 
@@ -380,13 +386,15 @@ TEST_F(ImagePathTest, LineCallbackSeesEveryLineAfterSmoothing) {
             b.pfnColor = LineInvert;
             b.wSmoothing = smoothing;
             DL_ATTR attr = Attr(family);
-            ASSERT_EQ(ImageStretchBlt(w_, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+            ASSERT_EQ(ImageStretchBlt(w_, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr),
+                      0);
             EXPECT_EQ(log.lines, 8u);  // one per sent line: the page is turned
             EXPECT_EQ(log.pixels, 66);
             EXPECT_EQ(log.bits, 24);
             for (WORD f : log.flags) EXPECT_EQ(f, family);
             // Smoothing only merges values within its tolerance, so compare loosely then.
-            CheckUnscaled(b, [&bm](LONG c, LONG l) { return ~bm.Raw(c, l) & 0xFFFFFF; }, smoothing ? 255 : 0);
+            CheckUnscaled(
+                b, [&bm](LONG c, LONG l) { return ~bm.Raw(c, l) & 0xFFFFFF; }, smoothing ? 255 : 0);
         }
     }
 }
@@ -426,7 +434,8 @@ TEST_F(ImagePathTest, GreyMapsSendNoPalette) {
     DL_ATTR attr = Attr(DLIMG_GRAYMAP);
     ASSERT_EQ(ImageStretchBlt(w_, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
     for (const Strip& s : Strips()) EXPECT_EQ(s.ia.bFlags, 2 | IA_GRAY);
-    CheckUnscaled(b, [&bm](LONG c, LONG l) { return uint32_t(BYTE(~bm.Table()[bm.Raw(c, l)].rgbBlue)); });
+    CheckUnscaled(
+        b, [&bm](LONG c, LONG l) { return uint32_t(BYTE(~bm.Table()[bm.Raw(c, l)].rgbBlue)); });
     // 4 bits: plain nibbles.
     Begin();
     TestBitmap nib(4, 16, 16, 2);
@@ -495,17 +504,23 @@ TEST_F(ImagePathTest, SourcesOutsideTheContractAreRefusedBeforeAnythingIsDrawn) 
         std::function<void(TestBitmap&, DL_BLTINFO&, DL_ATTR&)> spoil;
     };
     const Case cases[] = {
-        {"more colours than the depth holds", [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biClrUsed = 257; }},
-        {"top-down rows", [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biHeight = -20; }},
+        {"more colours than the depth holds",
+         [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biClrUsed = 257; }},
+        {"top-down rows",
+         [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biHeight = -20; }},
         {"depth 2", [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biBitCount = 2; }},
-        {"run-length rows", [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biCompression = 1; }},
+        {"run-length rows",
+         [](TestBitmap& bm, DL_BLTINFO&, DL_ATTR&) { bm.Header()->biCompression = 1; }},
         {"right edge outside", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.cxSrc = 31; }},
         {"bottom edge outside", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.ySrc = 1; }},
         {"left edge outside", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.xSrc = -1; }},
         {"no width", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.cxSrc = b.cxDst = 0; }},
-        {"turned line wider than the image is high", [](TestBitmap&, DL_BLTINFO&, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90; }},
-        {"sample grid past 16 bits", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.wImageRes = 65535, b.wDeviceRes = 1; }},
-        {"scaled, turned line too wide", [](TestBitmap&, DL_BLTINFO& b, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90, b.cyDst = 5; }},
+        {"turned line wider than the image is high",
+         [](TestBitmap&, DL_BLTINFO&, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90; }},
+        {"sample grid past 16 bits",
+         [](TestBitmap&, DL_BLTINFO& b, DL_ATTR&) { b.wImageRes = 65535, b.wDeviceRes = 1; }},
+        {"scaled, turned line too wide",
+         [](TestBitmap&, DL_BLTINFO& b, DL_ATTR& a) { a.fsImage |= DLIMG_TURN90, b.cyDst = 5; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -579,7 +594,8 @@ struct TestSurface {
         s.pvBits = bits.data();
     }
     uint32_t Raw(LONG x, LONG y) const {
-        const uint8_t* r = bits.data() + size_t(y) * size_t(s.lStride) * (s.cBitsPixel == 8 ? 3 : 1);
+        const uint8_t* r =
+            bits.data() + size_t(y) * size_t(s.lStride) * (s.cBitsPixel == 8 ? 3 : 1);
         switch (s.cBitsPixel) {
         case 1: return r[x / 8] >> (7 - x % 8) & 1;
         case 8: return uint32_t(r[x] | r[s.lStride + x] << 8 | r[2 * s.lStride + x] << 16);
@@ -661,8 +677,8 @@ TEST_F(ImagePathTest, NoSurfaceFillsWithTheBrushUnderItsR2Code) {
         SHORT rop2;
     };
     const Case cases[] = {
-        {0x00F00021, DLBR_SOLID, 1, 15},  // PATCOPY
-        {0x00000042, DLBR_SOLID, 1, 1},   // BLACKNESS
+        {0x00F00021, DLBR_SOLID, 1, 15},    // PATCOPY
+        {0x00000042, DLBR_SOLID, 1, 1},     // BLACKNESS
         {0x00FF0062, DLBR_MONOPAT, 1, 16},  // WHITENESS
         {0x00F00021, DLBR_NULL, 0, 0},
     };
@@ -731,7 +747,8 @@ TEST_F(ImagePathTest, TurnedLinesStepDownTheSourceAndStopAtItsRectangle) {
         ASSERT_TRUE(d.ok) << d.error;
         for (LONG Y = 0; Y < 10; Y++)
             for (LONG k = 0; k < w; k++)
-                EXPECT_EQ(SentPixel(d.lines[size_t(Y)], 24, size_t(k)), Y + k < 10 ? bm.Raw(1, 1 + Y + k) : 0u);
+                EXPECT_EQ(SentPixel(d.lines[size_t(Y)], 24, size_t(k)),
+                          Y + k < 10 ? bm.Raw(1, 1 + Y + k) : 0u);
     }
 }
 
@@ -755,7 +772,8 @@ TEST_F(ImageStreamTest, ImagesGoOutAsImageCommandsInTheirBands) {
     b.xDst = 70;
     b.yDst = 100;
     DL_ATTR attr{13, 2, 0xFFFFFF, 0xFFFFFF, 0};
-    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr),
+              0);
     TestSurface surf(24, 40, 30, 120, 5);
     DL_BLTINFO s = b;
     s.cxSrc = 40;
@@ -765,7 +783,8 @@ TEST_F(ImageStreamTest, ImagesGoOutAsImageCommandsInTheirBands) {
     EXPECT_EQ(dl_->pfnDlBitBltEx(ctx, &s, &surf.s, nullptr, &block, nullptr), 0);
     // Outside the contract: refused, and DlStretchBlt still answers 0.
     bm.Header()->biHeight = -300;
-    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr), 0);
+    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx, &b, bm.Header(), bm.data.data(), nullptr, &attr, nullptr),
+              0);
     bm.Header()->biHeight = 300;
     EXPECT_EQ(dl_->pfnDlBitBltEx(nullptr, &s, &surf.s, nullptr, &block, nullptr), DLERR_PARAM);
     // Without a surface the brush fills the rectangle through DlFillRect.

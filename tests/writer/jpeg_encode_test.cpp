@@ -36,12 +36,14 @@ TEST_P(JpegPixelTest, DecodesToTheTurnedSource) {
     EXPECT_GE(jpegtest::Psnr(d.image, want), c.minPsnr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, JpegPixelTest,
-    ::testing::Combine(::testing::Values(PixelCase{64, 48, Content::Flat, 40}, PixelCase{37, 21, Content::Flat, 40},
-                                         PixelCase{96, 64, Content::Photo, 30}, PixelCase{53, 29, Content::Photo, 30},
-                                         PixelCase{64, 40, Content::Noise, 14}, PixelCase{3, 5, Content::Noise, 14}),
-                       ::testing::Values(0, 90, 180, 270)));
+INSTANTIATE_TEST_SUITE_P(Contents, JpegPixelTest,
+                         ::testing::Combine(::testing::Values(PixelCase{64, 48, Content::Flat, 40},
+                                                              PixelCase{37, 21, Content::Flat, 40},
+                                                              PixelCase{96, 64, Content::Photo, 30},
+                                                              PixelCase{53, 29, Content::Photo, 30},
+                                                              PixelCase{64, 40, Content::Noise, 14},
+                                                              PixelCase{3, 5, Content::Noise, 14}),
+                                            ::testing::Values(0, 90, 180, 270)));
 
 // The encoder's colour conversion and the DCT of T.81 A.3.3 written out as
 // the double sum, rounded and quantised as the encoder specifies.
@@ -62,7 +64,8 @@ struct DirectDct {
         double sum = 0;
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                sum += (Sample(component, bx * 8 + x, by * 8 + y) - 128) * std::cos((2 * x + 1) * u * M_PI / 16) *
+                sum += (Sample(component, bx * 8 + x, by * 8 + y) - 128) *
+                       std::cos((2 * x + 1) * u * M_PI / 16) *
                        std::cos((2 * y + 1) * v * M_PI / 16);
         double cu = u ? 1 : M_SQRT1_2, cv = v ? 1 : M_SQRT1_2;
         auto rounded = static_cast<int>(std::round(0.25 * cu * cv * sum));
@@ -87,13 +90,15 @@ TEST_P(JpegCoefficientTest, BlocksMatchADirectDct) {
     const int picks[3][2] = {{0, 0}, {d.blocksWide - 1, blocksHigh - 1}, {1, 1}};
     for (int component = 0; component < 3; ++component)
         for (const auto& pick : picks) {
-            const JCOEF* block = &d.coefficients[component][(pick[1] * d.blocksWide + pick[0]) * 64];
+            const JCOEF* block =
+                &d.coefficients[component][(pick[1] * d.blocksWide + pick[0]) * 64];
             for (int v = 0; v < 8; ++v)
                 for (int u = 0; u < 8; ++u) {
-                    int want = dct.Coefficient(component, pick[0], pick[1], u, v, d.quant[component][v * 8 + u]);
+                    int want = dct.Coefficient(component, pick[0], pick[1], u, v,
+                                               d.quant[component][v * 8 + u]);
                     EXPECT_NEAR(block[v * 8 + u], want, 1)
-                        << "component " << component << " block " << pick[0] << "," << pick[1] << " (" << u
-                        << "," << v << ")";
+                        << "component " << component << " block " << pick[0] << "," << pick[1]
+                        << " (" << u << "," << v << ")";
                 }
         }
 }
@@ -111,8 +116,10 @@ TEST(JpegEncodeTest, RefusesWhatItCannotReadSafely) {
         {"zero height", [](JPEG_IMAGEINFO* i) { i->dwHeight = 0; }},
         {"buffer shorter than its rows", [](JPEG_IMAGEINFO* i) { i->dwByteSize = 16 * 8 * 3 - 1; }},
         {"rotation 45", [](JPEG_IMAGEINFO* i) { i->dwRotation = 45; }},
-        {"region past the right edge", [](JPEG_IMAGEINFO* i) { i->dwRegionX = 9, i->dwRegionWidth = 8, i->dwRegionHeight = 8; }},
-        {"region past the bottom", [](JPEG_IMAGEINFO* i) { i->dwRegionY = 1, i->dwRegionWidth = 8, i->dwRegionHeight = 8; }},
+        {"region past the right edge",
+         [](JPEG_IMAGEINFO* i) { i->dwRegionX = 9, i->dwRegionWidth = 8, i->dwRegionHeight = 8; }},
+        {"region past the bottom",
+         [](JPEG_IMAGEINFO* i) { i->dwRegionY = 1, i->dwRegionWidth = 8, i->dwRegionHeight = 8; }},
         {"two bytes per pixel", [](JPEG_IMAGEINFO* i) { i->dwBytesPerPixel = 2; }},
     };
     for (const Case& c : cases) {

@@ -29,7 +29,8 @@ struct Source {
     }
     void Set(int x, int y, int r, int g, int b) {
         uint8_t* p = &bytes[static_cast<size_t>(height - 1 - y) * RowBytes() + x * 3];
-        p[0] = static_cast<uint8_t>(b), p[1] = static_cast<uint8_t>(g), p[2] = static_cast<uint8_t>(r);
+        p[0] = static_cast<uint8_t>(b), p[1] = static_cast<uint8_t>(g),
+        p[2] = static_cast<uint8_t>(r);
     }
 };
 
@@ -98,7 +99,8 @@ inline JPEG_IMAGEINFO Describe(const Source& s, int rotation) {
 }
 
 // Create, Encode, Fetch in small pieces, Destroy. Empty on failure.
-inline std::vector<uint8_t> Encode(const uint8_t* bytes, const JPEG_IMAGEINFO& info, DWORD piece = 1000) {
+inline std::vector<uint8_t> Encode(const uint8_t* bytes, const JPEG_IMAGEINFO& info,
+                                   DWORD piece = 1000) {
     std::vector<uint8_t> out;
     HJPEGENC encoder = JpegCreate();
     if (!encoder) return out;
@@ -144,7 +146,8 @@ struct Decoded {
     int blocksWide = 0;
 };
 
-inline void StartDecoder(jpeg_decompress_struct* info, ErrorJump* error, const std::vector<uint8_t>& bytes) {
+inline void StartDecoder(jpeg_decompress_struct* info, ErrorJump* error,
+                         const std::vector<uint8_t>& bytes) {
     info->err = jpeg_std_error(&error->manager);
     error->manager.error_exit = ErrorExit;
     error->manager.emit_message = EmitMessage;
@@ -174,16 +177,18 @@ inline void ReadCoefficients(jpeg_decompress_struct* info, Decoded& d) {
         d.quant.emplace_back(comp->quant_table->quantval, comp->quant_table->quantval + 64);
         d.coefficients.emplace_back();
         for (JDIMENSION row = 0; row < comp->height_in_blocks; ++row) {
-            JBLOCKARRAY blocks = info->mem->access_virt_barray(reinterpret_cast<j_common_ptr>(info), arrays[c],
-                                                               row, 1, FALSE);
+            JBLOCKARRAY blocks = info->mem->access_virt_barray(reinterpret_cast<j_common_ptr>(info),
+                                                               arrays[c], row, 1, FALSE);
             for (JDIMENSION col = 0; col < comp->width_in_blocks; ++col)
-                d.coefficients.back().insert(d.coefficients.back().end(), blocks[0][col], blocks[0][col] + 64);
+                d.coefficients.back().insert(d.coefficients.back().end(), blocks[0][col],
+                                             blocks[0][col] + 64);
         }
     }
 }
 
 // The result lives outside the frame that calls setjmp.
-inline void DecodeInto(const std::vector<uint8_t>& bytes, Decoded& d, void (*read)(jpeg_decompress_struct*, Decoded&)) {
+inline void DecodeInto(const std::vector<uint8_t>& bytes, Decoded& d,
+                       void (*read)(jpeg_decompress_struct*, Decoded&)) {
     jpeg_decompress_struct info;
     ErrorJump error;
     StartDecoder(&info, &error, bytes);

@@ -27,11 +27,11 @@ TEST_F(JpegHeapTest, FreedPiecesAreReusedFirstFitAndMerged) {
     JpegHeapFree(b);
     EXPECT_EQ(JpegHeapAlloc(100), b);  // exact fit takes the hole again
     JpegHeapFree(a);
-    JpegHeapFree(b);                   // merges with a's piece
+    JpegHeapFree(b);  // merges with a's piece
     void* joined = JpegHeapAlloc(200);
     EXPECT_EQ(joined, a);
     JpegHeapFree(joined);
-    JpegHeapFree(c);                   // everything merges back into one piece
+    JpegHeapFree(c);  // everything merges back into one piece
     EXPECT_EQ(JpegHeapAlloc(60000), a);
 }
 

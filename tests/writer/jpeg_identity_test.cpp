@@ -18,7 +18,7 @@ struct IdentityCase {
     Kind kind;
     int width, height;
     int bytesPerPixel;
-    int region[4];  // x, y, width, height; all 0 = the whole buffer
+    int region[4];       // x, y, width, height; all 0 = the whole buffer
     uint64_t digest[4];  // rotations 0, 90, 180, 270
 };
 
@@ -72,8 +72,10 @@ std::vector<uint8_t> MakeImage(const IdentityCase& c) {
                 break;
             }
             }
-            uint8_t* p = &bytes[static_cast<size_t>(c.height - 1 - y) * rowBytes + static_cast<size_t>(x) * c.bytesPerPixel];
-            p[0] = static_cast<uint8_t>(b), p[1] = static_cast<uint8_t>(g), p[2] = static_cast<uint8_t>(r);
+            uint8_t* p = &bytes[static_cast<size_t>(c.height - 1 - y) * rowBytes +
+                                static_cast<size_t>(x) * c.bytesPerPixel];
+            p[0] = static_cast<uint8_t>(b), p[1] = static_cast<uint8_t>(g),
+            p[2] = static_cast<uint8_t>(r);
             for (int extra = 3; extra < c.bytesPerPixel; ++extra) p[extra] = 0x5A;
         }
     return bytes;
@@ -86,7 +88,8 @@ uint64_t Digest(const std::vector<uint8_t>& bytes) {
     return h;
 }
 
-std::vector<uint8_t> EncodeCase(const IdentityCase& c, const std::vector<uint8_t>& bytes, int rotation) {
+std::vector<uint8_t> EncodeCase(const IdentityCase& c, const std::vector<uint8_t>& bytes,
+                                int rotation) {
     JPEG_IMAGEINFO info{};
     info.dwWidth = c.width;
     info.dwHeight = c.height;
@@ -111,21 +114,96 @@ std::vector<uint8_t> EncodeCase(const IdentityCase& c, const std::vector<uint8_t
 }
 
 const IdentityCase kCases[] = {
-    {Kind::Flat, 1, 1, 3, {}, {0xab4c5923472e6b06, 0xab4c5923472e6b06, 0xab4c5923472e6b06, 0xab4c5923472e6b06}},
-    {Kind::Flat, 64, 48, 3, {}, {0x32858139ba21bdb9, 0x6cada4dd0a24a9d9, 0x32858139ba21bdb9, 0x6cada4dd0a24a9d9}},
-    {Kind::Flat, 37, 21, 3, {}, {0x3661a446afff6beb, 0x63b3e82414dcc46b, 0x3661a446afff6beb, 0x63b3e82414dcc46b}},
-    {Kind::Photo, 8, 8, 3, {}, {0xe4794e4fac133df1, 0x37ac223682a97223, 0x95f9f65db47b92c7, 0xa7e39fa7efe36cff}},
-    {Kind::Photo, 10, 10, 3, {}, {0xdd13783fef427abc, 0x5a40364b0787306b, 0xa5bc87ffd403bde0, 0x1f697ad0561cdde7}},
-    {Kind::Photo, 100, 40, 3, {}, {0xa8bcbec7801605ae, 0x7b3e151c60f7fa12, 0x27890da879d81c02, 0x7cbbdd033d681d49}},
-    {Kind::Photo, 203, 131, 3, {}, {0x9c178c0ad2b387d1, 0x4f3ab9f5cc9e7daf, 0xb50d1164a53a11e5, 0x9409ff7d0f4d3a0e}},
-    {Kind::Photo, 640, 72, 3, {}, {0xcf90b188eb9a87e6, 0xea3b15f45b3aec5a, 0xea76e81cc70a9d05, 0x7f5b0c27074ddbce}},
-    {Kind::Photo, 40, 30, 3, {5, 3, 20, 17}, {0x72028ef0917f41c1, 0xb1ce37c0a9537472, 0xff43304e72c11bbe, 0xabada0bb9670d140}},
-    {Kind::Photo, 45, 27, 4, {}, {0xcb9150e6bc950dbe, 0x9e755ea56e94fef9, 0xf33c0d5b6d60d896, 0xdd39256ea5674c00}},
-    {Kind::Noise, 3, 5, 3, {}, {0x6281d0ea97fd5e41, 0xbefeb39b162f444a, 0x625e45687fa61c4f, 0x5fe4d6ce2cd9772e}},
-    {Kind::Noise, 65, 63, 3, {}, {0xb10b6018bbf345ba, 0xcc9ffc8ff8036a92, 0x68f7976d4489145e, 0x4b557813f2fb534d}},
-    {Kind::Noise, 203, 131, 3, {}, {0xe18424c3b797ad96, 0x7be677d8716c2f1c, 0xa9d7dc6fce080f58, 0xb4c0ff39f7575c6}},
-    {Kind::Edges, 71, 66, 3, {}, {0xfaed71b1e380f224, 0x13958faca5a80e53, 0x1cbe1219e3c6e750, 0x9d652043e038712d}},
-    {Kind::Extremes, 24, 17, 3, {}, {0xd234f85cd8b9231c, 0xe6ddf01ab55e21a2, 0xea16b3c8a7ce3f18, 0xf8adaa0d1c842f8d}},
+    {Kind::Flat,
+     1,
+     1,
+     3,
+     {},
+     {0xab4c5923472e6b06, 0xab4c5923472e6b06, 0xab4c5923472e6b06, 0xab4c5923472e6b06}},
+    {Kind::Flat,
+     64,
+     48,
+     3,
+     {},
+     {0x32858139ba21bdb9, 0x6cada4dd0a24a9d9, 0x32858139ba21bdb9, 0x6cada4dd0a24a9d9}},
+    {Kind::Flat,
+     37,
+     21,
+     3,
+     {},
+     {0x3661a446afff6beb, 0x63b3e82414dcc46b, 0x3661a446afff6beb, 0x63b3e82414dcc46b}},
+    {Kind::Photo,
+     8,
+     8,
+     3,
+     {},
+     {0xe4794e4fac133df1, 0x37ac223682a97223, 0x95f9f65db47b92c7, 0xa7e39fa7efe36cff}},
+    {Kind::Photo,
+     10,
+     10,
+     3,
+     {},
+     {0xdd13783fef427abc, 0x5a40364b0787306b, 0xa5bc87ffd403bde0, 0x1f697ad0561cdde7}},
+    {Kind::Photo,
+     100,
+     40,
+     3,
+     {},
+     {0xa8bcbec7801605ae, 0x7b3e151c60f7fa12, 0x27890da879d81c02, 0x7cbbdd033d681d49}},
+    {Kind::Photo,
+     203,
+     131,
+     3,
+     {},
+     {0x9c178c0ad2b387d1, 0x4f3ab9f5cc9e7daf, 0xb50d1164a53a11e5, 0x9409ff7d0f4d3a0e}},
+    {Kind::Photo,
+     640,
+     72,
+     3,
+     {},
+     {0xcf90b188eb9a87e6, 0xea3b15f45b3aec5a, 0xea76e81cc70a9d05, 0x7f5b0c27074ddbce}},
+    {Kind::Photo,
+     40,
+     30,
+     3,
+     {5, 3, 20, 17},
+     {0x72028ef0917f41c1, 0xb1ce37c0a9537472, 0xff43304e72c11bbe, 0xabada0bb9670d140}},
+    {Kind::Photo,
+     45,
+     27,
+     4,
+     {},
+     {0xcb9150e6bc950dbe, 0x9e755ea56e94fef9, 0xf33c0d5b6d60d896, 0xdd39256ea5674c00}},
+    {Kind::Noise,
+     3,
+     5,
+     3,
+     {},
+     {0x6281d0ea97fd5e41, 0xbefeb39b162f444a, 0x625e45687fa61c4f, 0x5fe4d6ce2cd9772e}},
+    {Kind::Noise,
+     65,
+     63,
+     3,
+     {},
+     {0xb10b6018bbf345ba, 0xcc9ffc8ff8036a92, 0x68f7976d4489145e, 0x4b557813f2fb534d}},
+    {Kind::Noise,
+     203,
+     131,
+     3,
+     {},
+     {0xe18424c3b797ad96, 0x7be677d8716c2f1c, 0xa9d7dc6fce080f58, 0xb4c0ff39f7575c6}},
+    {Kind::Edges,
+     71,
+     66,
+     3,
+     {},
+     {0xfaed71b1e380f224, 0x13958faca5a80e53, 0x1cbe1219e3c6e750, 0x9d652043e038712d}},
+    {Kind::Extremes,
+     24,
+     17,
+     3,
+     {},
+     {0xd234f85cd8b9231c, 0xe6ddf01ab55e21a2, 0xea16b3c8a7ce3f18, 0xf8adaa0d1c842f8d}},
 };
 
 void ExpectDigests(const char* code) {
@@ -135,10 +213,10 @@ void ExpectDigests(const char* code) {
         for (int r = 0; r < 4; ++r) {
             std::vector<uint8_t> out = EncodeCase(c, bytes, kRotations[r]);
             ASSERT_FALSE(out.empty());
-            EXPECT_EQ(Digest(out), c.digest[r]) << code << " code, kind " << static_cast<int>(c.kind) << ", "
-                                                << c.width << " x " << c.height << ", " << c.bytesPerPixel
-                                                << " bytes per pixel, rotation " << kRotations[r] << std::hex
-                                                << ": 0x" << Digest(out);
+            EXPECT_EQ(Digest(out), c.digest[r])
+                << code << " code, kind " << static_cast<int>(c.kind) << ", " << c.width << " x "
+                << c.height << ", " << c.bytesPerPixel << " bytes per pixel, rotation "
+                << kRotations[r] << std::hex << ": 0x" << Digest(out);
         }
     }
 }

@@ -34,11 +34,13 @@ TEST(JpegStreamTest, SegmentsComeInTheirOrderWithTheirBytes) {
     std::vector<uint8_t> out = jpegtest::Encode(MakeSource(24, 16, Content::Photo), 0);
     ASSERT_FALSE(out.empty());
     // APP0 and COM as whole segments, right after SOI.
-    std::vector<uint8_t> head = Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x02,
-                                       0x01, 0x00, 0x48, 0x00, 0x48, 0x00, 0x00, 0xFF, 0xFE, 0x00, 0x13});
+    std::vector<uint8_t> head =
+        Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01,
+               0x02, 0x01, 0x00, 0x48, 0x00, 0x48, 0x00, 0x00, 0xFF, 0xFE, 0x00, 0x13});
     ASSERT_GE(out.size(), head.size() + 17);
     EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + head.size()), head);
-    EXPECT_EQ(std::string(out.begin() + head.size(), out.begin() + head.size() + 17), std::string("KESL-C JFIF DATA\0", 17));
+    EXPECT_EQ(std::string(out.begin() + head.size(), out.begin() + head.size() + 17),
+              std::string("KESL-C JFIF DATA\0", 17));
 
     JpegFile file = Walk(out);
     std::vector<uint8_t> markers;
@@ -46,7 +48,8 @@ TEST(JpegStreamTest, SegmentsComeInTheirOrderWithTheirBytes) {
     EXPECT_EQ(markers, Bytes({0xD8, 0xE0, 0xFE, 0xDB, 0xC4, 0xC0, 0xDA, 0xD9}));
     EXPECT_EQ(file.segments[3].payload.size(), 130u);
     EXPECT_EQ(file.segments[4].payload.size(), 416u);
-    EXPECT_EQ(file.segments[5].payload, Bytes({8, 0, 16, 0, 24, 3, 0, 0x11, 0, 1, 0x11, 1, 2, 0x11, 1}));
+    EXPECT_EQ(file.segments[5].payload,
+              Bytes({8, 0, 16, 0, 24, 3, 0, 0x11, 0, 1, 0x11, 1, 2, 0x11, 1}));
     EXPECT_EQ(file.segments[6].payload, Bytes({3, 0, 0x00, 1, 0x11, 2, 0x11, 0, 63, 0}));
 }
 
@@ -74,20 +77,22 @@ TEST(JpegStreamTest, QuantisationTablesAreTheStandardOnesAtQuality84) {
     jpeg_set_quality(&info, 84, TRUE);
     for (int t = 0; t < 2; ++t)
         for (int k = 0; k < 64; ++k)
-            EXPECT_EQ(dqt->payload[1 + 65 * t + k], info.quant_tbl_ptrs[t]->quantval[tqtest::kNaturalOrder[k]])
+            EXPECT_EQ(dqt->payload[1 + 65 * t + k],
+                      info.quant_tbl_ptrs[t]->quantval[tqtest::kNaturalOrder[k]])
                 << "table " << t << " position " << k;
 
     // The Huffman lists are those of T.81 Annex K, which libjpeg also uses.
     const tqtest::JpegSegment* dht = tqtest::FindSegment(file, 0xC4);
     ASSERT_NE(dht, nullptr);
-    JHUFF_TBL* expected[4] = {info.dc_huff_tbl_ptrs[0], info.ac_huff_tbl_ptrs[0], info.dc_huff_tbl_ptrs[1],
-                              info.ac_huff_tbl_ptrs[1]};
+    JHUFF_TBL* expected[4] = {info.dc_huff_tbl_ptrs[0], info.ac_huff_tbl_ptrs[0],
+                              info.dc_huff_tbl_ptrs[1], info.ac_huff_tbl_ptrs[1]};
     std::vector<uint8_t> want;
     const int classIds[4] = {0x00, 0x10, 0x01, 0x11};
     for (int t = 0; t < 4; ++t) {
         want.push_back(static_cast<uint8_t>(classIds[t]));
         int values = 0;
-        for (int i = 1; i <= 16; ++i) want.push_back(expected[t]->bits[i]), values += expected[t]->bits[i];
+        for (int i = 1; i <= 16; ++i)
+            want.push_back(expected[t]->bits[i]), values += expected[t]->bits[i];
         want.insert(want.end(), expected[t]->huffval, expected[t]->huffval + values);
     }
     EXPECT_EQ(dht->payload, want);
@@ -103,7 +108,8 @@ class JpegGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(JpegGeometryTest, FrameSizeAndBlockCountFollowTheTurnedImage) {
     const GeometryCase& g = GetParam();
-    JpegFile file = Walk(jpegtest::Encode(MakeSource(g.width, g.height, Content::Photo), g.rotation));
+    JpegFile file =
+        Walk(jpegtest::Encode(MakeSource(g.width, g.height, Content::Photo), g.rotation));
     JpegScan scan = DecodeScan(file);
     EXPECT_EQ(scan.width, g.sofWidth);
     EXPECT_EQ(scan.height, g.sofHeight);
@@ -113,10 +119,11 @@ TEST_P(JpegGeometryTest, FrameSizeAndBlockCountFollowTheTurnedImage) {
     EXPECT_TRUE(scan.paddingAllOnes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, JpegGeometryTest,
-                         ::testing::Values(GeometryCase{10, 10, 0, 10, 10}, GeometryCase{100, 40, 90, 40, 100},
-                                           GeometryCase{100, 40, 270, 40, 100}, GeometryCase{100, 40, 180, 100, 40},
-                                           GeometryCase{1, 1, 0, 1, 1}, GeometryCase{17, 9, 90, 9, 17}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, JpegGeometryTest,
+    ::testing::Values(GeometryCase{10, 10, 0, 10, 10}, GeometryCase{100, 40, 90, 40, 100},
+                      GeometryCase{100, 40, 270, 40, 100}, GeometryCase{100, 40, 180, 100, 40},
+                      GeometryCase{1, 1, 0, 1, 1}, GeometryCase{17, 9, 90, 9, 17}));
 
 TEST(JpegStreamTest, BlockWithALastCoefficientEndsWithoutEob) {
     // A one-pixel checkerboard puts its energy into coefficient (7, 7), the

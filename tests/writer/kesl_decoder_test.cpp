@@ -11,7 +11,8 @@ using Bytes = std::vector<uint8_t>;
 Bytes Escape() { return {0x1B, 0x12, 0x21, 0x40, 'V', 'W', 'C', 0x1B, 0x20, 0x04}; }
 
 Bytes JobHeaderBytes(uint16_t copies, const Bytes& data) {
-    const uint8_t head[] = {0xD0, 0x12, 0x34, 0x56, 0x78, 0x09, uint8_t(copies >> 8), uint8_t(copies), 'd'};
+    const uint8_t head[] = {
+        0xD0, 0x12, 0x34, 0x56, 0x78, 0x09, uint8_t(copies >> 8), uint8_t(copies), 'd'};
     Bytes h(40, 0);
     std::copy(std::begin(head), std::end(head), h.begin());
     h.push_back(uint8_t(data.size() >> 8));
@@ -46,9 +47,10 @@ TEST(KeslDecoder, UnstuffTable) {
 TEST(KeslDecoder, FramesAJobOfOnePage) {
     Bytes raw = Escape();
     Bytes body = JobHeaderBytes(1, {0x01, 0x04});
-    Bytes page = {0xD2, 0x1F, 0, 60, 2, 0x83, 0, 0, 0, 0,  // page header without data
-                  0xD3, 0x1B, 0x66, 0x13, 0x60, 0x1A, 0x90, 0x12, 0xF8,
-                  0xD5, 0, 0, 0xD5, 0, 1, 0x67, 0, 1, 0xD4};
+    Bytes page = {
+        0xD2, 0x1F, 0,    60,   2,    0x83, 0,    0,    0,    0,  // page header without data
+        0xD3, 0x1B, 0x66, 0x13, 0x60, 0x1A, 0x90, 0x12, 0xF8, 0xD5,
+        0,    0,    0xD5, 0,    1,    0x67, 0,    1,    0xD4};
     body.insert(body.end(), page.begin(), page.end());
     for (uint8_t b : body) {
         if (b == 0x01 || b == 0x04) {
@@ -106,7 +108,8 @@ TEST(KeslDecoder, CustomSizeOnlyRightBehindAPageHeaderOfPaper31) {
         job.body = JobHeaderBytes(1, {});
         for (const Bytes& part : c.parts) job.body.insert(job.body.end(), part.begin(), part.end());
         std::string err;
-        ASSERT_TRUE(kesl::ParseCommands(job.body.data(), job.body.size(), &job.commands, &err)) << err;
+        ASSERT_TRUE(kesl::ParseCommands(job.body.data(), job.body.size(), &job.commands, &err))
+            << err;
         EXPECT_EQ(kesl::Frame(job).error.empty(), c.ok) << kesl::Frame(job).error;
     }
 }

@@ -103,7 +103,8 @@ protected:
     DL_NODE* AddRect(SHORT l, SHORT t, SHORT r, SHORT b, const DL_ATTR& attr = Solid(),
                      DL_CLIPNODE* clip = nullptr, const DL_BRUSH* brush = nullptr) {
         DL_BRUSH solid = {DLBR_SOLID, 0, 0, attr.crColorA, attr.crColorB};
-        DL_NODE* n = AddVector(17, 2, BE16({l, t, r, b}), t, b, attr, nullptr, brush ? brush : &solid);
+        DL_NODE* n =
+            AddVector(17, 2, BE16({l, t, r, b}), t, b, attr, nullptr, brush ? brush : &solid);
         n->pClip = clip;
         return n;
     }

@@ -17,8 +17,11 @@ TEST_F(WriterTest, EnableModuleChecksTheLevelOnly) {
         DWORD version;
         BOOL ok;
     };
-    const Case cases[] = {{EM_VERSION_DRAW, TRUE}, {EM_VERSION_UI, TRUE}, {0x00000101, TRUE},
-                          {0x05000102, FALSE}, {0x01010000, FALSE}};
+    const Case cases[] = {{EM_VERSION_DRAW, TRUE},
+                          {EM_VERSION_UI, TRUE},
+                          {0x00000101, TRUE},
+                          {0x05000102, FALSE},
+                          {0x01010000, FALSE}};
     for (const Case& c : cases) {
         DWORD count = 0xdeadbeef;
         PVOID table = &count;
@@ -33,11 +36,12 @@ TEST_F(WriterTest, EnableModuleChecksTheLevelOnly) {
 
 TEST_F(WriterTest, TableHoldsTheExportsInSlotOrder) {
     const char* const names[30] = {
-        "DlInitialize", "DlTerminate",  "DlJobStart",    "DlJobEnd",    "DlPageStart",  "DlPageEnd",
-        "DlAbort",      "DlGetInfo",    "DlControl",     "DlFontFlush", "DlFontQuery",  "DlFontCache",
-        "DlPlayOverlay", "DlClipPath",  "DlRectangle",   "DlFillRect",  "DlPolyline",   "DlPolygon",
-        "DlPolyBezier", "DlBeginNscan", "DlScanline",    "DlEndNscan",  "DlPixel",      "DlCharOut",
-        "DlStringOut",  "DlStretchBlt", "DlBitBltEx",    "DlStartBitBlt", "DlBitBlt",   "DlEndBitBlt",
+        "DlInitialize", "DlTerminate", "DlJobStart",    "DlJobEnd",     "DlPageStart",
+        "DlPageEnd",    "DlAbort",     "DlGetInfo",     "DlControl",    "DlFontFlush",
+        "DlFontQuery",  "DlFontCache", "DlPlayOverlay", "DlClipPath",   "DlRectangle",
+        "DlFillRect",   "DlPolyline",  "DlPolygon",     "DlPolyBezier", "DlBeginNscan",
+        "DlScanline",   "DlEndNscan",  "DlPixel",       "DlCharOut",    "DlStringOut",
+        "DlStretchBlt", "DlBitBltEx",  "DlStartBitBlt", "DlBitBlt",     "DlEndBitBlt",
     };
     auto slots = reinterpret_cast<void* const*>(dl_);
     for (int i = 0; i < 30; i++) EXPECT_EQ(dlsym(module_, names[i]), slots[i]) << names[i];
@@ -74,8 +78,10 @@ TEST_F(WriterTest, NullContextAnswers) {
         {"DlEndNscan", f.pfnDlEndNscan(nullptr)},
         {"DlPixel", f.pfnDlPixel(nullptr, 0, 0, nullptr)},
         {"DlCharOut", f.pfnDlCharOut(nullptr, 0, 0, nullptr, nullptr, 0, nullptr, nullptr)},
-        {"DlStringOut", f.pfnDlStringOut(nullptr, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr)},
-        {"DlStretchBlt", f.pfnDlStretchBlt(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)},
+        {"DlStringOut",
+         f.pfnDlStringOut(nullptr, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr)},
+        {"DlStretchBlt",
+         f.pfnDlStretchBlt(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)},
         {"DlBitBltEx", f.pfnDlBitBltEx(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, 1) << c.name;
@@ -124,7 +130,8 @@ TEST_F(WriterTest, LoadsFromTheDriverFolder) {
                                root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/tqemit.dll"));
     HMODULE h = LoadLibraryW(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqemit.dll");
     ASSERT_NE(h, nullptr) << GetLastError();
-    auto enable = reinterpret_cast<PFN_EnableModule>(reinterpret_cast<void*>(GetProcAddress(h, "EnableModule")));
+    auto enable = reinterpret_cast<PFN_EnableModule>(
+        reinterpret_cast<void*>(GetProcAddress(h, "EnableModule")));
     ASSERT_NE(enable, nullptr);
     DWORD count = 0;
     PVOID table = nullptr;

@@ -71,7 +71,8 @@ TEST_F(OverlayTest, MissingOrUnfinishedFormIsReportedAndThePageStillPrints) {
     form[0x21] = 0;  // format word 1: a form still being written
     WriteHostFile(WorkFile("half.vsp"), form);
     size_t commands = 0, empty = 0;
-    EXPECT_EQ(PlayOnPage(A4(), nullptr, 0, &empty), DLERR_PARAM);  // a direct writer stores no pages
+    EXPECT_EQ(PlayOnPage(A4(), nullptr, 0, &empty),
+              DLERR_PARAM);  // a direct writer stores no pages
     for (LPCWSTR name : {u"C:\\_keslc\\none.vsp", u"C:\\_keslc\\half.vsp"}) {
         EXPECT_EQ(PlayOnPage(A4(), name, 1, &commands), DLERR_OPEN);
         EXPECT_EQ(commands, empty);

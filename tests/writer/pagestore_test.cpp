@@ -97,7 +97,9 @@ protected:
         dl_->pfnDlTerminate(d);
         return Printed();
     }
-    LONG Control(DWORD code, void* data = nullptr) { return dl_->pfnDlControl(ctx_, code, data, 0); }
+    LONG Control(DWORD code, void* data = nullptr) {
+        return dl_->pfnDlControl(ctx_, code, data, 0);
+    }
 
     DLCONTEXT* ctx_ = nullptr;
 };
@@ -304,7 +306,8 @@ TEST_F(PageStoreTest, FormPlayedAtTheOriginPrintsWhatDrawingDirectlyPrints) {
         DLCONTEXT* ctx = Init(kJobId, nullptr, kind);
         dl_->pfnDlJobStart(ctx, &job);
         dl_->pfnDlPageStart(ctx, &p);
-        EXPECT_EQ(dl_->pfnDlPlayOverlay(ctx, &p, u"C:\\_keslc\\form.vsp", 1, nullptr, nullptr, 1), 0);
+        EXPECT_EQ(dl_->pfnDlPlayOverlay(ctx, &p, u"C:\\_keslc\\form.vsp", 1, nullptr, nullptr, 1),
+                  0);
         dl_->pfnDlPageEnd(ctx, nullptr);
         dl_->pfnDlJobEnd(ctx, nullptr);
         if (kind == DLI_KIND_PAGESTORE) {

@@ -16,9 +16,11 @@ protected:
     // A smooth picture, so that the encoder keeps it close.
     static void Paint(TestBitmap& bm) {
         for (LONG y = 0; y < bm.H; y++) {
-            std::vector<uint8_t> line = tqtest::RasterLine(tqtest::RasterKind::Photo, size_t(bm.W), size_t(y));
+            std::vector<uint8_t> line =
+                tqtest::RasterLine(tqtest::RasterKind::Photo, size_t(bm.W), size_t(y));
             for (LONG x = 0; x < bm.W; x++) {
-                uint32_t v = uint32_t(line[3 * size_t(x)] | line[3 * size_t(x) + 1] << 8 | line[3 * size_t(x) + 2] << 16);
+                uint32_t v = uint32_t(line[3 * size_t(x)] | line[3 * size_t(x) + 1] << 8 |
+                                      line[3 * size_t(x) + 2] << 16);
                 if (bm.bits == 16) v = (v >> 3 & 31) | (v >> 11 & 31) << 5 | (v >> 19 & 31) << 10;
                 bm.SetRaw(x, y, v);
             }
@@ -33,7 +35,8 @@ protected:
         want.height = d.image.height;
         for (int y = 0; y < want.height; y++)
             for (int x = 0; x < want.width; x++) {
-                uint32_t v = source(s.ia.wDstX + x * s.ia.wDstCx / want.width, s.ia.wDstY + y * s.ia.wDstCy / want.height);
+                uint32_t v = source(s.ia.wDstX + x * s.ia.wDstCx / want.width,
+                                    s.ia.wDstY + y * s.ia.wDstCy / want.height);
                 want.rgb.push_back(uint8_t(v >> 16));
                 want.rgb.push_back(uint8_t(v >> 8));
                 want.rgb.push_back(uint8_t(v));
@@ -44,7 +47,8 @@ protected:
         return [this, &bm, b](LONG px, LONG py) {
             LONG x, y;
             Unturn(px, py, &x, &y);
-            LONG col = b.xSrc + (x - b.xDst) * b.cxSrc / b.cxDst, line = b.ySrc + (y - b.yDst) * b.cySrc / b.cyDst;
+            LONG col = b.xSrc + (x - b.xDst) * b.cxSrc / b.cxDst,
+                 line = b.ySrc + (y - b.yDst) * b.cySrc / b.cyDst;
             uint32_t v = bm.Raw(col, line);
             return bm.bits == 16 ? tqtest::Rgb555(v) : v & 0xFFFFFF;
         };

@@ -69,9 +69,9 @@ TEST_F(PlayerTest, PointListsAreClassifiedAgainstThePlayClip) {
         bool drawn;
         bool newClip;
     } cases[] = {
-        {{{0, 10}, {50, 500}, {99, 20}}, false, false},      // all left of the clip
-        {{{50, 150}, {150, 150}, {150, 250}}, true, true},   // crossing its left edge
-        {{{150, 150}, {200, 150}, {200, 250}}, true, false}, // inside
+        {{{0, 10}, {50, 500}, {99, 20}}, false, false},       // all left of the clip
+        {{{50, 150}, {150, 150}, {150, 250}}, true, true},    // crossing its left edge
+        {{{150, 150}, {200, 150}, {200, 250}}, true, false},  // inside
     };
     RECTL k{100, 100, 999, 999};
     for (const Case& t : cases) {
@@ -134,9 +134,9 @@ TEST_F(PlayerTest, TextIsDrawnInsideThePlayClipUnderAClipOfItsBox) {
 TEST_F(PlayerTest, SpanLinesAreMovedAndCutToThePlayClip) {
     RecordBuilder r;
     r.BeginScan({0, 0, 0, 0});
-    r.Scanline(50, {{10, 20}});               // above the clip
+    r.Scanline(50, {{10, 20}});  // above the clip
     r.Scanline(150, {{-10, 50}, {60, 2000}, {3000, 3100}});
-    r.Scanline(160, {{-30, -5}});             // nothing left on the line
+    r.Scanline(160, {{-30, -5}});  // nothing left on the line
     r.EndScan();
     RECTL k{0, 100, 999, 999};
     EXPECT_EQ(Play(r, 0, nullptr, &k), 0);
@@ -226,7 +226,8 @@ TEST_F(PlayerTest, PageCheckComparesTheRecordedPage) {
 
 TEST_F(PlayerTest, MissingFileAndLackOfMemoryAreReported) {
     DL_PAGEINFO page = Page();
-    EXPECT_EQ(PlayForm(FakeTarget::Table(), target_.ctx(), &page, kForm, nullptr, nullptr, 1), DLERR_OPEN);
+    EXPECT_EQ(PlayForm(FakeTarget::Table(), target_.ctx(), &page, kForm, nullptr, nullptr, 1),
+              DLERR_OPEN);
     RecordBuilder r;
     r.RectClip(1, {0, 0, 10, 10});
     Write(FormFile(r, 1));
@@ -274,16 +275,48 @@ TEST_F(PlayerTest, DamagedFormsAreRefused) {
         {"unfinished", patch(valid, 0x20, 1)},
         {"page record past the end", patch(valid, 0x38, 0x10000)},
         {"clip count past the records", patch(valid, 0x44, 1000)},
-        {"point count past the end", patch(form([](RecordBuilder& r) { r.Polyline({{1, 1}, {2, 2}}); }, 0), 516, 0x20000000)},
-        {"point bytes not the count", patch(form([](RecordBuilder& r) { r.Polyline({{1, 1}, {2, 2}}); }, 0), 520, 24)},
-        {"clip id out of range", form([](RecordBuilder& r) { r.FillRect({0, 0, 9, 9}, 3); }, 1)},
-        {"clip record id out of range", form([](RecordBuilder& r) { r.RectClip(2, {0, 0, 9, 9}); }, 1)},
-        {"pattern count wrong", patch(form([](RecordBuilder& r) { r.FillRect({0, 0, 9, 9}, 0, true); }, 0), 516 + 44 + 28, 16)},
-        {"code bytes past the string", patch(form([](RecordBuilder& r) { r.StringOut(1, 1, {0, 0, 9, 9}, "AB"); }, 0), 516 + 28, 2000)},
-        {"image bytes not its rows", patch(form([](RecordBuilder& r) { r.Stretch(0, 0, 4, 4); }, 0), 516 + 80, 15)},
-        {"palette of another depth", patch(form([](RecordBuilder& r) { r.Stretch(0, 0, 4, 4); }, 0), 516 + 76, 4)},
-        {"glyph bytes not its size", patch(form([](RecordBuilder& r) { r.Glyph(1); }, 0), 516 + 112, 21)},
-        {"record cut short", [] {
+        {"point count past the end", patch(form(
+                                               [](RecordBuilder& r) {
+                                                   r.Polyline({{1, 1}, {2, 2}});
+                                               },
+                                               0),
+                                           516, 0x20000000)},
+        {"point bytes not the count", patch(form(
+                                                [](RecordBuilder& r) {
+                                                    r.Polyline({{1, 1}, {2, 2}});
+                                                },
+                                                0),
+                                            520, 24)},
+        {"clip id out of range", form(
+                                     [](RecordBuilder& r) {
+                                         r.FillRect({0, 0, 9, 9}, 3);
+                                     },
+                                     1)},
+        {"clip record id out of range", form(
+                                            [](RecordBuilder& r) {
+                                                r.RectClip(2, {0, 0, 9, 9});
+                                            },
+                                            1)},
+        {"pattern count wrong", patch(form(
+                                          [](RecordBuilder& r) {
+                                              r.FillRect({0, 0, 9, 9}, 0, true);
+                                          },
+                                          0),
+                                      516 + 44 + 28, 16)},
+        {"code bytes past the string", patch(form(
+                                                 [](RecordBuilder& r) {
+                                                     r.StringOut(1, 1, {0, 0, 9, 9}, "AB");
+                                                 },
+                                                 0),
+                                             516 + 28, 2000)},
+        {"image bytes not its rows",
+         patch(form([](RecordBuilder& r) { r.Stretch(0, 0, 4, 4); }, 0), 516 + 80, 15)},
+        {"palette of another depth",
+         patch(form([](RecordBuilder& r) { r.Stretch(0, 0, 4, 4); }, 0), 516 + 76, 4)},
+        {"glyph bytes not its size",
+         patch(form([](RecordBuilder& r) { r.Glyph(1); }, 0), 516 + 112, 21)},
+        {"record cut short",
+         [] {
              RecordBuilder r;
              r.Pixel(1, 1);
              r.Pixel(2, 2);
@@ -297,7 +330,8 @@ TEST_F(PlayerTest, DamagedFormsAreRefused) {
         FakeTarget fresh;
         Write(t.file);
         EXPECT_NE(PlayForm(FakeTarget::Table(), fresh.ctx(), &page, kForm, nullptr, nullptr, 1), 0);
-        for (const DlCall& c : FakeTarget::calls) EXPECT_TRUE(c.fn == "Pixel" || c.fn == "ClipPath") << c.fn;
+        for (const DlCall& c : FakeTarget::calls)
+            EXPECT_TRUE(c.fn == "Pixel" || c.fn == "ClipPath") << c.fn;
     }
 }
 

@@ -30,7 +30,9 @@ protected:
         return n;
     }
     static int EmptySlots() { return SlotsOf(0); }
-    static const DL_CHUNKHEAD* Head(const void* p) { return static_cast<const DL_CHUNKHEAD*>(p) - 1; }
+    static const DL_CHUNKHEAD* Head(const void* p) {
+        return static_cast<const DL_CHUNKHEAD*>(p) - 1;
+    }
     // The free chunks of the owner's only slot, in list order.
     static std::vector<DWORD> FreeSizes(DL_POOLOWNER o) {
         DL_POOLSLOT s;

@@ -25,13 +25,16 @@ public:
     }
     void Zeros(size_t n) { bytes.insert(bytes.end(), n, 0); }
     void Rect(const RECTL& r) {
-        U32(uint32_t(r.left)), U32(uint32_t(r.top)), U32(uint32_t(r.right)), U32(uint32_t(r.bottom));
+        U32(uint32_t(r.left)), U32(uint32_t(r.top)), U32(uint32_t(r.right)),
+            U32(uint32_t(r.bottom));
     }
     void Points(const std::vector<POINTL>& pts) {
         for (const POINTL& p : pts) U32(uint32_t(p.x)), U32(uint32_t(p.y));
     }
     void Attr(uint32_t color = 0xFF) { U32(13), U32(1), U32(color), U32(0), U32(0); }
-    void Pen() { U32(0), U32(0), U32(0), U32(3), U32(0), U32(0x400), U32(0xFFFFFFFF), U32(0x00FF00); }
+    void Pen() {
+        U32(0), U32(0), U32(0), U32(3), U32(0), U32(0x400), U32(0xFFFFFFFF), U32(0x00FF00);
+    }
     // A solid brush, or a 16 x 16 one-bit pattern of 32 bytes.
     void Brush(bool pattern = false) {
         U32(pattern ? DLBR_MONOPAT : DLBR_SOLID), U32(0), U32(0), U32(0xFF0000), U32(0);
@@ -43,7 +46,8 @@ public:
     }
 
     void Clip(uint32_t id, uint32_t kind, const std::vector<POINTL>& pts) {
-        U32(32), U32(id), U32(kind), U32(uint32_t(pts.size())), U32(uint32_t(8 * pts.size())), U32(0);
+        U32(32), U32(id), U32(kind), U32(uint32_t(pts.size())), U32(uint32_t(8 * pts.size())),
+            U32(0);
         Points(pts);
     }
     void RectClip(uint32_t id, const RECTL& r) {
@@ -59,7 +63,8 @@ public:
         Brush(pattern);
     }
     void Polyline(const std::vector<POINTL>& pts, uint32_t clip = 0) {
-        U32(38), U32(uint32_t(pts.size())), U32(uint32_t(8 * pts.size())), U32(32), Attr(), U32(clip);
+        U32(38), U32(uint32_t(pts.size())), U32(uint32_t(8 * pts.size())), U32(32), Attr(),
+            U32(clip);
         Points(pts);
         Pen();
     }
@@ -107,7 +112,8 @@ public:
     // An 8-bit image of w x h pixels with a palette of 2 entries.
     void Stretch(LONG x, LONG y, LONG w, LONG h, uint32_t clip = 0) {
         uint32_t row = (uint32_t(w) * 8 + 31) / 32 * 4;
-        U32(45), U32(uint32_t(x)), U32(uint32_t(y)), U32(uint32_t(w)), U32(uint32_t(h)), U32(0), U32(0);
+        U32(45), U32(uint32_t(x)), U32(uint32_t(y)), U32(uint32_t(w)), U32(uint32_t(h)), U32(0),
+            U32(0);
         U32(uint32_t(w)), U32(uint32_t(h));
         U32(40), U32(uint32_t(w)), U32(uint32_t(h)), U32(1), U32(8), U32(0), U32(row * uint32_t(h));
         U32(0), U32(0), U32(2), U32(0);

@@ -19,10 +19,14 @@ const POINTL kTri[3] = {{10, 10}, {50, 10}, {30, 40}};
 const POINTL kQuad[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
 const BYTE kPattern[64 * 64 * 3] = {};
 
-DL_PEN Pen() { return DL_PEN{0, DLJOIN_MITER, DLEND_BUTT, 7, 0x1234, 0x500, 0xF0F0F0F0, 0x00112233}; }
+DL_PEN Pen() {
+    return DL_PEN{0, DLJOIN_MITER, DLEND_BUTT, 7, 0x1234, 0x500, 0xF0F0F0F0, 0x00112233};
+}
 DL_ATTR Attr() { return DL_ATTR{-3, 2, 0x00AABBCC, 0x00010203, 0x2040}; }
 DL_BRUSH Solid() { return DL_BRUSH{DLBR_SOLID, 1, 2, 0x00FF0000, 0, 0, 0, nullptr}; }
-DL_BRUSH Pattern(WORD kind, WORD bpp, WORD edge) { return DL_BRUSH{kind, 3, 4, 1, 2, bpp, edge, kPattern}; }
+DL_BRUSH Pattern(WORD kind, WORD bpp, WORD edge) {
+    return DL_BRUSH{kind, 3, 4, 1, 2, bpp, edge, kPattern};
+}
 
 DL_FONTINFO Font(WORD kind) {
     DL_FONTINFO f{};
@@ -56,28 +60,73 @@ TEST_F(RecorderTest, EachEntryWritesOneRecordOfItsLength) {
     };
     DL_PEN pen = Pen();
     DL_ATTR attr = Attr();
-    DL_BRUSH solid = Solid(), mono32 = Pattern(DLBR_MONOPAT, 1, 32), color16 = Pattern(DLBR_COLORPAT, 24, 16);
+    DL_BRUSH solid = Solid(), mono32 = Pattern(DLBR_MONOPAT, 1, 32),
+             color16 = Pattern(DLBR_COLORPAT, 24, 16);
     DL_BRUSH odd = Pattern(DLBR_COLORPAT, 8, 16), edge = Pattern(DLBR_MONOPAT, 1, 20);
     DL_FONTINFO dev = Font(DLFONT_DEVICE), dl = Font(DLFONT_DOWNLOAD);
     const RECTL rc{1, 2, 30, 40};
     const BYTE types[4] = {0, 1, 1, 1};
     const WORD handles[3] = {7, 8, 9};
     const Case cases[] = {
-        {"polyline of 3 with a pen", [&](auto dlf, auto c) { return dlf->pfnDlPolyline(c, 3, kTri, &pen, &attr, nullptr); }, 38, 4 + 36 + 24 + 32},
-        {"fill with a solid brush", [&](auto dlf, auto c) { return dlf->pfnDlFillRect(c, &rc, &solid, &attr, nullptr); }, 41, 4 + 44 + 32},
-        {"fill without a brush", [&](auto dlf, auto c) { return dlf->pfnDlFillRect(c, &rc, nullptr, &attr, nullptr); }, 41, 4 + 44},
-        {"polygon with a 32x32 pattern", [&](auto dlf, auto c) { return dlf->pfnDlPolygon(c, 4, kQuad, nullptr, &mono32, &attr, nullptr, 1); }, 39, 4 + 44 + 32 + 32 + 128},
-        {"rectangle, pen and colour pattern", [&](auto dlf, auto c) { return dlf->pfnDlRectangle(c, &rc, &pen, &color16, &attr, nullptr); }, 37, 4 + 48 + 32 + 32 + 768},
-        {"8-bit colour pattern has no bytes", [&](auto dlf, auto c) { return dlf->pfnDlRectangle(c, &rc, nullptr, &odd, &attr, nullptr); }, 37, 4 + 48 + 32},
-        {"pattern edge 20 has no bytes", [&](auto dlf, auto c) { return dlf->pfnDlRectangle(c, &rc, nullptr, &edge, &attr, nullptr); }, 37, 4 + 48 + 32},
-        {"bezier with point types", [&](auto dlf, auto c) { return dlf->pfnDlPolyBezier(c, 4, kQuad, &pen, nullptr, &attr, nullptr, types, 0x101); }, 40, 4 + 48 + 32 + 32 + 4},
-        {"bezier without types", [&](auto dlf, auto c) { return dlf->pfnDlPolyBezier(c, 4, kQuad, nullptr, &solid, &attr, nullptr, nullptr, 0); }, 40, 4 + 48 + 32 + 32},
+        {"polyline of 3 with a pen",
+         [&](auto dlf, auto c) { return dlf->pfnDlPolyline(c, 3, kTri, &pen, &attr, nullptr); }, 38,
+         4 + 36 + 24 + 32},
+        {"fill with a solid brush",
+         [&](auto dlf, auto c) { return dlf->pfnDlFillRect(c, &rc, &solid, &attr, nullptr); }, 41,
+         4 + 44 + 32},
+        {"fill without a brush",
+         [&](auto dlf, auto c) { return dlf->pfnDlFillRect(c, &rc, nullptr, &attr, nullptr); }, 41,
+         4 + 44},
+        {"polygon with a 32x32 pattern",
+         [&](auto dlf, auto c) {
+             return dlf->pfnDlPolygon(c, 4, kQuad, nullptr, &mono32, &attr, nullptr, 1);
+         },
+         39, 4 + 44 + 32 + 32 + 128},
+        {"rectangle, pen and colour pattern",
+         [&](auto dlf, auto c) {
+             return dlf->pfnDlRectangle(c, &rc, &pen, &color16, &attr, nullptr);
+         },
+         37, 4 + 48 + 32 + 32 + 768},
+        {"8-bit colour pattern has no bytes",
+         [&](auto dlf, auto c) {
+             return dlf->pfnDlRectangle(c, &rc, nullptr, &odd, &attr, nullptr);
+         },
+         37, 4 + 48 + 32},
+        {"pattern edge 20 has no bytes",
+         [&](auto dlf, auto c) {
+             return dlf->pfnDlRectangle(c, &rc, nullptr, &edge, &attr, nullptr);
+         },
+         37, 4 + 48 + 32},
+        {"bezier with point types",
+         [&](auto dlf, auto c) {
+             return dlf->pfnDlPolyBezier(c, 4, kQuad, &pen, nullptr, &attr, nullptr, types, 0x101);
+         },
+         40, 4 + 48 + 32 + 32 + 4},
+        {"bezier without types",
+         [&](auto dlf, auto c) {
+             return dlf->pfnDlPolyBezier(c, 4, kQuad, nullptr, &solid, &attr, nullptr, nullptr, 0);
+         },
+         40, 4 + 48 + 32 + 32},
         {"pixel", [&](auto dlf, auto c) { return dlf->pfnDlPixel(c, 5, 6, &attr); }, 48, 4 + 28},
-        {"span run start", [&](auto dlf, auto c) { return dlf->pfnDlBeginNscan(c, &pen, &solid, &attr, &rc); }, 42, 4 + 44 + 32 + 32},
+        {"span run start",
+         [&](auto dlf, auto c) { return dlf->pfnDlBeginNscan(c, &pen, &solid, &attr, &rc); }, 42,
+         4 + 44 + 32 + 32},
         {"span run end", [&](auto dlf, auto c) { return dlf->pfnDlEndNscan(c); }, 44, 4},
-        {"character", [&](auto dlf, auto c) { return dlf->pfnDlCharOut(c, 1, 2, &rc, nullptr, 0x41, &dev, &attr); }, 33, 4 + 172},
-        {"string of glyph handles", [&](auto dlf, auto c) { return dlf->pfnDlStringOut(c, 1, 2, &rc, nullptr, handles, 3, &dl, &attr); }, 34, 4 + 172 + 6},
-        {"string of bytes", [&](auto dlf, auto c) { return dlf->pfnDlStringOut(c, 1, 2, &rc, nullptr, "abc", 3, &dev, &attr); }, 34, 4 + 172 + 3},
+        {"character",
+         [&](auto dlf, auto c) {
+             return dlf->pfnDlCharOut(c, 1, 2, &rc, nullptr, 0x41, &dev, &attr);
+         },
+         33, 4 + 172},
+        {"string of glyph handles",
+         [&](auto dlf, auto c) {
+             return dlf->pfnDlStringOut(c, 1, 2, &rc, nullptr, handles, 3, &dl, &attr);
+         },
+         34, 4 + 172 + 6},
+        {"string of bytes",
+         [&](auto dlf, auto c) {
+             return dlf->pfnDlStringOut(c, 1, 2, &rc, nullptr, "abc", 3, &dev, &attr);
+         },
+         34, 4 + 172 + 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +158,8 @@ TEST_F(RecorderTest, PolylineStoresPointsThenPenForm) {
     EXPECT_EQ(r.U32(28), 0x2040u);
     EXPECT_EQ(r.U32(32), 2u);
     EXPECT_EQ(r.DataU32(16), 30u);  // third point's x
-    const uint32_t penForm[8] = {0, DLJOIN_MITER, DLEND_BUTT, 7, 0x1234, 0x500, 0xF0F0F0F0, 0x00112233};
+    const uint32_t penForm[8] = {0,      DLJOIN_MITER, DLEND_BUTT, 7,
+                                 0x1234, 0x500,        0xF0F0F0F0, 0x00112233};
     for (int i = 0; i < 8; i++) EXPECT_EQ(r.DataU32(24 + 4 * i), penForm[i]) << i;
 }
 
@@ -125,12 +175,13 @@ TEST_F(RecorderTest, TextKeepsSignsAndTheWholeFontForm) {
     EXPECT_EQ(r.I32(8), -5);
     EXPECT_EQ(r.U32(28), 4u);
     EXPECT_EQ(r.U32(32), 2u);
-    EXPECT_EQ(r.U32(36 + 0), 2u);  // kind
+    EXPECT_EQ(r.U32(36 + 0), 2u);       // kind
     EXPECT_EQ(r.U32(36 + 8), 0xCAFEu);  // the reserved u32 is carried
-    EXPECT_EQ(r.I32(36 + 20), -90);  // escapement
-    EXPECT_EQ(r.U32(36 + 44), 1u);  // low byte of wItalic
-    EXPECT_EQ(r.I32(36 + 52), -2);  // bold extra
-    EXPECT_EQ(std::string(r.body.begin() + 36 + 80, r.body.begin() + 36 + 112), std::string(32, 'F'));
+    EXPECT_EQ(r.I32(36 + 20), -90);     // escapement
+    EXPECT_EQ(r.U32(36 + 44), 1u);      // low byte of wItalic
+    EXPECT_EQ(r.I32(36 + 52), -2);      // bold extra
+    EXPECT_EQ(std::string(r.body.begin() + 36 + 80, r.body.begin() + 36 + 112),
+              std::string(32, 'F'));
     EXPECT_EQ(r.U32(36 + 112), 0u);
     EXPECT_EQ(r.DataU32(0), 0xABCD1234u);  // handles as they lie in memory
 }
@@ -138,7 +189,8 @@ TEST_F(RecorderTest, TextKeepsSignsAndTheWholeFontForm) {
 TEST_F(RecorderTest, ClipIdsCountUpAndDrawingCallsStoreThem) {
     const RECTL rc{0, 0, 10, 10};
     const BYTE types[3] = {0, 0, 0};
-    HDLCLIP a = dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr);
+    HDLCLIP a =
+        dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr);
     HDLCLIP b = dl_->pfnDlClipPath(ctx_, DLPATH_POLYGON | DLPATH_WINDING, 3, kTri, nullptr);
     HDLCLIP c = dl_->pfnDlClipPath(ctx_, DLPATH_BEZIER, 3, kTri, types);
     EXPECT_EQ(dl_->pfnDlClipPath(ctx_, 7, 3, kTri, nullptr), nullptr);
@@ -226,7 +278,9 @@ TEST_F(RecorderTest, LaterPagesAndSurfaceBlitsRecordNothing) {
     const RECTL rc{0, 0, 5, 5};
     EXPECT_EQ(dl_->pfnDlPixel(ctx_, 2, 2, &attr), 0);
     EXPECT_EQ(dl_->pfnDlFillRect(ctx_, &rc, nullptr, &attr, nullptr), 0);
-    EXPECT_EQ(dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr), nullptr);
+    EXPECT_EQ(
+        dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr),
+        nullptr);
     Record r = Only();
     EXPECT_EQ(r.type, 48u);
     EXPECT_EQ(r.I32(0), 1);
@@ -242,7 +296,9 @@ TEST_F(RecorderTest, WriteFailuresAreReportedAndLeaveTheFormUnfinished) {
     EXPECT_EQ(dl_->pfnDlFillRect(ctx_, &rc, nullptr, &attr, nullptr), DLERR_WRITE);
     EXPECT_EQ(dl_->pfnDlGetInfo(ctx_, DLGI_STATUS, 0), DLERR_WRITE);
     EXPECT_EQ(dl_->pfnDlPixel(ctx_, 1, 1, &attr), DLERR_WRITE);
-    EXPECT_EQ(dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr), nullptr);
+    EXPECT_EQ(
+        dl_->pfnDlClipPath(ctx_, DLPATH_RECT, 2, reinterpret_cast<const POINTL*>(&rc), nullptr),
+        nullptr);
     dl_->pfnDlPageEnd(ctx_, nullptr);
     EXPECT_EQ(dl_->pfnDlJobEnd(ctx_, nullptr), DLERR_WRITE);
     std::vector<uint8_t> file = FileBytes();
@@ -290,7 +346,8 @@ struct Dib {
         head.resize(sizeof(BITMAPINFOHEADER) + 4 * entries);
         auto* bh = reinterpret_cast<BITMAPINFOHEADER*>(head.data());
         *bh = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, bpp, 0, 0, 0, 0, clrUsed, 0};
-        for (size_t i = sizeof(BITMAPINFOHEADER); i < head.size(); i++) head[i] = static_cast<BYTE>(i);
+        for (size_t i = sizeof(BITMAPINFOHEADER); i < head.size(); i++)
+            head[i] = static_cast<BYTE>(i);
         row = ((w * bpp + 31) / 32) * 4;
         bits.resize(static_cast<size_t>(row * h));
         for (size_t i = 0; i < bits.size(); i++) bits[i] = static_cast<BYTE>(i * 7 + 1);
@@ -318,7 +375,9 @@ TEST_F(RecorderTest, EightBitBlitWithoutColourCountStoresAWholePalette) {
     Dib dib(10, 4, 8);
     DL_BLTINFO blt = Blt(0, 0, 10, 4);
     DL_ATTR attr = Attr();
-    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &blt, dib.header(), dib.bits.data(), nullptr, &attr, nullptr), 0);
+    ASSERT_EQ(
+        dl_->pfnDlStretchBlt(ctx_, &blt, dib.header(), dib.bits.data(), nullptr, &attr, nullptr),
+        0);
     Record r = Only();
     EXPECT_EQ(r.type, 45u);
     EXPECT_EQ(r.U32(76), 1024u);
@@ -332,7 +391,9 @@ TEST_F(RecorderTest, EightBitBlitWithoutColourCountStoresAWholePalette) {
 TEST_F(RecorderTest, FourBitSourceRectangleIsRepackedFromItsFirstPixel) {
     Dib dib(16, 6, 4, 16);
     DL_BLTINFO blt = Blt(3, 1, 5, 2);
-    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &blt, dib.header(), dib.bits.data(), nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(
+        dl_->pfnDlStretchBlt(ctx_, &blt, dib.header(), dib.bits.data(), nullptr, nullptr, nullptr),
+        0);
     Record r = Only();
     EXPECT_EQ(r.U32(24), 5u);
     EXPECT_EQ(r.U32(28), 2u);
@@ -362,12 +423,16 @@ TEST_F(RecorderTest, ColourCallbackConvertsPalettesAndRows) {
     DL_BLTINFO blt = Blt(0, 0, 8, 2);
     blt.pvUser = &g_log;
     blt.pfnColor = TestColour;
-    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &blt, pal.header(), pal.bits.data(), nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(
+        dl_->pfnDlStretchBlt(ctx_, &blt, pal.header(), pal.bits.data(), nullptr, nullptr, nullptr),
+        0);
     Dib rgb(4, 3, 24);
     DL_BLTINFO blt24 = Blt(1, 0, 3, 3);
     blt24.pvUser = &g_log;
     blt24.pfnColor = TestColour;
-    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &blt24, rgb.header(), rgb.bits.data(), nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &blt24, rgb.header(), rgb.bits.data(), nullptr, nullptr,
+                                   nullptr),
+              0);
     ASSERT_EQ(Finish(), 0);
     recfile::FormFile f = ReadForm();
     ASSERT_TRUE(f.ok()) << f.error;
@@ -383,7 +448,8 @@ TEST_F(RecorderTest, ColourCallbackConvertsPalettesAndRows) {
     ASSERT_EQ(r.data.size(), 36u);
     for (size_t row = 0; row < 3; row++)
         for (size_t i = 0; i < 9; i++)
-            EXPECT_EQ(r.data[12 * row + i], static_cast<uint8_t>(~rgb.bits[12 * row + 3 + i])) << row << "," << i;
+            EXPECT_EQ(r.data[12 * row + i], static_cast<uint8_t>(~rgb.bits[12 * row + 3 + i]))
+                << row << "," << i;
 }
 
 TEST_F(RecorderTest, BlitRecordFormsAndRefusedDepths) {
@@ -396,12 +462,24 @@ TEST_F(RecorderTest, BlitRecordFormsAndRefusedDepths) {
     scaled.wDeviceRes = 600;
     half.wImageRes = 300;
     DL_BLTINFO outside = Blt(2, 0, 4, 2);
-    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &plain, d24.header(), d24.bits.data(), &brush, nullptr, nullptr), 0);
-    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &scaled, d24.header(), d24.bits.data(), nullptr, nullptr, nullptr), 0);
-    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &half, d24.header(), d24.bits.data(), nullptr, nullptr, nullptr), 0);
-    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &plain, d16.header(), d16.bits.data(), nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx_, &plain, d2.header(), d2.bits.data(), nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx_, &outside, d24.header(), d24.bits.data(), nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(
+        dl_->pfnDlStretchBlt(ctx_, &plain, d24.header(), d24.bits.data(), &brush, nullptr, nullptr),
+        0);
+    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &scaled, d24.header(), d24.bits.data(), nullptr, nullptr,
+                                   nullptr),
+              0);
+    ASSERT_EQ(
+        dl_->pfnDlStretchBlt(ctx_, &half, d24.header(), d24.bits.data(), nullptr, nullptr, nullptr),
+        0);
+    ASSERT_EQ(dl_->pfnDlStretchBlt(ctx_, &plain, d16.header(), d16.bits.data(), nullptr, nullptr,
+                                   nullptr),
+              0);
+    EXPECT_EQ(
+        dl_->pfnDlStretchBlt(ctx_, &plain, d2.header(), d2.bits.data(), nullptr, nullptr, nullptr),
+        0);
+    EXPECT_EQ(dl_->pfnDlStretchBlt(ctx_, &outside, d24.header(), d24.bits.data(), nullptr, nullptr,
+                                   nullptr),
+              0);
     ASSERT_EQ(Finish(), 0);
     recfile::FormFile f = ReadForm();
     ASSERT_TRUE(f.ok()) << f.error;
@@ -478,8 +556,8 @@ TEST_F(RecorderTest, EveryRecordedCallIsPlayedBack) {
         ctx_ = nullptr;
         tqtest::FakeTarget target;
         DL_PAGEINFO page = A4();
-        EXPECT_EQ(PlayForm(tqtest::FakeTarget::Table(), target.ctx(), &page, u"C:\\_keslc\\form.vsp",
-                           nullptr, nullptr, 1),
+        EXPECT_EQ(PlayForm(tqtest::FakeTarget::Table(), target.ctx(), &page,
+                           u"C:\\_keslc\\form.vsp", nullptr, nullptr, 1),
                   0);
         std::vector<std::string> names;
         for (const tqtest::DlCall& c : tqtest::FakeTarget::calls) names.push_back(c.fn);
@@ -533,7 +611,8 @@ TEST(RecordConverters, RectangleIntersection) {
     for (const Case& c : cases) {
         DLF_RECT out{};
         EXPECT_EQ(RectIntersect(&c.a, &c.b, &out), c.nonEmpty);
-        EXPECT_EQ(std::memcmp(&out, &c.want, sizeof out), 0) << out.left << " " << out.top << " " << out.right << " " << out.bottom;
+        EXPECT_EQ(std::memcmp(&out, &c.want, sizeof out), 0)
+            << out.left << " " << out.top << " " << out.right << " " << out.bottom;
     }
 }
 
@@ -567,11 +646,13 @@ TEST(RecordConverters, PatternByteCounts) {
         DWORD want;
     };
     const Case cases[] = {
-        {DLBR_MONOPAT, 1, 32, 128}, {DLBR_MONOPAT, 24, 16, 32}, {DLBR_COLORPAT, 1, 64, 512},
-        {DLBR_COLORPAT, 24, 16, 768}, {DLBR_COLORPAT, 8, 16, 0},   {DLBR_SOLID, 24, 16, 0},
+        {DLBR_MONOPAT, 1, 32, 128},   {DLBR_MONOPAT, 24, 16, 32}, {DLBR_COLORPAT, 1, 64, 512},
+        {DLBR_COLORPAT, 24, 16, 768}, {DLBR_COLORPAT, 8, 16, 0},  {DLBR_SOLID, 24, 16, 0},
         {DLBR_MONOPAT, 1, 8, 0},      {DLBR_NULL, 1, 32, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(PatternBytes(c.kind, c.bpp, c.edge), c.want) << c.kind << "/" << c.bpp << "/" << c.edge;
+    for (const Case& c : cases)
+        EXPECT_EQ(PatternBytes(c.kind, c.bpp, c.edge), c.want)
+            << c.kind << "/" << c.bpp << "/" << c.edge;
 }
 
 TEST(RecordConverters, FormsComeBackAsTheRecords) {
@@ -584,9 +665,10 @@ TEST(RecordConverters, FormsComeBackAsTheRecords) {
     DLF_PEN fp;
     PenToForm(&p, &fp);
     PenFromForm(&fp, &p2);
-    EXPECT_TRUE(p.wKind == p2.wKind && p.wJoin == p2.wJoin && p.wEndCap == p2.wEndCap && p.wWidth == p2.wWidth &&
-                p.wReserved8 == p2.wReserved8 && p.lMiterLimit == p2.lMiterLimit &&
-                p.dwStyleMask == p2.dwStyleMask && p.crColor == p2.crColor);
+    EXPECT_TRUE(p.wKind == p2.wKind && p.wJoin == p2.wJoin && p.wEndCap == p2.wEndCap &&
+                p.wWidth == p2.wWidth && p.wReserved8 == p2.wReserved8 &&
+                p.lMiterLimit == p2.lMiterLimit && p.dwStyleMask == p2.dwStyleMask &&
+                p.crColor == p2.crColor);
     DL_BRUSH b = Pattern(DLBR_MONOPAT, 1, 16), b2{};
     DLF_BRUSH fb;
     BrushToForm(&b, &fb);

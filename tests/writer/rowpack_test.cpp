@@ -13,34 +13,29 @@ using tqtest::RasterKind;
 
 Bytes Repeat(size_t n, BYTE b) { return Bytes(n, b); }
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
+Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
-Bytes Counting(size_t n, BYTE first)
-{
+Bytes Counting(size_t n, BYTE first) {
     Bytes out(n);
-    for (size_t i = 0; i < n; ++i)
-        out[i] = static_cast<BYTE>(first + i % 200);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<BYTE>(first + i % 200);
     return out;
 }
 
-Bytes Pack(const Bytes& row)
-{
+Bytes Pack(const Bytes& row) {
     Bytes out(PackRowRunsBound(static_cast<DWORD>(row.size())) + 16, 0xEE);
-    LONG cb = PackRowRuns(row.data(), static_cast<WORD>(row.size()), out.data(), static_cast<DWORD>(out.size()));
+    LONG cb = PackRowRuns(row.data(), static_cast<WORD>(row.size()), out.data(),
+                          static_cast<DWORD>(out.size()));
     EXPECT_GE(cb, 0);
     out.resize(cb < 0 ? 0 : cb);
     return out;
 }
 
 // Packs, checks the bound and decodes back; returns the packed size.
-size_t ExpectRoundTrip(const Bytes& row)
-{
+size_t ExpectRoundTrip(const Bytes& row) {
     Bytes packed = Pack(row);
     EXPECT_LE(packed.size(), PackRowRunsBound(static_cast<DWORD>(row.size())));
     auto r = tqtest::DecodeRowRuns(packed.data(), packed.size(), row.size());
@@ -55,8 +50,7 @@ struct EncodingCase {
     Bytes expected;
 };
 
-TEST(PackRowRuns, EncodesSegmentsAsTheFormatDescribes)
-{
+TEST(PackRowRuns, EncodesSegmentsAsTheFormatDescribes) {
     const EncodingCase cases[] = {
         {"repeat after zeros", {0, 0, 0, 7, 7, 7, 7, 0, 0}, {0x9A, 0x07}},
         {"short literal", {5, 6, 7}, {0x02, 5, 6, 7}},
@@ -80,13 +74,12 @@ TEST(PackRowRuns, EncodesSegmentsAsTheFormatDescribes)
         {"all zeros", Repeat(40, 0), {}},
         {"empty row", {}, {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Pack(c.row), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(Pack(c.row), c.expected) << c.name;
 }
 
-TEST(PackRowRuns, RoundTripsEveryRunLengthBoundary)
-{
-    const size_t lengths[] = {1, 2, 3, 4, 7, 8, 9, 14, 15, 16, 22, 23, 262, 263, 264, 269, 270, 271, 524, 525, 526};
+TEST(PackRowRuns, RoundTripsEveryRunLengthBoundary) {
+    const size_t lengths[] = {1,  2,   3,   4,   7,   8,   9,   14,  15,  16, 22,
+                              23, 262, 263, 264, 269, 270, 271, 524, 525, 526};
     for (size_t n : lengths) {
         SCOPED_TRACE(n);
         ExpectRoundTrip(Cat({Repeat(n, 0), {9}}));
@@ -97,14 +90,15 @@ TEST(PackRowRuns, RoundTripsEveryRunLengthBoundary)
     }
 }
 
-TEST(PackRowRuns, RoundTripsContentRows)
-{
-    const RasterKind kinds[] = {RasterKind::Blank, RasterKind::Text, RasterKind::Flat, RasterKind::Photo, RasterKind::Noise};
+TEST(PackRowRuns, RoundTripsContentRows) {
+    const RasterKind kinds[] = {RasterKind::Blank, RasterKind::Text, RasterKind::Flat,
+                                RasterKind::Photo, RasterKind::Noise};
     const size_t widths[] = {1, 2, 3, 5, 333, tqtest::kA4Pixels600, 21845};
     for (RasterKind kind : kinds) {
         for (size_t w : widths) {
             for (size_t y : {0, 7}) {
-                SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << " w " << w << " y " << y);
+                SCOPED_TRACE(testing::Message()
+                             << static_cast<int>(kind) << " w " << w << " y " << y);
                 Bytes row = tqtest::RasterLine(kind, w, y);
                 ExpectRoundTrip(row);
             }
@@ -112,34 +106,31 @@ TEST(PackRowRuns, RoundTripsContentRows)
     }
 }
 
-TEST(PackRowRuns, WorstCaseReachesButNeverPassesTheBound)
-{
+TEST(PackRowRuns, WorstCaseReachesButNeverPassesTheBound) {
     // An 8-byte literal, then segments of one zero and eight literal bytes.
     for (size_t cBlocks : {0, 1, 5, 7280}) {
         Bytes row = Counting(8, 1);
         for (size_t k = 0; k < cBlocks; ++k)
             row = Cat({row, {0}, Counting(8, static_cast<BYTE>(1 + k % 50))});
-        EXPECT_EQ(ExpectRoundTrip(row), PackRowRunsBound(static_cast<DWORD>(row.size()))) << cBlocks;
+        EXPECT_EQ(ExpectRoundTrip(row), PackRowRunsBound(static_cast<DWORD>(row.size())))
+            << cBlocks;
     }
     // Rows over a small alphabet hit every segment kind; none passes the bound.
     uint32_t seed = 12345;
     for (int i = 0; i < 2000; ++i) {
         Bytes row(1 + tqtest::NextRandom(&seed) % 200);
-        for (auto& b : row)
-            b = static_cast<BYTE>(tqtest::NextRandom(&seed) % 4);
+        for (auto& b : row) b = static_cast<BYTE>(tqtest::NextRandom(&seed) % 4);
         ExpectRoundTrip(row);
     }
 }
 
-TEST(PackRowRuns, LongestRowRoundTrips)
-{
+TEST(PackRowRuns, LongestRowRoundTrips) {
     ExpectRoundTrip(tqtest::RasterLine(RasterKind::Noise, 21845, 3));  // 65,535 bytes
     ExpectRoundTrip(Repeat(ROWPACK_MAXROW, 0x7F));
     EXPECT_EQ(Pack(Repeat(ROWPACK_MAXROW, 0)).size(), 0u);
 }
 
-TEST(PackRowRuns, RefusesTooSmallOutputWithoutWriting)
-{
+TEST(PackRowRuns, RefusesTooSmallOutputWithoutWriting) {
     Bytes row = Counting(100, 1);
     Bytes out(PackRowRunsBound(100) - 1, 0xEE);
     EXPECT_EQ(PackRowRuns(row.data(), 100, out.data(), static_cast<DWORD>(out.size())), -1);
@@ -149,8 +140,7 @@ TEST(PackRowRuns, RefusesTooSmallOutputWithoutWriting)
 }
 
 // Planar rows: n pixels split into planes, padded to a multiple of 4.
-TEST(PackPlanarRuns, RoundTripsThroughThePlanes)
-{
+TEST(PackPlanarRuns, RoundTripsThroughThePlanes) {
     const size_t counts[] = {0, 1, 2, 3, 4, 5, 333, tqtest::kA4Pixels600, ROWPACK_MAXPIXELS};
     for (RasterKind kind : {RasterKind::Text, RasterKind::Photo, RasterKind::Noise}) {
         for (size_t n : counts) {
@@ -158,18 +148,19 @@ TEST(PackPlanarRuns, RoundTripsThroughThePlanes)
             Bytes pixels = tqtest::RasterLine(kind, n, 1);
             Bytes planes(PlanarRowBytes(static_cast<DWORD>(n)) + 4, 0xEE);
             Bytes out(PackPlanarRunsBound(static_cast<DWORD>(n)));
-            LONG cb = PackPlanarRuns(pixels.data(), static_cast<WORD>(n), out.data(), static_cast<DWORD>(out.size()), planes.data());
+            LONG cb = PackPlanarRuns(pixels.data(), static_cast<WORD>(n), out.data(),
+                                     static_cast<DWORD>(out.size()), planes.data());
             ASSERT_GE(cb, 0);
             auto r = tqtest::DecodePlanarRuns(out.data(), cb, n);
             ASSERT_TRUE(r.ok) << r.error;
             EXPECT_EQ(r.row, pixels);
-            EXPECT_EQ(planes[PlanarRowBytes(static_cast<DWORD>(n))], 0xEE) << "plane buffer overrun";
+            EXPECT_EQ(planes[PlanarRowBytes(static_cast<DWORD>(n))], 0xEE)
+                << "plane buffer overrun";
         }
     }
 }
 
-TEST(PackPlanarRuns, PlanesOfOnePixel)
-{
+TEST(PackPlanarRuns, PlanesOfOnePixel) {
     // Planes 0, 1, 2 are one byte each, then a zero pad: a literal of three.
     const BYTE pixel[3] = {0x11, 0x22, 0x33};
     BYTE planes[4], out[16];
@@ -177,15 +168,20 @@ TEST(PackPlanarRuns, PlanesOfOnePixel)
     EXPECT_EQ(Bytes(out, out + 4), (Bytes{0x02, 0x11, 0x22, 0x33}));
 }
 
-TEST(PackPlanarRuns, RefusesRowsWhosePlanesPassTheRowLimit)
-{
+TEST(PackPlanarRuns, RefusesRowsWhosePlanesPassTheRowLimit) {
     // 21,845 pixels are 65,535 bytes, padded to 65,536: more than a row holds.
     Bytes pixels(3 * 21845, 1), planes(65536 + 4), out(PackPlanarRunsBound(21845), 0xEE);
-    EXPECT_EQ(PackPlanarRuns(pixels.data(), 21845, out.data(), static_cast<DWORD>(out.size()), planes.data()), -1);
-    EXPECT_EQ(PackPlanarRuns(pixels.data(), 0xFFFF, out.data(), static_cast<DWORD>(out.size()), planes.data()), -1);
+    EXPECT_EQ(PackPlanarRuns(pixels.data(), 21845, out.data(), static_cast<DWORD>(out.size()),
+                             planes.data()),
+              -1);
+    EXPECT_EQ(PackPlanarRuns(pixels.data(), 0xFFFF, out.data(), static_cast<DWORD>(out.size()),
+                             planes.data()),
+              -1);
     EXPECT_EQ(out[0], 0xEE);
     Bytes small(PackPlanarRunsBound(10) - 1);
-    EXPECT_EQ(PackPlanarRuns(pixels.data(), 10, small.data(), static_cast<DWORD>(small.size()), planes.data()), -1);
+    EXPECT_EQ(PackPlanarRuns(pixels.data(), 10, small.data(), static_cast<DWORD>(small.size()),
+                             planes.data()),
+              -1);
 }
 
 struct SmoothCase {
@@ -195,11 +191,13 @@ struct SmoothCase {
     Bytes expected;
 };
 
-TEST(SmoothRgbRow, HoldsValuesWithinToleranceForAtMostEightPixels)
-{
+TEST(SmoothRgbRow, HoldsValuesWithinToleranceForAtMostEightPixels) {
     const SmoothCase cases[] = {
         {"tolerance 4", 4, {100, 102, 98, 104, 110, 111}, {100, 100, 100, 100, 110, 110}},
-        {"ninth pixel restarts", 255, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, {10, 10, 10, 10, 10, 10, 10, 10, 10, 19}},
+        {"ninth pixel restarts",
+         255,
+         {10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+         {10, 10, 10, 10, 10, 10, 10, 10, 10, 19}},
         {"run restarts after eight", 255, Repeat(19, 50), Repeat(19, 50)},
         {"tolerance 0 keeps all", 0, {5, 6, 5, 5, 4}, {5, 6, 5, 5, 4}},
         {"below zero reference", 10, {3, 0, 13, 14, 255}, {3, 3, 3, 14, 255}},
@@ -216,14 +214,15 @@ TEST(SmoothRgbRow, HoldsValuesWithinToleranceForAtMostEightPixels)
                 row[3 * k + ch] = c.channel[k];
                 expected[3 * k + ch] = c.expected[k];
             }
-            EXPECT_EQ(SmoothRgbRow(row.data(), static_cast<DWORD>(row.size()), static_cast<DWORD>(n), c.tolerance), 0);
+            EXPECT_EQ(SmoothRgbRow(row.data(), static_cast<DWORD>(row.size()),
+                                   static_cast<DWORD>(n), c.tolerance),
+                      0);
             EXPECT_EQ(row, expected) << "channel " << ch;
         }
     }
 }
 
-TEST(SmoothRgbRow, EmptyRowIsLeftAlone)
-{
+TEST(SmoothRgbRow, EmptyRowIsLeftAlone) {
     BYTE row[3] = {1, 2, 3};
     EXPECT_EQ(SmoothRgbRow(row, 0, 0, 100), 0);
     EXPECT_EQ(Bytes(row, row + 3), (Bytes{1, 2, 3}));

@@ -19,11 +19,8 @@ TEST(ScaleIndex, GrowingRepeatsAndShrinkingSkips) {
         std::vector<WORD> table;
     };
     const Case cases[] = {
-        {3, 10, 7, {10, 10, 11, 11, 12, 12, 12}},
-        {7, 10, 3, {12, 14, 16}},
-        {4, 0, 4, {0, 1, 2, 3}},
-        {1, 65534, 3, {65534, 65534, 65534}},
-        {300, 0, 1, {299}},
+        {3, 10, 7, {10, 10, 11, 11, 12, 12, 12}}, {7, 10, 3, {12, 14, 16}}, {4, 0, 4, {0, 1, 2, 3}},
+        {1, 65534, 3, {65534, 65534, 65534}},     {300, 0, 1, {299}},
     };
     for (const Case& c : cases) {
         std::vector<WORD> t(size_t(c.m), 0xEEEE);
@@ -77,7 +74,8 @@ TEST_F(ScaledTest, ResolutionPairSamplesTheGridTheCallerNamed) {
                 for (LONG X = 0; X < sw; X++) {
                     LONG x, y;
                     Unturn(s.ia.wDstX + 4 * X + 1, top + 4 * gy + 1, &x, &y);
-                    ASSERT_EQ(SentPixel(d.lines[k], 24, size_t(X)), bm.Raw((x - 100) / 4, (y - 60) / 4))
+                    ASSERT_EQ(SentPixel(d.lines[k], 24, size_t(X)),
+                              bm.Raw((x - 100) / 4, (y - 60) / 4))
                         << "sample " << X << " of grid line " << gy;
                 }
             }
@@ -99,7 +97,8 @@ TEST_F(ScaledTest, ShrinkingDirectionSamplesToTheDestinationGrowingKeepsTheSourc
         ASSERT_TRUE(d.ok) << d.error;
         for (size_t k = 0; k < d.lines.size(); k++)
             for (size_t X = 0; X < 150; X++)
-                ASSERT_EQ(SentPixel(d.lines[k], 8, X), bm.Raw(LONG(2 * X + 1), s.ia.wSrcY + LONG(k)));
+                ASSERT_EQ(SentPixel(d.lines[k], 8, X),
+                          bm.Raw(LONG(2 * X + 1), s.ia.wSrcY + LONG(k)));
     }
 }
 
@@ -140,7 +139,8 @@ TEST_F(ScaledTest, EveryDepthAndRotationShrunk) {
             bool across = angle % 180 != 0;
             LONG sw = across ? sy : sx;
             std::vector<Strip> strips = Strips();
-            EXPECT_EQ(GridLines(strips, sw, across ? 170 : 25, across ? 25 : 170), across ? sx : sy);
+            EXPECT_EQ(GridLines(strips, sw, across ? 170 : 25, across ? 25 : 170),
+                      across ? sx : sy);
             for (const Strip& s : strips) {
                 kesl::ImageLines d = s.Decode();
                 ASSERT_TRUE(d.ok) << d.error;
@@ -154,7 +154,8 @@ TEST_F(ScaledTest, EveryDepthAndRotationShrunk) {
                         uint32_t raw = bm.Raw(xt[size_t(c)], yt[size_t(l)]);
                         if (depth == 16) raw = tqtest::Rgb555(raw);
                         if (depth == 32) raw &= 0xFFFFFF;
-                        ASSERT_EQ(SentPixel(d.lines[k], kesl::ImageDepth(s.ia.bFlags), size_t(X)), raw);
+                        ASSERT_EQ(SentPixel(d.lines[k], kesl::ImageDepth(s.ia.bFlags), size_t(X)),
+                                  raw);
                     }
                 }
             }

@@ -18,7 +18,7 @@ struct CoderStep {
     int op;  // 0 add, 1 end row, 2 skip
     SHORT row;
     SHORT x;  // add: start; skip: unused
-    WORD n;  // add: length; skip: rows
+    WORD n;   // add: length; skip: rows
 };
 const int A = 0, E = 1, S = 2;
 
@@ -28,7 +28,8 @@ struct CoderCase {
     Bytes bytes;
 };
 
-Bytes Code(const std::vector<CoderStep>& steps, DWORD size = DL_SPANBUFFER, std::vector<Bytes>* pieces = nullptr) {
+Bytes Code(const std::vector<CoderStep>& steps, DWORD size = DL_SPANBUFFER,
+           std::vector<Bytes>* pieces = nullptr) {
     std::vector<BYTE> buf(size);
     DL_SPANCODER c;
     SpanCoderInit(&c, buf.data(), size);
@@ -63,20 +64,25 @@ TEST(SpanCoder, ByteForms) {
          {{A, 20, 10, 5}, {E}, {A, 21, 10, 5}, {E}, {A, 22, 10, 5}, {E}},
          {0x0A, 0x14, 0x45, 0x00, 0x45, 0x40}},
         {"gap of two", {{A, 20, 10, 5}, {A, 20, 16, 5}, {E}}, {0x0A, 0x14, 0x05, 0x02, 0x45}},
-        {"row skip", {{A, 20, 10, 5}, {E}, {S, 24, 0, 4}, {A, 25, 10, 5}, {E}},
+        {"row skip",
+         {{A, 20, 10, 5}, {E}, {S, 24, 0, 4}, {A, 25, 10, 5}, {E}},
          {0x0A, 0x14, 0x45, 0x20, 0x43, 0x00, 0x45}},
         {"long length", {{A, 20, 10, 100}, {E}}, {0x0A, 0x14, 0xC0, 0x64}},
         {"escaped step repeats with its size bytes",
          {{A, 20, 10, 5}, {E}, {A, 21, 50, 5}, {E}, {A, 22, 90, 5}, {E}},
          {0x0A, 0x14, 0x45, 0x1F, 0x00, 0x28, 0x45, 0x5F, 0x00, 0x28}},
-        {"row above, negative step", {{A, 20, 10, 5}, {E}, {A, 19, 7, 5}, {E}},
+        {"row above, negative step",
+         {{A, 20, 10, 5}, {E}, {A, 19, 7, 5}, {E}},
          {0x0A, 0x14, 0x45, 0xA3, 0x45}},
-        {"skip before the first span", {{S, 24, 0, 5}, {A, 25, 10, 5}, {E}},
+        {"skip before the first span",
+         {{S, 24, 0, 5}, {A, 25, 10, 5}, {E}},
          {0x00, 0x14, 0x40, 0x20, 0x43, 0x0A, 0x45}},
         {"two-byte values", {{A, -100, 200, 1}, {E}}, {0x80, 0xC8, 0xFF, 0x9C, 0x41}},
-        {"long skip upwards", {{A, 300, 0, 1}, {E}, {S, 100, 0, 200}, {A, 99, 0, 1}, {E}},
+        {"long skip upwards",
+         {{A, 300, 0, 1}, {E}, {S, 100, 0, 200}, {A, 99, 0, 1}, {E}},
          {0x00, 0x81, 0x2C, 0x41, 0xA0, 0xC0, 0xC7, 0x80, 0x41}},
-        {"ending a row twice changes nothing", {{A, 20, 10, 5}, {E}, {A, 21, 11, 6}, {E}, {E}},
+        {"ending a row twice changes nothing",
+         {{A, 20, 10, 5}, {E}, {A, 21, 11, 6}, {E}, {E}},
          {0x0A, 0x14, 0x45, 0x01, 0x46}},
     };
     for (const CoderCase& c : cases) EXPECT_EQ(Code(c.steps), c.bytes) << c.name;
@@ -133,10 +139,13 @@ TEST(SpanDecoder, ReadsTheFormsAndRefusesMalformedData) {
     const Case cases[] = {
         {"one span", {0x0A, 0x14, 0x45}, {{10, 20, 5}}},
         {"gap", {0x0A, 0x14, 0x05, 0x02, 0x45}, {{10, 20, 5}, {16, 20, 5}}},
-        {"repeat of the second row", {0x0A, 0x14, 0x45, 0x00, 0x45, 0x40}, {{10, 20, 5}, {10, 21, 5}, {10, 22, 5}}},
+        {"repeat of the second row",
+         {0x0A, 0x14, 0x45, 0x00, 0x45, 0x40},
+         {{10, 20, 5}, {10, 21, 5}, {10, 22, 5}}},
         {"row skip", {0x0A, 0x14, 0x45, 0x20, 0x43, 0x00, 0x45}, {{10, 20, 5}, {10, 25, 5}}},
         {"empty first row", {0x00, 0x14, 0x40, 0x20, 0x43, 0x0A, 0x45}, {{10, 25, 5}}},
-        {"escaped step", {0x0A, 0x14, 0x45, 0x1F, 0x00, 0x28, 0x45, 0x5F, 0x00, 0x28},
+        {"escaped step",
+         {0x0A, 0x14, 0x45, 0x1F, 0x00, 0x28, 0x45, 0x5F, 0x00, 0x28},
          {{10, 20, 5}, {50, 21, 5}, {90, 22, 5}}},
         {"row above", {0x0A, 0x14, 0x45, 0xA3, 0x45}, {{10, 20, 5}, {7, 19, 5}}},
         {"two-byte values", {0x80, 0xC8, 0xFF, 0x9C, 0x41}, {{200, -100, 1}}},
@@ -198,7 +207,8 @@ protected:
         return c;
     }
     // Where the lines land in the printer's page, clipped to the inclusive rectangle.
-    static kesl::Coverage Expected(const std::vector<Line>& lines, WORD rot, RECTL clip = {0, 0, kW - 1, kH - 1}) {
+    static kesl::Coverage Expected(const std::vector<Line>& lines, WORD rot,
+                                   RECTL clip = {0, 0, kW - 1, kH - 1}) {
         bool across = rot == 1 || rot == 3;
         kesl::Coverage c(across ? kH : kW, across ? kW : kH);
         for (const Line& l : lines) {
@@ -223,7 +233,8 @@ protected:
         int wrong = 0;
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++)
-                if (got.At(x, y) != want.At(x, y) && ++wrong < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+                if (got.At(x, y) != want.At(x, y) && ++wrong < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y;
     }
 };
 
@@ -240,8 +251,8 @@ std::vector<Line> MixedLines() {
         Line l{y, {{5, 40}}};
         if (y % 3) l.spans.push_back({50 + y % 7, 90});
         if (y % 5 == 0) l.spans.push_back({120, 120});  // one pixel
-        l.spans.push_back({200, 190});                 // nothing
-        if (y > 100) l.spans.push_back({280, 400});    // cut at the page edge
+        l.spans.push_back({200, 190});                  // nothing
+        if (y > 100) l.spans.push_back({280, 400});     // cut at the page edge
         lines.push_back(l);
     }
     return lines;
@@ -274,7 +285,8 @@ TEST_F(SpanRunTest, ClipRectangleCutsTheLines) {
         bool across = angle == 90 || angle == 270;
         int w = across ? kH : kW, h = across ? kW : kH;
         std::vector<kesl::SpanRegion> regions = Regions(f, 64);
-        ExpectSame(Drawn(regions, w, h), Expected(lines, Code(angle), RECTL{30, 20, 99, 119}), w, h);
+        ExpectSame(Drawn(regions, w, h), Expected(lines, Code(angle), RECTL{30, 20, 99, 119}), w,
+                   h);
         // The printer gets the clip as a rectangle object, turned.
         EXPECT_EQ(report_.Count(0x24), 1u);
         Restart();
@@ -298,8 +310,13 @@ TEST_F(SpanRunTest, TurnedLinesBecomeRows) {
 // turned page: every pixel they cover is drawn, once.
 TEST_F(SpanRunTest, TurnedLinesInAnyOrder) {
     const std::vector<Line> lines = {
-        {10, {{0, 10}, {40, 60}}}, {5, {{0, 10}}}, {5, {{5, 20}}}, {6, {{8, 30}}},
-        {30, {{100, 120}}},        {29, {{90, 110}, {115, 140}}}, {31, {{95, 96}}},
+        {10, {{0, 10}, {40, 60}}},
+        {5, {{0, 10}}},
+        {5, {{5, 20}}},
+        {6, {{8, 30}}},
+        {30, {{100, 120}}},
+        {29, {{90, 110}, {115, 140}}},
+        {31, {{95, 96}}},
     };
     for (SHORT angle : {SHORT(90), SHORT(270)}) {
         SCOPED_TRACE(angle);
@@ -310,7 +327,8 @@ TEST_F(SpanRunTest, TurnedLinesInAnyOrder) {
         EXPECT_EQ(got.Twice(), 0u);
         EXPECT_EQ(got.Outside(), 0u);
         for (int y = 0; y < kW; y++)
-            for (int x = 0; x < kH; x++) ASSERT_EQ(got.At(x, y) > 0, want.At(x, y) > 0) << x << "," << y;
+            for (int x = 0; x < kH; x++)
+                ASSERT_EQ(got.At(x, y) > 0, want.At(x, y) > 0) << x << "," << y;
         Restart();
     }
 }
@@ -338,7 +356,8 @@ TEST_F(SpanRunTest, RowsMovingUpwards) {
         Page(angle);
         // The first line shows nothing: the node starts at the first visible span.
         std::vector<Line> lines{{angle ? 2 : 61, {{5, 4}}}};
-        for (LONG y = 60; y >= 1; y -= (y % 4 ? 1 : 3)) lines.push_back({angle ? 63 - y : y, {{y, y + 9}}});
+        for (LONG y = 60; y >= 1; y -= (y % 4 ? 1 : 3))
+            lines.push_back({angle ? 63 - y : y, {{y, y + 9}}});
         Draw(lines);
         std::vector<kesl::SpanRegion> regions = Regions(Finish(), 64);
         ExpectSame(Drawn(regions, kW, kH), Expected(lines, Code(angle)), kW, kH);
@@ -504,7 +523,8 @@ struct PixelCase {
 
 TEST_F(SpanRunTest, PixelAtEveryRotation) {
     const PixelCase cases[] = {
-        {0, 0, 0, 0, 0}, {90, 0, 0, 0, 99}, {180, 0, 0, 99, 199}, {270, 0, 0, 199, 0}, {0, 70, 150, 70, 150},
+        {0, 0, 0, 0, 0},     {90, 0, 0, 0, 99},     {180, 0, 0, 99, 199},
+        {270, 0, 0, 199, 0}, {0, 70, 150, 70, 150},
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.angle);

@@ -18,7 +18,8 @@ protected:
         for (const DL_CHUNK* c = list; c; c = c->pNext) {
             Bytes part(c->cb);
             if (c->fInFile) {
-                EXPECT_EQ(StoreRead(&ch_, c->dwOffset, part.data(), c->cb, kind), static_cast<LONG>(c->cb));
+                EXPECT_EQ(StoreRead(&ch_, c->dwOffset, part.data(), c->cb, kind),
+                          static_cast<LONG>(c->cb));
             } else if (c->cb) {
                 std::copy(c->pData, c->pData + c->cb, part.begin());
             }
@@ -85,7 +86,8 @@ TEST_F(StoreTest, FullStoreSpillsInOrderAndReadsBack) {
 
     BYTE* loaded = StoreLoad(&ch_, ChannelKey(&ch_, DL_KEY_GENERAL), c->pNext);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(Bytes(loaded, loaded + c->pNext->cb), Pattern(1000 + DL_STOREBLOCKS + 1, DL_STOREBLOCKS + 1));
+    EXPECT_EQ(Bytes(loaded, loaded + c->pNext->cb),
+              Pattern(1000 + DL_STOREBLOCKS + 1, DL_STOREBLOCKS + 1));
     PoolFree(loaded);
     EXPECT_EQ(StoreLoad(&ch_, ChannelKey(&ch_, DL_KEY_GENERAL), list), nullptr) << "in memory";
 
@@ -138,7 +140,8 @@ TEST_F(StoreTest, FailuresFreeTheList) {
     // Too big for a block and no spill file: the list is gone and the channel fails.
     winplat::FailFileOpAt(winplat::FileOp::Open, 1);
     Bytes huge = Pattern(2000000, 2);
-    EXPECT_EQ(StoreAppend(&ch_, huge.data(), static_cast<DWORD>(huge.size()), list, DL_STORE_LIST), nullptr);
+    EXPECT_EQ(StoreAppend(&ch_, huge.data(), static_cast<DWORD>(huge.size()), list, DL_STORE_LIST),
+              nullptr);
     EXPECT_EQ(ch_.wStatus, DLERR_WRITE);
     StoreClose(&ch_, DL_STORE_LIST);
 }

@@ -45,7 +45,12 @@ TEST_F(TextTest, CodesOfEachKind) {
         uint8_t op;
     } cases[] = {
         {"double-byte joined", DLFONT_NAMED, 128, {0x82, 0xA0, 0x41}, {0x82A0, 0x0041}, 0x21},
-        {"no joining without charset 128", DLFONT_NAMED, 0, {0x82, 0xA0, 0x41}, {0x82, 0xA0, 0x41}, 0x21},
+        {"no joining without charset 128",
+         DLFONT_NAMED,
+         0,
+         {0x82, 0xA0, 0x41},
+         {0x82, 0xA0, 0x41},
+         0x21},
         {"lone lead byte at the end is dropped", DLFONT_NAMED, 128, {0x41, 0x82}, {0x41}, 0x20},
         {"device text", DLFONT_DEVICE, 128, {0x88, 0x9F, 0x30}, {0x889F, 0x30}, 0x23},
         {"glyph handles", DLFONT_DOWNLOAD, 0, {0x02, 0x01, 0x03, 0x00}, {0x0102, 0x0003}, 0x21},
@@ -139,7 +144,8 @@ TEST_F(TextTest, DoubleByteGlyphIsFoundByItsJoinedCode) {
     ASSERT_EQ(Text(f, {0x82, 0xA0, 0x41}, 100, 200), 0);
     kesl::TextPage shown = Shown(Finish());
     EXPECT_EQ(shown.missingGlyphs, 0u);
-    ExpectShows(shown, Expected(PageSpec{}, 0, {{&kA, {102, 206}}, {&kB, {114, 206}}}), PageSpec{}, 0, "");
+    ExpectShows(shown, Expected(PageSpec{}, 0, {{&kA, {102, 206}}, {&kB, {114, 206}}}), PageSpec{},
+                0, "");
 }
 
 TEST_F(TextTest, DeviceTextSendsMetricsOnly) {
@@ -233,7 +239,9 @@ TEST_F(TextTest, RegionGlyphsShowInPlaceOnEveryRotation) {
         ASSERT_EQ(Text(f, {1, 2, 1}, 100, 200), 0);
         kesl::TextPage shown = Shown(Finish(), spec);
         EXPECT_GE(shown.regions, 3u);
-        ExpectShows(shown, Expected(spec, w_->wRotation, {{&kA, {102, 206}}, {&kB, {114, 206}}, {&kA, {123, 206}}}),
+        ExpectShows(shown,
+                    Expected(spec, w_->wRotation,
+                             {{&kA, {102, 206}}, {&kB, {114, 206}}, {&kA, {123, 206}}}),
                     spec, w_->wRotation, "angle " + std::to_string(angle));
         DirectTerminate(w_);
         w_ = nullptr;

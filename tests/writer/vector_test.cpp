@@ -46,10 +46,16 @@ protected:
             if (all[i].op == 0x68) shapes.push_back(all[i + 1]);
         return shapes;
     }
-    static Bytes Tail(const kesl::Command& c, size_t from) { return Bytes(c.bytes.begin() + long(from), c.bytes.end()); }
+    static Bytes Tail(const kesl::Command& c, size_t from) {
+        return Bytes(c.bytes.begin() + long(from), c.bytes.end());
+    }
 
-    DL_PEN Pen(DWORD color = 0, WORD width = 1) { return DL_PEN{0, DLJOIN_ROUND, DLEND_ROUND, width, 0, 0, 0xFFFFFFFF, color}; }
-    DL_BRUSH Brush(DWORD color = 0) { return DL_BRUSH{DLBR_SOLID, 0, 0, color, 0xFFFFFF, 0, 0, nullptr}; }
+    DL_PEN Pen(DWORD color = 0, WORD width = 1) {
+        return DL_PEN{0, DLJOIN_ROUND, DLEND_ROUND, width, 0, 0, 0xFFFFFFFF, color};
+    }
+    DL_BRUSH Brush(DWORD color = 0) {
+        return DL_BRUSH{DLBR_SOLID, 0, 0, color, 0xFFFFFF, 0, 0, nullptr};
+    }
 };
 
 TEST_F(VectorTest, RectangleDrawDecision) {
@@ -106,7 +112,8 @@ TEST_F(VectorTest, PolygonNodeAndCommand) {
     EXPECT_EQ(BandsOf(n), (std::set<LONG>{0, 1}));
     std::vector<kesl::Command> shapes = Defined(Finish());
     ASSERT_EQ(shapes.size(), 1u);
-    EXPECT_EQ(Bytes(shapes[0].bytes.begin(), shapes[0].bytes.begin() + 5), (Bytes{0x25, 2, 1, 0, 4}));
+    EXPECT_EQ(Bytes(shapes[0].bytes.begin(), shapes[0].bytes.begin() + 5),
+              (Bytes{0x25, 2, 1, 0, 4}));
     EXPECT_EQ(Tail(shapes[0], 5), BE16({10, 10, 50, 12, 60, 70, 30, 90, 5, 40}));
 }
 
@@ -222,9 +229,9 @@ TEST_F(VectorTest, BezierPointList) {
     EXPECT_EQ(n->u.draw.bClosed, 1);
     EXPECT_EQ(n->cbData, 48);
     EXPECT_EQ(n->dwCost, 8u * 7 + 132);
-    const Bytes want = {0, 4, 0, 1, 0, 0, 2, 0,                           // flags, first point
-                        1, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0, 7, 0, 0, 8, 0,  // one cubic
-                        0, 0, 9, 0, 0, 10, 0,  0, 0, 11, 0, 0, 12, 0,  0, 0, 13, 0, 0, 14, 0};
+    const Bytes want = {0, 4, 0, 1, 0, 0,  2, 0,  // flags, first point
+                        1, 0, 3, 0, 0, 4,  0, 0, 5, 0,  0, 6, 0,  0, 7, 0, 0,  8, 0,  // one cubic
+                        0, 0, 9, 0, 0, 10, 0, 0, 0, 11, 0, 0, 12, 0, 0, 0, 13, 0, 0, 14, 0};
     EXPECT_EQ(NodeData(n), want);
     std::vector<kesl::Command> shapes = Defined(Finish());
     ASSERT_EQ(shapes.size(), 1u);
@@ -240,7 +247,8 @@ TEST_F(VectorTest, ShortCurveIsRefused) {
     const POINTL pts[5] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
     const std::vector<BYTE> bad[] = {{0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}, {0, 1, 1, 1, 1}};
     for (const auto& types : bad) {
-        EXPECT_EQ(DirectPolyBezier(w_, 5, pts, &pen, nullptr, &attr, nullptr, types.data(), 0), DLERR_PARAM);
+        EXPECT_EQ(DirectPolyBezier(w_, 5, pts, &pen, nullptr, &attr, nullptr, types.data(), 0),
+                  DLERR_PARAM);
         EXPECT_EQ(DirectClipPath(w_, DLPATH_BEZIER, 5, pts, types.data()), nullptr);
     }
     EXPECT_EQ(DirectPolyBezier(w_, 5, pts, &pen, nullptr, &attr, nullptr, nullptr, 0), DLERR_PARAM);
@@ -258,8 +266,8 @@ struct XorCase {
 
 TEST_F(VectorTest, XorForms) {
     const XorCase cases[] = {
-        {true, false, 0, 1, 0x99, 0xFFFFFF ^ 0x00FF00},     // outline only
-        {false, true, 0x0000FF, 1, 0x66, 0x0000FF},       // fill only keeps the table ROP
+        {true, false, 0, 1, 0x99, 0xFFFFFF ^ 0x00FF00},        // outline only
+        {false, true, 0x0000FF, 1, 0x66, 0x0000FF},            // fill only keeps the table ROP
         {true, true, 0x00FF00, 1, 0x99, 0xFFFFFF ^ 0x00FF00},  // both in one colour
         {true, true, 0x0000FF, 2, 0x99, 0xFFFFFF ^ 0x0000FF},  // fill, then outline
     };
@@ -270,7 +278,9 @@ TEST_F(VectorTest, XorForms) {
         DL_PEN pen = Pen(0x00FF00);
         DL_BRUSH brush = Brush(c.brushColor);
         const POINTL pts[3] = {{0, 0}, {10, 0}, {0, 10}};
-        EXPECT_EQ(DirectPolygon(w_, 3, pts, c.pen ? &pen : nullptr, c.brush ? &brush : nullptr, &attr, nullptr, 0), 0);
+        EXPECT_EQ(DirectPolygon(w_, 3, pts, c.pen ? &pen : nullptr, c.brush ? &brush : nullptr,
+                                &attr, nullptr, 0),
+                  0);
         std::vector<DL_NODE*> n = Nodes();
         ASSERT_EQ(n.size(), c.nodes);
         EXPECT_EQ(n[0]->u.draw.fill.bRop, c.rop);
@@ -303,7 +313,9 @@ TEST_F(VectorTest, MemoryFailures) {
             case 0: st = DirectRectangle(w_, &rc, &pen, &red, &attr, nullptr); break;
             case 1: st = DirectFillRect(w_, &rc, nullptr, &attr, nullptr); break;
             case 2: st = DirectPolygon(w_, 3, pts, &pen, nullptr, &attr, nullptr, 0); break;
-            default: st = DirectPolyBezier(w_, 3, pts, &pen, nullptr, &attr, nullptr, types, 0); break;
+            default:
+                st = DirectPolyBezier(w_, 3, pts, &pen, nullptr, &attr, nullptr, types, 0);
+                break;
             }
         }
         EXPECT_EQ(st, DLERR_NOMEMORY);
@@ -315,7 +327,8 @@ TEST_F(VectorTest, MemoryFailures) {
     Page();
     {
         PoolSqueeze squeeze(ChannelKey(&w_->channel, DL_KEY_GENERAL));
-        EXPECT_EQ(DirectPolyline(w_, 3, pts, &pen, &attr, nullptr), DLERR_NOMEMORY) << "the point list";
+        EXPECT_EQ(DirectPolyline(w_, 3, pts, &pen, &attr, nullptr), DLERR_NOMEMORY)
+            << "the point list";
         EXPECT_EQ(DirectClipPath(w_, DLPATH_POLYGON, 3, pts, nullptr), nullptr);
     }
     EXPECT_EQ(List()->cObjects, 0);
@@ -330,7 +343,8 @@ TEST_F(VectorTest, Arguments) {
     EXPECT_EQ(DirectFillRect(w_, &rc, nullptr, nullptr, nullptr), DLERR_PARAM);
     EXPECT_EQ(DirectPolyline(w_, 0, pts, nullptr, &attr, nullptr), DLERR_PARAM);
     EXPECT_EQ(DirectPolyline(w_, 2, nullptr, nullptr, &attr, nullptr), DLERR_PARAM);
-    EXPECT_EQ(DirectPolygon(w_, DL_MAXPOINTS + 1, pts, nullptr, nullptr, &attr, nullptr, 0), DLERR_PARAM);
+    EXPECT_EQ(DirectPolygon(w_, DL_MAXPOINTS + 1, pts, nullptr, nullptr, &attr, nullptr, 0),
+              DLERR_PARAM);
     EXPECT_EQ(List()->cObjects, 0);
     w_->sStatus = DLERR_NOMEMORY;
     EXPECT_EQ(DirectFillRect(w_, &rc, nullptr, &attr, nullptr), DLERR_NOMEMORY);

@@ -43,7 +43,8 @@ class WriterTest : public RootTest {
 protected:
     void SetUp() override {
         ResetFaults();
-        ASSERT_TRUE(winplat::AddPrinter({kWriterPrinter, u"Writer Driver", u"LPT1:", PRINTER_ALL_ACCESS}));
+        ASSERT_TRUE(
+            winplat::AddPrinter({kWriterPrinter, u"Writer Driver", u"LPT1:", PRINTER_ALL_ACCESS}));
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kWriterPrinter), &printer_, nullptr));
         DOC_INFO_1W doc{const_cast<LPWSTR>(u"writer job"), nullptr, const_cast<LPWSTR>(u"RAW")};
         ASSERT_NE(StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&doc)), 0u);

@@ -13,9 +13,11 @@ bool IsLowSurrogate(WCHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
 int WideToAnsiWhole(LPSTR dest, int destBytes, LPCWSTR src, int srcChars) {
     int written = 0;
     for (int i = 0; i < srcChars;) {
-        int units = IsHighSurrogate(src[i]) && i + 1 < srcChars && IsLowSurrogate(src[i + 1]) ? 2 : 1;
+        int units =
+            IsHighSurrogate(src[i]) && i + 1 < srcChars && IsLowSurrogate(src[i + 1]) ? 2 : 1;
         CHAR bytes[8];
-        int n = WideCharToMultiByte(CP_ACP, 0, src + i, units, bytes, sizeof bytes, nullptr, nullptr);
+        int n =
+            WideCharToMultiByte(CP_ACP, 0, src + i, units, bytes, sizeof bytes, nullptr, nullptr);
         if (n <= 0 || n > destBytes - written) break;
         std::memcpy(dest + written, bytes, n);
         written += n;
@@ -28,7 +30,8 @@ int WideToAnsiWhole(LPSTR dest, int destBytes, LPCWSTR src, int srcChars) {
 int AnsiToWideWhole(LPWSTR dest, int destChars, LPCSTR src, int srcBytes) {
     int written = 0;
     for (int i = 0; i < srcBytes;) {
-        int units = IsDBCSLeadByte(static_cast<BYTE>(src[i])) && i + 1 < srcBytes && src[i + 1] ? 2 : 1;
+        int units =
+            IsDBCSLeadByte(static_cast<BYTE>(src[i])) && i + 1 < srcBytes && src[i + 1] ? 2 : 1;
         WCHAR chars[4];
         int n = MultiByteToWideChar(CP_ACP, 0, src + i, units, chars, 4);
         if (n <= 0 || n > destChars - written) break;

@@ -9,8 +9,8 @@ namespace {
 struct MODELDEFAULTS {
     int model;
     BYTE outputUnitOff;
-    WORD optionTrays;   // pdTrayField[1]
-    WORD bypassTray;    // pdTrayField[2]
+    WORD optionTrays;  // pdTrayField[1]
+    WORD bypassTray;   // pdTrayField[2]
     BYTE colorBits;
     BYTE monoBits;
     DWORD totalMemory;  // KB
@@ -18,22 +18,15 @@ struct MODELDEFAULTS {
 };
 
 const MODELDEFAULTS kModelDefaults[] = {
-    {MODEL_C10, 0, 0, 1, 2, 2, 32768, 0x80},
-    {MODEL_C20, 0, 0, 1, 2, 2, 32768, 0x80},
-    {MODEL_C20D, 0, 0, 1, 2, 2, 65536, 0x81},
-    {MODEL_A10, 0, 0, 0, 1, 1, 16384, 0},
-    {MODEL_A20, 0, 0, 0, 2, 2, 32768, 0},
-    {MODEL_A30, 0, 0, 0, 2, 2, 32768, 0},
-    {MODEL_B10, 0, 0, 0, 2, 2, 32768, 0},
-    {MODEL_B20, 0, 0, 0, 2, 2, 32768, 0},
-    {MODEL_K10, 1, 0, 1, 2, 2, 98304, 0x40},
-    {MODEL_K20, 1, 0, 1, 2, 2, 98304, 0x40},
-    {MODEL_K30, 1, 7, 1, 2, 2, 131072, 0x48},
-    {MODEL_P90, 0, 0, 0, 2, 2, 98304, 0},
+    {MODEL_C10, 0, 0, 1, 2, 2, 32768, 0x80},  {MODEL_C20, 0, 0, 1, 2, 2, 32768, 0x80},
+    {MODEL_C20D, 0, 0, 1, 2, 2, 65536, 0x81}, {MODEL_A10, 0, 0, 0, 1, 1, 16384, 0},
+    {MODEL_A20, 0, 0, 0, 2, 2, 32768, 0},     {MODEL_A30, 0, 0, 0, 2, 2, 32768, 0},
+    {MODEL_B10, 0, 0, 0, 2, 2, 32768, 0},     {MODEL_B20, 0, 0, 0, 2, 2, 32768, 0},
+    {MODEL_K10, 1, 0, 1, 2, 2, 98304, 0x40},  {MODEL_K20, 1, 0, 1, 2, 2, 98304, 0x40},
+    {MODEL_K30, 1, 7, 1, 2, 2, 131072, 0x48}, {MODEL_P90, 0, 0, 0, 2, 2, 98304, 0},
 };
 
-const MODELDEFAULTS* FindModelDefaults(int model)
-{
+const MODELDEFAULTS* FindModelDefaults(int model) {
     for (const MODELDEFAULTS& d : kModelDefaults) {
         if (d.model == model) {
             return &d;
@@ -45,8 +38,7 @@ const MODELDEFAULTS* FindModelDefaults(int model)
 const int kStampChars = 32;  // pdStampUserText and pdStampDateText
 const int kPaperKeyChars = 32;
 
-void SetPublicDefaults(DEVMODEW& dm)
-{
+void SetPublicDefaults(DEVMODEW& dm) {
     dm.dmSpecVersion = DRVDM_SPECVERSION;
     dm.dmDriverVersion = DRVDM_DRIVERVERSION;
     dm.dmSize = DRVDM_PUBLICSIZE;
@@ -70,8 +62,7 @@ void SetPublicDefaults(DEVMODEW& dm)
 
 // Output, finishing, N-up, scaling, duplex, poster and booklet options; the
 // papers among them are set with the default paper.
-void SetLayoutDefaults(PRIVDEVMODE& pd)
-{
+void SetLayoutDefaults(PRIVDEVMODE& pd) {
     pd.pdMediaType = DRVMEDIA_PLAIN;
     pd.pdReserved232 = 0;
     pd.pdMark1 = DRVDM_MARK;
@@ -120,8 +111,7 @@ void SetLayoutDefaults(PRIVDEVMODE& pd)
     pd.pdStampPosition = 1;
 }
 
-void SetQualityDefaults(const MODELREC* model, PRIVDEVMODE& pd)
-{
+void SetQualityDefaults(const MODELREC* model, PRIVDEVMODE& pd) {
     pd.pdQualityMode = 0;
     pd.pdImageQuality = 1;
     pd.pdSaveToner = 0;
@@ -154,8 +144,7 @@ void SetQualityDefaults(const MODELREC* model, PRIVDEVMODE& pd)
 
 // Tray 1 installed and fed with feed code 1; no paper known but tray 1's,
 // plain paper everywhere.
-void SetTrayDefaults(PRIVDEVMODE& pd)
-{
+void SetTrayDefaults(PRIVDEVMODE& pd) {
     const WORD kTrays[3] = {DRVTRAY_TRAY1, 0, 0};
     for (int i = 0; i < 3; ++i) {
         pd.pdTrayField[i] = kTrays[i];
@@ -173,8 +162,7 @@ void SetTrayDefaults(PRIVDEVMODE& pd)
     }
 }
 
-void SetCommonDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, int model)
-{
+void SetCommonDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, int model) {
     PRIVDEVMODE& pd = record->pd;
     SetLayoutDefaults(pd);
     DmSetOverlayWatermarkDefaults(record);
@@ -189,8 +177,7 @@ void SetCommonDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, int model)
     pd.pdRotateOption2 = 0;
 }
 
-void SetModelDefaults(DRVDEVMODE* record, int model)
-{
+void SetModelDefaults(DRVDEVMODE* record, int model) {
     const MODELDEFAULTS* d = FindModelDefaults(model);
     if (d == nullptr) {
         return;
@@ -217,15 +204,11 @@ void SetModelDefaults(DRVDEVMODE* record, int model)
     }
 }
 
-int LocalePaper()
-{
-    return DmGetLocaleDefault(DMLD_PAPER);
-}
+int LocalePaper() { return DmGetLocaleDefault(DMLD_PAPER); }
 
 // The user's choice for this printer in kesllang.ini: "Letter" exactly, any
 // other text A4; none, the locale's paper.
-int PaperFromLanguageIni(const MODELREC* model, const DEVMODEW& dm)
-{
+int PaperFromLanguageIni(const MODELREC* model, const DEVMODEW& dm) {
     WCHAR path[MAX_PATH];
     GetWorkFolder(nullptr, path, MAX_PATH);
     int folder = WStrLen(path);
@@ -245,8 +228,7 @@ int PaperFromLanguageIni(const MODELREC* model, const DEVMODEW& dm)
     return WStrCmp(value, TEXT("Letter")) == 0 ? DMPAPER_LETTER : DMPAPER_A4;
 }
 
-void SetDefaultPaper(DRVDEVMODE* record, int paper)
-{
+void SetDefaultPaper(DRVDEVMODE* record, int paper) {
     SHORT code = static_cast<SHORT>(paper);
     record->dm.dmPaperSize = code;
     record->pd.pdNupPaper = code;
@@ -257,8 +239,7 @@ void SetDefaultPaper(DRVDEVMODE* record, int paper)
 }
 
 // Section prefix + language name, key "0", into a field of kStampChars.
-void ReadStampText(LPCWSTR prefix, LPCWSTR language, LPCWSTR file, LPWSTR field)
-{
+void ReadStampText(LPCWSTR prefix, LPCWSTR language, LPCWSTR file, LPWSTR field) {
     WCHAR section[64];
     WStrCat(WStrCpy(section, prefix), language);
     if (file[0] == 0) {
@@ -268,8 +249,7 @@ void ReadStampText(LPCWSTR prefix, LPCWSTR language, LPCWSTR file, LPWSTR field)
     GetPrivateProfileStringW(section, TEXT("0"), TEXT("Not Found"), field, kStampChars, file);
 }
 
-void SetStampTexts(const MODELREC* model, DRVDEVMODE* record)
-{
+void SetStampTexts(const MODELREC* model, DRVDEVMODE* record) {
     WCHAR language[16];
     LanCodeToName(language, DmModelLangCode(model));
     WCHAR file[MAX_PATH];
@@ -283,8 +263,7 @@ void SetStampTexts(const MODELREC* model, DRVDEVMODE* record)
     ReadStampText(TEXT("Status UserName "), language, file, record->pd.pdStampUserText);
 }
 
-void SetLastDefaults(PRIVDEVMODE& pd)
-{
+void SetLastDefaults(PRIVDEVMODE& pd) {
     pd.pdPerUserGroups = 0;
     pd.pdSummaryValid = 0;
     pd.pdSummaryFinish = 0;
@@ -296,8 +275,7 @@ void SetLastDefaults(PRIVDEVMODE& pd)
 
 // Steps common to both builders; useIni chooses the paper from kesllang.ini
 // and reads the stamp texts.
-void BuildDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, bool useIni)
-{
+void BuildDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, bool useIni) {
     if (globals == nullptr || globals->pModelRec == nullptr || record == nullptr) {
         return;
     }
@@ -319,8 +297,7 @@ void BuildDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, bool useIni)
 
 }  // namespace
 
-void DmSetOverlayWatermarkDefaults(DRVDEVMODE* record)
-{
+void DmSetOverlayWatermarkDefaults(DRVDEVMODE* record) {
     PRIVDEVMODE& pd = record->pd;
     pd.pdOverlayOn = 0;
     pd.pdOverlayMode = DRVOVL_PRINT;
@@ -350,18 +327,15 @@ void DmSetOverlayWatermarkDefaults(DRVDEVMODE* record)
     pd.pdWatermarkPosition = 0;
 }
 
-void DmBuildDefaultDevMode(const DRVGLOBALS* globals, DRVDEVMODE* record)
-{
+void DmBuildDefaultDevMode(const DRVGLOBALS* globals, DRVDEVMODE* record) {
     BuildDefaults(globals, record, true);
 }
 
-void DmBuildDefaultDevModeNoIni(const DRVGLOBALS* globals, DRVDEVMODE* record)
-{
+void DmBuildDefaultDevModeNoIni(const DRVGLOBALS* globals, DRVDEVMODE* record) {
     BuildDefaults(globals, record, false);
 }
 
-int DmGetLocaleDefault(int what)
-{
+int DmGetLocaleDefault(int what) {
     DWORD language = 0;
     DWORD units = 0;
     GetLocaleDefaults(&language, &units, nullptr);

@@ -5,13 +5,12 @@ namespace {
 
 const DWORD kModelCodes[] = {
     DRVCODE_C10, DRVCODE_C20, DRVCODE_C20D, DRVCODE_A10, DRVCODE_A20,
-    DRVCODE_B10, DRVCODE_K10, DRVCODE_K20, DRVCODE_P90,
+    DRVCODE_B10, DRVCODE_K10, DRVCODE_K20,  DRVCODE_P90,
 };
 
 }  // namespace
 
-int DmIsKnownModelCode(DWORD code)
-{
+int DmIsKnownModelCode(DWORD code) {
     for (DWORD known : kModelCodes) {
         if (code == known) {
             return 1;
@@ -22,8 +21,7 @@ int DmIsKnownModelCode(DWORD code)
 
 // The size fields are tested before any private field is read, so a
 // public-only record is never read past its end.
-int DmIsDriverDevMode(const DRVDEVMODE* record)
-{
+int DmIsDriverDevMode(const DRVDEVMODE* record) {
     if (record == nullptr) {
         return 0;
     }

@@ -22,10 +22,9 @@ static_assert(std::endian::native == std::endian::little, "settings record is li
 #define DRVDM_MARK 1
 
 // dmFields of the default record.
-#define DRVDM_DEFAULTFIELDS                                                              \
-    (DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY |   \
-     DM_COLOR | DM_YRESOLUTION | DM_COLLATE | DM_ICMMETHOD | DM_ICMINTENT |             \
-     DM_MEDIATYPE | DM_DITHERTYPE)
+#define DRVDM_DEFAULTFIELDS                                                                      \
+    (DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLOR | \
+     DM_YRESOLUTION | DM_COLLATE | DM_ICMMETHOD | DM_ICMINTENT | DM_MEDIATYPE | DM_DITHERTYPE)
 static_assert(DRVDM_DEFAULTFIELDS == 0x0780AF03);
 
 // dmDefaultSource.
@@ -102,7 +101,7 @@ static_assert(DRVDM_DEFAULTFIELDS == 0x0780AF03);
 #define DRVTRAY_OPTION 1   // bits 0 to 3 option trays 1 to 4
 #define DRVTRAY_SPECIAL 2  // bit 0 bypass tray
 #define DRVTRAY_TRAY1 0x0001
-#define DRVTRAY_OPTTRAY(n) (1u << ((n) - 1))
+#define DRVTRAY_OPTTRAY(n) (1u << ((n)-1))
 #define DRVTRAY_BYPASS 0x0001
 
 // pdSourceOption, pdOutputOption.
@@ -128,8 +127,9 @@ static_assert(DRVDM_DEFAULTFIELDS == 0x0780AF03);
 #define DRVUNIT_USERSIZEINCH 0x80
 
 // pdModelCode: four characters, compared as one little-endian 32-bit value.
-#define DRVMODEL_CODE(a, b, c, d) \
-    ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) | ((DWORD)(BYTE)(d) << 24))
+#define DRVMODEL_CODE(a, b, c, d)                                            \
+    ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) | \
+     ((DWORD)(BYTE)(d) << 24))
 #define DRVCODE_C10 DRVMODEL_CODE('o', 'l', 'a', 'c')
 #define DRVCODE_C20 DRVMODEL_CODE('u', 'l', 'a', 'c')
 #define DRVCODE_C20D DRVMODEL_CODE('n', 'l', 'a', 'c')
@@ -144,224 +144,224 @@ static_assert(DRVCODE_C10 == 0x63616C6F && DRVCODE_K10 == 0x6B657374 && DRVCODE_
 // The private part. Comments give each field's offset from the start of the
 // whole record.
 typedef struct _PRIVDEVMODE {
-    DWORD pdIcmSelect;            // 220: pdIcmMethod while the ICM box is on, else 3
-    BYTE pdReserved224[4];        // 224
-    DWORD pdMediaType;            // 228
-    DWORD pdReserved232;          // 232
-    BYTE pdReserved236[12];       // 236
-    BYTE pdMark1;                 // 248: 1
-    BYTE pdMark2;                 // 249: 1
-    WORD pdReserved250;           // 250: non-zero hides the device fonts
-    SHORT pdPageLength;           // 252
-    SHORT pdPageWidth;            // 254
-    SHORT pdPageLengthPx;         // 256
-    SHORT pdPageWidthPx;          // 258
-    SHORT pdOutputPaper;          // 260
-    SHORT pdOutputLength;         // 262
-    SHORT pdOutputWidth;          // 264
-    SHORT pdOutputLengthPx;       // 266
-    SHORT pdOutputWidthPx;        // 268
-    SHORT pdTargetLengthPx;       // 270
-    SHORT pdTargetWidthPx;        // 272
-    BYTE pdReserved274[2];        // 274
-    DWORD pdFinisherWord;         // 276
-    BYTE pdSortStack;             // 280
-    BYTE pdReverseOrder;          // 281
-    BYTE pdOutputUnitOff;         // 282
-    BYTE pdFinishOn;              // 283
-    BYTE pdFinishKind;            // 284
-    BYTE pdFinishPosition;        // 285
-    BYTE pdFinishExtra;           // 286
-    BYTE pdReserved287;           // 287
-    BYTE pdReserved288;           // 288
-    BYTE pdReserved289;           // 289
-    BYTE pdReserved290;           // 290
-    BYTE pdReserved291;           // 291
-    BYTE pdNupOn;                 // 292
-    BYTE pdNupStyle;              // 293
-    SHORT pdNupPaper;             // 294
-    BYTE pdNupColumns;            // 296
-    BYTE pdNupRows;               // 297
-    BYTE pdNupLayout;             // 298
-    BYTE pdNupOrder;              // 299
-    DWORD pdNupBorder;            // 300
-    BYTE pdNupFlag1;              // 304
-    BYTE pdNupFlag2;              // 305
-    BYTE pdReserved306[2];        // 306
-    BYTE pdScaleOn;               // 308
-    BYTE pdScaleMode;             // 309
-    SHORT pdScalePaper;           // 310
-    SHORT pdScalePercent;         // 312
-    BYTE pdReserved314[2];        // 314
-    BYTE pdOverlayOn;             // 316
-    BYTE pdOverlayMode;           // 317
-    BYTE pdOverlaySide;           // 318
-    BYTE pdOverlay319;            // 319
-    BYTE pdOverlayPages;          // 320
-    BYTE pdOverlayOnce;           // 321
-    SHORT pdOverlayFirst;         // 322
-    SHORT pdOverlayLast;          // 324
-    BYTE pdReserved326[2];        // 326
-    BYTE pdDuplexFlags;           // 328
-    BYTE pdDuplexOption;          // 329
-    BYTE pdBindMargin1;           // 330
-    BYTE pdBindMargin2;           // 331
-    BYTE pdBindEdge;              // 332
-    BYTE pdDuplexExtra;           // 333
-    BYTE pdTrayMismatch;          // 334
-    BYTE pdReserved335;           // 335
-    BYTE pdWatermarkOn;           // 336
-    BYTE pdWatermarkIndex;        // 337
-    BYTE pdWatermarkReserved;     // 338
-    BYTE pdWatermarkPages;        // 339
-    WORD pdWatermarkFirst;        // 340
-    WORD pdWatermarkLast;         // 342
-    SHORT pdWatermarkAngle;       // 344
-    WORD pdWatermarkFont;         // 346
-    WORD pdWatermarkStyle;        // 348
-    WORD pdWatermarkSize;         // 350
-    DWORD pdWatermarkRgb;         // 352
-    BYTE pdWatermarkColor;        // 356
-    BYTE pdWatermarkDensity;      // 357
-    BYTE pdWatermarkTile;         // 358
-    BYTE pdWatermarkFrame;        // 359
-    SHORT pdWatermarkX;           // 360
-    SHORT pdWatermarkY;           // 362
-    SHORT pdWatermarkXPx;         // 364
-    SHORT pdWatermarkYPx;         // 366
-    SHORT pdWatermarkGapX;        // 368
-    SHORT pdWatermarkGapY;        // 370
-    SHORT pdWatermarkWidth;       // 372
-    SHORT pdWatermarkHeight;      // 374
-    BYTE pdWatermarkPosition;     // 376
-    BYTE pdReserved377[3];        // 377
-    BYTE pdQualityMode;           // 380
-    BYTE pdImageQuality;          // 381
-    BYTE pdSaveToner;             // 382
-    BYTE pdDitherAlt;             // 383
-    BYTE pdSmoothing;             // 384
-    BYTE pdTrueTypeMode;          // 385
-    BYTE pdReserved386[2];        // 386
-    DWORD pdColorMatchSystem;     // 388
-    DWORD pdColorMatchMode;       // 392
-    DWORD pdColorMatchText;       // 396
-    DWORD pdColorMatchGraphic;    // 400
-    DWORD pdColorMatchImage;      // 404
-    DWORD pdColorDither;          // 408
-    BYTE pdColorBits;             // 412
-    BYTE pdTrueGray;              // 413
-    BYTE pdBrightness;            // 414
-    BYTE pdContrast;              // 415
-    BYTE pdSaturation;            // 416
-    BYTE pdRedLevel;              // 417
-    BYTE pdGreenLevel;            // 418
-    BYTE pdBlueLevel;             // 419
-    DWORD pdMonoDither;           // 420
-    BYTE pdMonoBits;              // 424
-    BYTE pdMonoBrightness;        // 425
-    BYTE pdMonoContrast;          // 426
-    BYTE pdReserved427;           // 427
-    WORD pdTrayField[3];          // 428
-    WORD pdTrayFeed[3];           // 434
-    WORD pdBaseTrayPaper[16];     // 440
-    WORD pdOptionTrayPaper[16];   // 472
-    WORD pdSpecialTrayPaper[16];  // 504
-    DWORD pdBaseTrayMedia[16];    // 536
-    DWORD pdOptionTrayMedia[16];  // 600
-    DWORD pdSpecialTrayMedia[16]; // 664
-    DWORD pdSourceOption;         // 728
-    DWORD pdOutputOption;         // 732
-    DWORD pdTotalMemory;          // 736
-    SHORT pdPageAngle;            // 740
-    BYTE pdFeedCode;              // 742
-    BYTE pdReserved743;           // 743
-    SHORT pdPaperLengthPx;        // 744
-    SHORT pdPaperWidthPx;         // 746
-    SHORT pdPrintTop;             // 748
-    SHORT pdPrintLeft;            // 750
-    SHORT pdEdgeMargin1;          // 752
-    SHORT pdEdgeMargin2;          // 754
-    WORD pdSurfaceFormat;         // 756
-    BYTE pdBanding;               // 758
-    BYTE pdColorPlanes;           // 759
-    BYTE pdPaperBits;             // 760
-    BYTE pdEtcOption1;            // 761
-    BYTE pdImageCorrect;          // 762
-    BYTE pdEtcOption2;            // 763
-    BYTE pdEtcOption3;            // 764
-    BYTE pdRotate180;             // 765
-    BYTE pdRotateOption1;         // 766
-    BYTE pdRotateOption2;         // 767
-    BYTE pdPosterMode;            // 768
-    BYTE pdPosterFeedCode;        // 769
-    SHORT pdPosterAngle;          // 770
-    BYTE pdReserved772[4];        // 772
-    SHORT pdPosterOrientation;    // 776
-    SHORT pdPosterSrcPaper;       // 778
-    SHORT pdPosterSrcLength;      // 780
-    SHORT pdPosterSrcWidth;       // 782
-    SHORT pdPosterSrcLengthPx;    // 784
-    SHORT pdPosterSrcWidthPx;     // 786
-    SHORT pdPosterPaper;          // 788
-    SHORT pdPosterLength;         // 790
-    SHORT pdPosterWidth;          // 792
-    SHORT pdPosterLengthPx;       // 794
-    SHORT pdPosterWidthPx;        // 796
-    BYTE pdReserved798[2];        // 798
-    SHORT pdPosterOverlapX;       // 800
-    SHORT pdPosterOverlapY;       // 802
-    BYTE pdPosterOption;          // 804
-    BYTE pdReserved805[11];       // 805
-    BYTE pdStampUserOn;           // 816
-    BYTE pdStampDateOn;           // 817
-    BYTE pdStampPosition;         // 818
-    BYTE pdReserved819;           // 819
-    WCHAR pdStampUserText[32];    // 820
-    WCHAR pdStampDateText[32];    // 884
-    BYTE pdReserved948[16];       // 948
-    BYTE pdBookletFlags;          // 964
-    BYTE pdBookletType;           // 965
-    BYTE pdBookletBinding;        // 966
-    BYTE pdBookletEarlyStop;      // 967
-    SHORT pdBookletPaper;         // 968
-    SHORT pdBookletLength;        // 970
-    SHORT pdBookletWidth;         // 972
-    SHORT pdBookletLengthPx;      // 974
-    SHORT pdBookletWidthPx;       // 976
-    BYTE pdBookletGutterOn;       // 978
-    BYTE pdBookletGutter;         // 979
-    SHORT pdBookletAngle;         // 980
-    SHORT pdBookletOrientation;   // 982
-    BYTE pdBookletFeedCode;       // 984
-    BYTE pdReserved985[11];       // 985
-    DWORD pdFunctionFlags;        // 996
-    DWORD pdModelCode;            // 1000: four characters, DRVCODE_*
-    SHORT pdUserPreset;           // 1004
-    BYTE pdUseUserCode;           // 1006
-    BYTE pdUnitFlags;             // 1007
-    SHORT pdLanguage;             // 1008
-    BYTE pdReserved1010[2];       // 1010
-    BYTE pdReserved1012;          // 1012
-    BYTE pdImageOptimize;         // 1013
-    BYTE pdColorSlider;           // 1014
-    BYTE pdReserved1015;          // 1015
-    BYTE pdFeedEdgeCache;         // 1016
-    BYTE pdSummaryValid;          // 1017
-    BYTE pdSummaryFinish;         // 1018
-    BYTE pdSummaryOutput;         // 1019
-    BYTE pdSummaryDuplex;         // 1020
-    BYTE pdReserved1021[3];       // 1021
-    DWORD pdCmsState;             // 1024: graphics driver's copy only
-    DWORD pdIcmMethod;            // 1028
-    DWORD pdIcmIntent;            // 1032
-    BYTE pdIcmOn;                 // 1036
-    BYTE pdReserved1037[607];     // 1037
-    DWORD pdPerUserGroups;        // 1644
-    WCHAR pdUserCode[16];         // 1648
-    WCHAR pdOverlayFile[260];     // 1680
-    WCHAR pdBasicText[16];        // 2200
-    WCHAR pdDriverDir[260];       // 2232
-    WCHAR pdUserName[32];         // 2752
+    DWORD pdIcmSelect;             // 220: pdIcmMethod while the ICM box is on, else 3
+    BYTE pdReserved224[4];         // 224
+    DWORD pdMediaType;             // 228
+    DWORD pdReserved232;           // 232
+    BYTE pdReserved236[12];        // 236
+    BYTE pdMark1;                  // 248: 1
+    BYTE pdMark2;                  // 249: 1
+    WORD pdReserved250;            // 250: non-zero hides the device fonts
+    SHORT pdPageLength;            // 252
+    SHORT pdPageWidth;             // 254
+    SHORT pdPageLengthPx;          // 256
+    SHORT pdPageWidthPx;           // 258
+    SHORT pdOutputPaper;           // 260
+    SHORT pdOutputLength;          // 262
+    SHORT pdOutputWidth;           // 264
+    SHORT pdOutputLengthPx;        // 266
+    SHORT pdOutputWidthPx;         // 268
+    SHORT pdTargetLengthPx;        // 270
+    SHORT pdTargetWidthPx;         // 272
+    BYTE pdReserved274[2];         // 274
+    DWORD pdFinisherWord;          // 276
+    BYTE pdSortStack;              // 280
+    BYTE pdReverseOrder;           // 281
+    BYTE pdOutputUnitOff;          // 282
+    BYTE pdFinishOn;               // 283
+    BYTE pdFinishKind;             // 284
+    BYTE pdFinishPosition;         // 285
+    BYTE pdFinishExtra;            // 286
+    BYTE pdReserved287;            // 287
+    BYTE pdReserved288;            // 288
+    BYTE pdReserved289;            // 289
+    BYTE pdReserved290;            // 290
+    BYTE pdReserved291;            // 291
+    BYTE pdNupOn;                  // 292
+    BYTE pdNupStyle;               // 293
+    SHORT pdNupPaper;              // 294
+    BYTE pdNupColumns;             // 296
+    BYTE pdNupRows;                // 297
+    BYTE pdNupLayout;              // 298
+    BYTE pdNupOrder;               // 299
+    DWORD pdNupBorder;             // 300
+    BYTE pdNupFlag1;               // 304
+    BYTE pdNupFlag2;               // 305
+    BYTE pdReserved306[2];         // 306
+    BYTE pdScaleOn;                // 308
+    BYTE pdScaleMode;              // 309
+    SHORT pdScalePaper;            // 310
+    SHORT pdScalePercent;          // 312
+    BYTE pdReserved314[2];         // 314
+    BYTE pdOverlayOn;              // 316
+    BYTE pdOverlayMode;            // 317
+    BYTE pdOverlaySide;            // 318
+    BYTE pdOverlay319;             // 319
+    BYTE pdOverlayPages;           // 320
+    BYTE pdOverlayOnce;            // 321
+    SHORT pdOverlayFirst;          // 322
+    SHORT pdOverlayLast;           // 324
+    BYTE pdReserved326[2];         // 326
+    BYTE pdDuplexFlags;            // 328
+    BYTE pdDuplexOption;           // 329
+    BYTE pdBindMargin1;            // 330
+    BYTE pdBindMargin2;            // 331
+    BYTE pdBindEdge;               // 332
+    BYTE pdDuplexExtra;            // 333
+    BYTE pdTrayMismatch;           // 334
+    BYTE pdReserved335;            // 335
+    BYTE pdWatermarkOn;            // 336
+    BYTE pdWatermarkIndex;         // 337
+    BYTE pdWatermarkReserved;      // 338
+    BYTE pdWatermarkPages;         // 339
+    WORD pdWatermarkFirst;         // 340
+    WORD pdWatermarkLast;          // 342
+    SHORT pdWatermarkAngle;        // 344
+    WORD pdWatermarkFont;          // 346
+    WORD pdWatermarkStyle;         // 348
+    WORD pdWatermarkSize;          // 350
+    DWORD pdWatermarkRgb;          // 352
+    BYTE pdWatermarkColor;         // 356
+    BYTE pdWatermarkDensity;       // 357
+    BYTE pdWatermarkTile;          // 358
+    BYTE pdWatermarkFrame;         // 359
+    SHORT pdWatermarkX;            // 360
+    SHORT pdWatermarkY;            // 362
+    SHORT pdWatermarkXPx;          // 364
+    SHORT pdWatermarkYPx;          // 366
+    SHORT pdWatermarkGapX;         // 368
+    SHORT pdWatermarkGapY;         // 370
+    SHORT pdWatermarkWidth;        // 372
+    SHORT pdWatermarkHeight;       // 374
+    BYTE pdWatermarkPosition;      // 376
+    BYTE pdReserved377[3];         // 377
+    BYTE pdQualityMode;            // 380
+    BYTE pdImageQuality;           // 381
+    BYTE pdSaveToner;              // 382
+    BYTE pdDitherAlt;              // 383
+    BYTE pdSmoothing;              // 384
+    BYTE pdTrueTypeMode;           // 385
+    BYTE pdReserved386[2];         // 386
+    DWORD pdColorMatchSystem;      // 388
+    DWORD pdColorMatchMode;        // 392
+    DWORD pdColorMatchText;        // 396
+    DWORD pdColorMatchGraphic;     // 400
+    DWORD pdColorMatchImage;       // 404
+    DWORD pdColorDither;           // 408
+    BYTE pdColorBits;              // 412
+    BYTE pdTrueGray;               // 413
+    BYTE pdBrightness;             // 414
+    BYTE pdContrast;               // 415
+    BYTE pdSaturation;             // 416
+    BYTE pdRedLevel;               // 417
+    BYTE pdGreenLevel;             // 418
+    BYTE pdBlueLevel;              // 419
+    DWORD pdMonoDither;            // 420
+    BYTE pdMonoBits;               // 424
+    BYTE pdMonoBrightness;         // 425
+    BYTE pdMonoContrast;           // 426
+    BYTE pdReserved427;            // 427
+    WORD pdTrayField[3];           // 428
+    WORD pdTrayFeed[3];            // 434
+    WORD pdBaseTrayPaper[16];      // 440
+    WORD pdOptionTrayPaper[16];    // 472
+    WORD pdSpecialTrayPaper[16];   // 504
+    DWORD pdBaseTrayMedia[16];     // 536
+    DWORD pdOptionTrayMedia[16];   // 600
+    DWORD pdSpecialTrayMedia[16];  // 664
+    DWORD pdSourceOption;          // 728
+    DWORD pdOutputOption;          // 732
+    DWORD pdTotalMemory;           // 736
+    SHORT pdPageAngle;             // 740
+    BYTE pdFeedCode;               // 742
+    BYTE pdReserved743;            // 743
+    SHORT pdPaperLengthPx;         // 744
+    SHORT pdPaperWidthPx;          // 746
+    SHORT pdPrintTop;              // 748
+    SHORT pdPrintLeft;             // 750
+    SHORT pdEdgeMargin1;           // 752
+    SHORT pdEdgeMargin2;           // 754
+    WORD pdSurfaceFormat;          // 756
+    BYTE pdBanding;                // 758
+    BYTE pdColorPlanes;            // 759
+    BYTE pdPaperBits;              // 760
+    BYTE pdEtcOption1;             // 761
+    BYTE pdImageCorrect;           // 762
+    BYTE pdEtcOption2;             // 763
+    BYTE pdEtcOption3;             // 764
+    BYTE pdRotate180;              // 765
+    BYTE pdRotateOption1;          // 766
+    BYTE pdRotateOption2;          // 767
+    BYTE pdPosterMode;             // 768
+    BYTE pdPosterFeedCode;         // 769
+    SHORT pdPosterAngle;           // 770
+    BYTE pdReserved772[4];         // 772
+    SHORT pdPosterOrientation;     // 776
+    SHORT pdPosterSrcPaper;        // 778
+    SHORT pdPosterSrcLength;       // 780
+    SHORT pdPosterSrcWidth;        // 782
+    SHORT pdPosterSrcLengthPx;     // 784
+    SHORT pdPosterSrcWidthPx;      // 786
+    SHORT pdPosterPaper;           // 788
+    SHORT pdPosterLength;          // 790
+    SHORT pdPosterWidth;           // 792
+    SHORT pdPosterLengthPx;        // 794
+    SHORT pdPosterWidthPx;         // 796
+    BYTE pdReserved798[2];         // 798
+    SHORT pdPosterOverlapX;        // 800
+    SHORT pdPosterOverlapY;        // 802
+    BYTE pdPosterOption;           // 804
+    BYTE pdReserved805[11];        // 805
+    BYTE pdStampUserOn;            // 816
+    BYTE pdStampDateOn;            // 817
+    BYTE pdStampPosition;          // 818
+    BYTE pdReserved819;            // 819
+    WCHAR pdStampUserText[32];     // 820
+    WCHAR pdStampDateText[32];     // 884
+    BYTE pdReserved948[16];        // 948
+    BYTE pdBookletFlags;           // 964
+    BYTE pdBookletType;            // 965
+    BYTE pdBookletBinding;         // 966
+    BYTE pdBookletEarlyStop;       // 967
+    SHORT pdBookletPaper;          // 968
+    SHORT pdBookletLength;         // 970
+    SHORT pdBookletWidth;          // 972
+    SHORT pdBookletLengthPx;       // 974
+    SHORT pdBookletWidthPx;        // 976
+    BYTE pdBookletGutterOn;        // 978
+    BYTE pdBookletGutter;          // 979
+    SHORT pdBookletAngle;          // 980
+    SHORT pdBookletOrientation;    // 982
+    BYTE pdBookletFeedCode;        // 984
+    BYTE pdReserved985[11];        // 985
+    DWORD pdFunctionFlags;         // 996
+    DWORD pdModelCode;             // 1000: four characters, DRVCODE_*
+    SHORT pdUserPreset;            // 1004
+    BYTE pdUseUserCode;            // 1006
+    BYTE pdUnitFlags;              // 1007
+    SHORT pdLanguage;              // 1008
+    BYTE pdReserved1010[2];        // 1010
+    BYTE pdReserved1012;           // 1012
+    BYTE pdImageOptimize;          // 1013
+    BYTE pdColorSlider;            // 1014
+    BYTE pdReserved1015;           // 1015
+    BYTE pdFeedEdgeCache;          // 1016
+    BYTE pdSummaryValid;           // 1017
+    BYTE pdSummaryFinish;          // 1018
+    BYTE pdSummaryOutput;          // 1019
+    BYTE pdSummaryDuplex;          // 1020
+    BYTE pdReserved1021[3];        // 1021
+    DWORD pdCmsState;              // 1024: graphics driver's copy only
+    DWORD pdIcmMethod;             // 1028
+    DWORD pdIcmIntent;             // 1032
+    BYTE pdIcmOn;                  // 1036
+    BYTE pdReserved1037[607];      // 1037
+    DWORD pdPerUserGroups;         // 1644
+    WCHAR pdUserCode[16];          // 1648
+    WCHAR pdOverlayFile[260];      // 1680
+    WCHAR pdBasicText[16];         // 2200
+    WCHAR pdDriverDir[260];        // 2232
+    WCHAR pdUserName[32];          // 2752
 } PRIVDEVMODE, *PPRIVDEVMODE;
 
 typedef struct _DRVDEVMODE {

@@ -29,8 +29,7 @@ const int kRefusedC20D[] = {43, 70, 88, 256, 518, 668, 669, 670, 671, 692, 693};
 const int kRefusedA30[] = {3, 8, 11, 12, 43, 256, 518, 668, 669, 670, 671, 692, 693};
 
 template <size_t N>
-bool InList(const int (&list)[N], int paper)
-{
+bool InList(const int (&list)[N], int paper) {
     for (int code : list) {
         if (code == paper) {
             return true;
@@ -39,13 +38,11 @@ bool InList(const int (&list)[N], int paper)
     return false;
 }
 
-bool IsLongEdgePaper(int paper)
-{
+bool IsLongEdgePaper(int paper) {
     return paper == DMPAPER_A4 || paper == 13 || paper == DMPAPER_LETTER;
 }
 
-const FINISHENTRY* FindEntry(const FINISHENTRY (&table)[16], int paper, int orientation)
-{
+const FINISHENTRY* FindEntry(const FINISHENTRY (&table)[16], int paper, int orientation) {
     for (const FINISHENTRY& e : table) {
         if (e.paper == paper && e.orientation == orientation) {
             return &e;
@@ -54,8 +51,7 @@ const FINISHENTRY* FindEntry(const FINISHENTRY (&table)[16], int paper, int orie
     return nullptr;
 }
 
-int FinishingPaper(const DRVDEVMODE* record)
-{
+int FinishingPaper(const DRVDEVMODE* record) {
     const PRIVDEVMODE& pd = record->pd;
     if (pd.pdScaleOn) {
         return pd.pdScalePaper;
@@ -65,40 +61,35 @@ int FinishingPaper(const DRVDEVMODE* record)
 
 // The duplex table applies with duplex on; on K10 and K20 only without
 // reverse order.
-bool UsesDuplexTable(int model, const DRVDEVMODE* record)
-{
+bool UsesDuplexTable(int model, const DRVDEVMODE* record) {
     if (!(record->pd.pdDuplexFlags & DRVDUP_ON)) {
         return false;
     }
     return !((model == MODEL_K10 || model == MODEL_K20) && record->pd.pdReverseOrder != 0);
 }
 
-int PlainAnswer(const FINISHENTRY& e, int kind, int position)
-{
+int PlainAnswer(const FINISHENTRY& e, int kind, int position) {
     if (position == e.position) {
         return kind == e.kind ? DMFIN_KEEP : DMFIN_SWAPKIND;
     }
     return kind == e.kind ? DMFIN_SWAPPOS : DMFIN_SWAPBOTH;
 }
 
-int ReversedAnswer(const FINISHENTRY& e, int kind, int position)
-{
+int ReversedAnswer(const FINISHENTRY& e, int kind, int position) {
     if (position == e.position) {
         return kind == e.kind ? DMFIN_SWAPKIND : DMFIN_KEEP;
     }
     return kind == e.kind ? DMFIN_SWAPBOTH : DMFIN_SWAPPOS;
 }
 
-int BothEdgesAnswer(const FINISHENTRY& e, int kind, int position)
-{
+int BothEdgesAnswer(const FINISHENTRY& e, int kind, int position) {
     if (position == e.position) {
         return kind == e.kind ? DMFIN_KEEP : DMFIN_SWAPKIND;
     }
     return kind == e.kind ? DMFIN_SWAPPOS : DMFIN_MIXED;
 }
 
-void SwitchFinishingOff(DRVDEVMODE* record)
-{
+void SwitchFinishingOff(DRVDEVMODE* record) {
     record->pd.pdFinishOn = 0;
     record->pd.pdFinishKind = 0;
     record->pd.pdFinishPosition = 0;
@@ -106,8 +97,7 @@ void SwitchFinishingOff(DRVDEVMODE* record)
 
 }  // namespace
 
-int DmIsDuplexAllowed(const DRVGLOBALS* globals, const DRVDEVMODE* record)
-{
+int DmIsDuplexAllowed(const DRVGLOBALS* globals, const DRVDEVMODE* record) {
     if (record == nullptr) {
         return 0;
     }
@@ -130,14 +120,12 @@ int DmIsDuplexAllowed(const DRVGLOBALS* globals, const DRVDEVMODE* record)
     case MODEL_K30:
         if (!DmIsDuplexPaper(globals, paper)) return 0;
         break;
-    default:
-        break;
+    default: break;
     }
     return pd.pdMediaType == DRVMEDIA_PLAIN && record->dm.dmDefaultSource != DRVSRC_BYPASS;
 }
 
-int DmTrayHoldsPaper(const DRVDEVMODE* record, int paper, int edge)
-{
+int DmTrayHoldsPaper(const DRVDEVMODE* record, int paper, int edge) {
     if (record == nullptr || (edge != DMEDGE_CLEAR && edge != DMEDGE_SET)) {
         return 0;
     }
@@ -161,8 +149,7 @@ int DmTrayHoldsPaper(const DRVDEVMODE* record, int paper, int edge)
     return 0;
 }
 
-int DmCheckFinishing(const DRVGLOBALS* globals, const DRVDEVMODE* record, int kind, int position)
-{
+int DmCheckFinishing(const DRVGLOBALS* globals, const DRVDEVMODE* record, int kind, int position) {
     if (kind == 0 && position == 0) {
         return DMFIN_KEEP;
     }
@@ -203,8 +190,7 @@ int DmCheckFinishing(const DRVGLOBALS* globals, const DRVDEVMODE* record, int ki
     return PlainAnswer(*entry, kind, position);
 }
 
-int DmCheckFinishingK30(const DRVGLOBALS* globals, DRVDEVMODE* record, int kind, int position)
-{
+int DmCheckFinishingK30(const DRVGLOBALS* globals, DRVDEVMODE* record, int kind, int position) {
     if (kind == 0 && position == 0) {
         return 1;
     }
@@ -234,8 +220,7 @@ int DmCheckFinishingK30(const DRVGLOBALS* globals, DRVDEVMODE* record, int kind,
     return DMFIN_NOTRAY;
 }
 
-DRVDEVMODE* DmApplyPublicDuplex(DRVDEVMODE* dest, const DRVDEVMODE* src)
-{
+DRVDEVMODE* DmApplyPublicDuplex(DRVDEVMODE* dest, const DRVDEVMODE* src) {
     if (dest == nullptr || src == nullptr) {
         return dest;
     }
@@ -257,8 +242,7 @@ DRVDEVMODE* DmApplyPublicDuplex(DRVDEVMODE* dest, const DRVDEVMODE* src)
         dest->dm.dmDuplex = DMDUP_HORIZONTAL;
         dest->pd.pdBindEdge = (turns % 2 == 0) ? 1 : turned;
         break;
-    default:
-        break;
+    default: break;
     }
     dest->pd.pdDuplexOption = src->pd.pdDuplexOption;
     dest->pd.pdBindMargin1 = src->pd.pdBindMargin1;

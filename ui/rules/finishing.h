@@ -14,12 +14,12 @@
 #define DMEDGE_SET 2
 
 // Answers of DmCheckFinishing.
-#define DMFIN_NOENTRY 0     // no entry, or only an edge-2 tray holds another paper: off
+#define DMFIN_NOENTRY 0  // no entry, or only an edge-2 tray holds another paper: off
 #define DMFIN_KEEP 1
-#define DMFIN_SWAPPOS 2     // position 2 becomes 1, any other 2
-#define DMFIN_MIXED 3       // both differ while both edges hold the paper: no change
-#define DMFIN_NOTRAY 4      // no tray of the source holds the paper: off
-#define DMFIN_SWAPKIND 17   // kind 1 becomes 2, any other 1
+#define DMFIN_SWAPPOS 2    // position 2 becomes 1, any other 2
+#define DMFIN_MIXED 3      // both differ while both edges hold the paper: no change
+#define DMFIN_NOTRAY 4     // no tray of the source holds the paper: off
+#define DMFIN_SWAPKIND 17  // kind 1 becomes 2, any other 1
 #define DMFIN_SWAPBOTH 18
 
 // 1 when duplex is possible with the record's paper, media and source.

@@ -26,8 +26,7 @@ namespace {
 
 // Minimum printer memory of each model, KB.
 const DWORD kMemoryMinimum[MODEL_COUNT + 1] = {
-    0,      32768,  32768, 65536, 32768, 32768, 16384,
-    32768,  32768,  98304, 98304, 32768, 131072,
+    0, 32768, 32768, 65536, 32768, 32768, 16384, 32768, 32768, 98304, 98304, 32768, 131072,
 };
 
 struct Merge {
@@ -45,16 +44,14 @@ struct Merge {
 
 bool InRange(long value, long low, long high) { return value >= low && value <= high; }
 
-bool IsOneOf(long value, std::initializer_list<long> values)
-{
+bool IsOneOf(long value, std::initializer_list<long> values) {
     for (long v : values)
         if (v == value) return true;
     return false;
 }
 
 template <size_t N>
-bool InChoices(long value, const WMCHOICE (&table)[N])
-{
+bool InChoices(long value, const WMCHOICE (&table)[N]) {
     for (const WMCHOICE& c : table)
         if (c.wcValue == value) return true;
     return false;
@@ -65,8 +62,7 @@ bool IsK10OrK20(int index) { return index == MODEL_K10 || index == MODEL_K20; }
 // A public field: a valid value is taken when its bit is in the mask; an
 // invalid one gives the default in validate mode only.
 template <typename T, typename V>
-void TakePublic(const Merge& m, T& field, T value, DWORD bit, bool valid, V fallback)
-{
+void TakePublic(const Merge& m, T& field, T value, DWORD bit, bool valid, V fallback) {
     if (valid) {
         if (m.mask & bit) field = value;
     } else if (m.validate) {
@@ -76,14 +72,12 @@ void TakePublic(const Merge& m, T& field, T value, DWORD bit, bool valid, V fall
 
 // A private field that gives a fixed value for anything invalid.
 template <typename T, typename V>
-T OrDefault(T value, bool valid, V fallback)
-{
+T OrDefault(T value, bool valid, V fallback) {
     return valid ? value : static_cast<T>(fallback);
 }
 
 template <typename T>
-void TakeIfValid(T& field, T value, bool valid)
-{
+void TakeIfValid(T& field, T value, bool valid) {
     if (valid) field = value;
 }
 
@@ -92,28 +86,28 @@ struct FieldSpan {
     size_t offset;
     size_t size;
 };
-#define PD_FIELD(field) FieldSpan{offsetof(PRIVDEVMODE, field), sizeof(PRIVDEVMODE::field)}
+#define PD_FIELD(field) \
+    FieldSpan { offsetof(PRIVDEVMODE, field), sizeof(PRIVDEVMODE::field) }
 // The fields from first up to (not including) end.
-#define PD_RANGE(first, end) \
-    FieldSpan{offsetof(PRIVDEVMODE, first), offsetof(PRIVDEVMODE, end) - offsetof(PRIVDEVMODE, first)}
+#define PD_RANGE(first, end)                                                                    \
+    FieldSpan {                                                                                 \
+        offsetof(PRIVDEVMODE, first), offsetof(PRIVDEVMODE, end) - offsetof(PRIVDEVMODE, first) \
+    }
 
-void CopyFields(PRIVDEVMODE& d, const PRIVDEVMODE& w, std::initializer_list<FieldSpan> fields)
-{
+void CopyFields(PRIVDEVMODE& d, const PRIVDEVMODE& w, std::initializer_list<FieldSpan> fields) {
     for (const FieldSpan& f : fields)
         std::memcpy(reinterpret_cast<BYTE*>(&d) + f.offset,
                     reinterpret_cast<const BYTE*>(&w) + f.offset, f.size);
 }
 
 template <size_t N>
-void Terminate(WCHAR (&text)[N])
-{
+void Terminate(WCHAR (&text)[N]) {
     text[N - 1] = 0;
 }
 
 // A printer-data value is taken when it fits the target; anything else
 // leaves the target as it was.
-bool ReadPrinterValue(HANDLE printer, LPCWSTR name, void* target, DWORD size)
-{
+bool ReadPrinterValue(HANDLE printer, LPCWSTR name, void* target, DWORD size) {
     DWORD type = 0;
     DWORD needed = 0;
     return GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, static_cast<LPBYTE>(target),
@@ -121,29 +115,25 @@ bool ReadPrinterValue(HANDLE printer, LPCWSTR name, void* target, DWORD size)
 }
 
 template <typename T>
-bool ReadPrinterField(HANDLE printer, LPCWSTR name, T& field)
-{
+bool ReadPrinterField(HANDLE printer, LPCWSTR name, T& field) {
     return ReadPrinterValue(printer, name, &field, sizeof field);
 }
 
 // The paper that the fit-to, N-up or page setting feeds.
-SHORT LayoutPaper(const DRVDEVMODE& r)
-{
+SHORT LayoutPaper(const DRVDEVMODE& r) {
     if (r.pd.pdScaleOn == 1) return r.pd.pdScalePaper;
     if (r.pd.pdNupOn == 1) return r.pd.pdNupPaper;
     return r.dm.dmPaperSize;
 }
 
-bool ModelHasPaper(const MODELREC* model, SHORT paper)
-{
+bool ModelHasPaper(const MODELREC* model, SHORT paper) {
     WORD count = model->mrPaperCount < MR_PAPERLIST ? model->mrPaperCount : MR_PAPERLIST;
     for (WORD i = 0; i < count; ++i)
         if (model->mrPapers[i].miValue == static_cast<WORD>(paper)) return true;
     return false;
 }
 
-SHORT DefaultPaper(const MODELREC* model)
-{
+SHORT DefaultPaper(const MODELREC* model) {
     DWORD lang = 0;
     DWORD units = 0;
     if (model->mrModelFlags & MRMF_MULTILANG) {
@@ -154,8 +144,7 @@ SHORT DefaultPaper(const MODELREC* model)
 }
 
 // Orientation, user size, paper and the paper size fields.
-void MergePaper(Merge& m)
-{
+void MergePaper(Merge& m) {
     DEVMODEW& d = m.d->dm;
     const DEVMODEW& w = m.w.dm;
     const MODELREC* mr = m.model;
@@ -194,8 +183,7 @@ void MergePaper(Merge& m)
 }
 
 // Copies, source and colour.
-void MergeCopiesSourceColor(Merge& m)
-{
+void MergeCopiesSourceColor(Merge& m) {
     DEVMODEW& d = m.d->dm;
     const DEVMODEW& w = m.w.dm;
     TakePublic(m, d.dmCopies, w.dmCopies, DM_COPIES,
@@ -211,8 +199,7 @@ void MergeCopiesSourceColor(Merge& m)
 
 // Resolution: C20, C20D and the K models (unless the function flags allow it)
 // print at 600 dpi only.
-void MergeResolution(Merge& m)
-{
+void MergeResolution(Merge& m) {
     DEVMODEW& d = m.d->dm;
     const DEVMODEW& w = m.w.dm;
     bool only600 = m.index == MODEL_C20 || m.index == MODEL_C20D ||
@@ -231,8 +218,7 @@ void MergeResolution(Merge& m)
 }
 
 // The paper that decides whether the K models' output function can be used.
-SHORT OutputFunctionPaper(const DRVDEVMODE& r)
-{
+SHORT OutputFunctionPaper(const DRVDEVMODE& r) {
     if (r.pd.pdScaleOn == 1) return r.pd.pdScalePaper;
     if (r.pd.pdNupOn == 1) return r.pd.pdNupPaper;
     if (r.pd.pdPosterMode != 0) return r.pd.pdPosterPaper;
@@ -240,8 +226,7 @@ SHORT OutputFunctionPaper(const DRVDEVMODE& r)
     return r.dm.dmPaperSize;
 }
 
-void ReadOutputOption(Merge& m)
-{
+void ReadOutputOption(Merge& m) {
     PRIVDEVMODE& w = m.w.pd;
     DWORD previous = w.pdOutputOption;
     ReadPrinterField(m.printer, TEXT("OutputOption"), w.pdOutputOption);
@@ -256,8 +241,7 @@ void ReadOutputOption(Merge& m)
 }
 
 // The finishers hold a limited number of sorted or stacked sets.
-void LimitFinisherCopies(Merge& m)
-{
+void LimitFinisherCopies(Merge& m) {
     const PRIVDEVMODE& w = m.w.pd;
     short copies = m.w.dm.dmCopies;
     short limit = 0;
@@ -277,8 +261,7 @@ void LimitFinisherCopies(Merge& m)
 }
 
 // Installed options from the printer data, into the work record.
-void ReadInstalledOptions(Merge& m)
-{
+void ReadInstalledOptions(Merge& m) {
     PRIVDEVMODE& w = m.w.pd;
     if (m.index == MODEL_A30) ReadPrinterField(m.printer, TEXT("SourceOption"), w.pdSourceOption);
     if (!DmIsKModel(m.index)) return;
@@ -303,8 +286,7 @@ void ReadInstalledOptions(Merge& m)
 }
 
 // Duplex capability in dmFields of both records.
-void SetDuplexCapability(Merge& m)
-{
+void SetDuplexCapability(Merge& m) {
     DWORD option = m.w.pd.pdSourceOption;
     bool duplex = false;
     if (m.index == MODEL_C20D)
@@ -322,8 +304,7 @@ void SetDuplexCapability(Merge& m)
 }
 
 // Collation, ICM method and intent.
-void MergePublicRemainder(Merge& m)
-{
+void MergePublicRemainder(Merge& m) {
     DRVDEVMODE* d = m.d;
     const DRVDEVMODE& w = m.w;
     TakePublic(m, d->dm.dmCollate, w.dm.dmCollate, DM_COLLATE, IsOneOf(w.dm.dmCollate, {0, 1}), 1);
@@ -339,25 +320,19 @@ void MergePublicRemainder(Merge& m)
     TakeIfValid(d->pd.pdIcmIntent, w.pd.pdIcmIntent, InRange(w.pd.pdIcmIntent, 1, 4));
 }
 
-bool MediaAccepted(int index, DWORD media)
-{
+bool MediaAccepted(int index, DWORD media) {
     switch (index) {
     case MODEL_C20:
     case MODEL_C20D:
     case MODEL_K10:
-    case MODEL_K20:
-        return IsOneOf(media, {1, 2, 3, 257, 272, 274});
-    case MODEL_K30:
-        return IsOneOf(media, {1, 2, 3, 257, 263, 272, 274, 276});
-    case MODEL_P90:
-        return media == 257;
-    default:
-        return IsOneOf(media, {1, 2, 3, 257});
+    case MODEL_K20: return IsOneOf(media, {1, 2, 3, 257, 272, 274});
+    case MODEL_K30: return IsOneOf(media, {1, 2, 3, 257, 263, 272, 274, 276});
+    case MODEL_P90: return media == 257;
+    default: return IsOneOf(media, {1, 2, 3, 257});
     }
 }
 
-DWORD FinisherWord(int index, const PRIVDEVMODE& w)
-{
+DWORD FinisherWord(int index, const PRIVDEVMODE& w) {
     if (!DmIsKModel(index)) return DRVFINISHER_NONE;
     if (!(w.pdSortStack & DRVSORT_ON)) return 0;
     if (w.pdOutputOption & DRVOUTOPT_FINISHER1) return 0x70000;
@@ -367,8 +342,7 @@ DWORD FinisherWord(int index, const PRIVDEVMODE& w)
 }
 
 // Media, device format, finisher word and output bytes.
-void MergeMediaAndFormat(Merge& m)
-{
+void MergeMediaAndFormat(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     const PRIVDEVMODE& w = m.w.pd;
     if (MediaAccepted(m.index, w.pdMediaType))
@@ -385,8 +359,7 @@ void MergeMediaAndFormat(Merge& m)
     d.pdColorPlanes = OrDefault(w.pdColorPlanes, (w.pdColorPlanes & 0x0F) != 0, 15);
 }
 
-void ClearFinisherFields(PRIVDEVMODE& pd)
-{
+void ClearFinisherFields(PRIVDEVMODE& pd) {
     pd.pdSortStack = 0;
     pd.pdFinishOn = 0;
     pd.pdFinishKind = 0;
@@ -394,8 +367,7 @@ void ClearFinisherFields(PRIVDEVMODE& pd)
 }
 
 // What the installed output options leave possible.
-void RestrictOutput(Merge& m)
-{
+void RestrictOutput(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     DWORD option = m.w.pd.pdOutputOption;
     if (m.index == MODEL_K30 && !(option & DRVOUTOPT_FINISHER2)) {
@@ -411,8 +383,7 @@ void RestrictOutput(Merge& m)
 }
 
 // N-up, scaling, overlay and duplex blocks.
-void MergeLayoutBlocks(Merge& m)
-{
+void MergeLayoutBlocks(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     const PRIVDEVMODE& w = m.w.pd;
     d.pdNupOn = OrDefault(w.pdNupOn, w.pdNupOn <= 1, 0);
@@ -437,8 +408,7 @@ void MergeLayoutBlocks(Merge& m)
 }
 
 // Watermark choices and its colour.
-void MergeWatermark(Merge& m)
-{
+void MergeWatermark(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     const PRIVDEVMODE& w = m.w.pd;
     d.pdWatermarkOn = OrDefault(w.pdWatermarkOn, w.pdWatermarkOn <= 1, 0);
@@ -452,7 +422,8 @@ void MergeWatermark(Merge& m)
                {PD_FIELD(pdWatermarkDensity), PD_FIELD(pdWatermarkIndex),
                 PD_RANGE(pdWatermarkX, pdWatermarkPosition)});
     // Density 255 is the pure colour, 0 white.
-    d.pdWatermarkRgb = kWmColorValues[d.pdWatermarkColor] | (255u - d.pdWatermarkDensity) * 0x010101u;
+    d.pdWatermarkRgb =
+        kWmColorValues[d.pdWatermarkColor] | (255u - d.pdWatermarkDensity) * 0x010101u;
     d.pdWatermarkReserved = OrDefault(w.pdWatermarkReserved, w.pdWatermarkReserved <= 1, 0);
     d.pdWatermarkPages = OrDefault(w.pdWatermarkPages, InRange(w.pdWatermarkPages, 1, 3), 1);
     d.pdWatermarkSize = OrDefault(w.pdWatermarkSize, InRange(w.pdWatermarkSize, 1, 999), 100);
@@ -462,15 +433,13 @@ void MergeWatermark(Merge& m)
     d.pdWatermarkFont = OrDefault(w.pdWatermarkFont, InChoices(w.pdWatermarkFont, kWmFonts), 4);
 }
 
-void CopyPosterBlock(PRIVDEVMODE& d, const PRIVDEVMODE& w)
-{
+void CopyPosterBlock(PRIVDEVMODE& d, const PRIVDEVMODE& w) {
     CopyFields(d, w,
                {PD_RANGE(pdPosterMode, pdReserved772), PD_RANGE(pdPosterOrientation, pdReserved798),
                 PD_RANGE(pdPosterOverlapX, pdReserved805)});
 }
 
-void CopyBookletAndStamp(PRIVDEVMODE& d, const PRIVDEVMODE& w)
-{
+void CopyBookletAndStamp(PRIVDEVMODE& d, const PRIVDEVMODE& w) {
     d.pdBookletFlags = w.pdBookletFlags;
     if (w.pdPerUserGroups & 0x200) d.pdBookletFlags &= static_cast<BYTE>(~DRVBOOK_CHECKBOX);
     CopyFields(d, w,
@@ -478,8 +447,7 @@ void CopyBookletAndStamp(PRIVDEVMODE& d, const PRIVDEVMODE& w)
                 PD_RANGE(pdStampUserText, pdReserved948), PD_FIELD(pdUserName)});
 }
 
-void MergeColorChoices(PRIVDEVMODE& d, const PRIVDEVMODE& w)
-{
+void MergeColorChoices(PRIVDEVMODE& d, const PRIVDEVMODE& w) {
     TakeIfValid(d.pdSaveToner, w.pdSaveToner, w.pdSaveToner <= 1);
     TakeIfValid(d.pdSmoothing, w.pdSmoothing, IsOneOf(w.pdSmoothing, {0, 2}));
     TakeIfValid(d.pdColorMatchSystem, w.pdColorMatchSystem, w.pdColorMatchSystem <= 1);
@@ -503,8 +471,7 @@ void MergeColorChoices(PRIVDEVMODE& d, const PRIVDEVMODE& w)
 }
 
 // Poster, booklet, stamp and quality blocks.
-void MergeQualityBlocks(Merge& m)
-{
+void MergeQualityBlocks(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     const PRIVDEVMODE& w = m.w.pd;
     CopyPosterBlock(d, w);
@@ -531,8 +498,7 @@ void MergeQualityBlocks(Merge& m)
 }
 
 // The derived fields as the work record has them.
-void MergeDerivedBlock(Merge& m)
-{
+void MergeDerivedBlock(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     const PRIVDEVMODE& w = m.w.pd;
     CopyFields(d, w,
@@ -544,8 +510,7 @@ void MergeDerivedBlock(Merge& m)
 }
 
 // Trays and installed options; the memory from printer data.
-void MergeTrays(Merge& m)
-{
+void MergeTrays(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     const PRIVDEVMODE& w = m.w.pd;
     // pdTrayField, pdTrayFeed, the three paper and the three media arrays,
@@ -557,8 +522,7 @@ void MergeTrays(Merge& m)
 }
 
 // The function-level flags come from the environment file only.
-void LoadFunctionFlags(Merge& m)
-{
+void LoadFunctionFlags(Merge& m) {
     BYTE flags[4] = {};
     if (!m.hooks->pfnReadEnvFile(m.globals, flags, sizeof flags)) return;
     m.d->pd.pdFunctionFlags =
@@ -566,8 +530,7 @@ void LoadFunctionFlags(Merge& m)
 }
 
 // Memory minimum of the model.
-void RaiseMemory(Merge& m)
-{
+void RaiseMemory(Merge& m) {
     DWORD& memory = m.d->pd.pdTotalMemory;
     if (m.index == MODEL_P90) {
         if (!IsOneOf(memory, {65536, 98304, 131072})) memory = 98304;
@@ -577,8 +540,7 @@ void RaiseMemory(Merge& m)
 }
 
 // The section of the printer in keslc.ini: its name, "" when unknown.
-void ReadPrinterName(HANDLE printer, LPWSTR name, DWORD capacity)
-{
+void ReadPrinterName(HANDLE printer, LPWSTR name, DWORD capacity) {
     name[0] = 0;
     DWORD needed = 0;
     if (GetPrinterW(printer, 2, nullptr, 0, &needed) ||
@@ -592,8 +554,7 @@ void ReadPrinterName(HANDLE printer, LPWSTR name, DWORD capacity)
     GlobalFree(info);
 }
 
-void ReadUserCodeIni(Merge& m)
-{
+void ReadUserCodeIni(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     WCHAR path[MAX_PATH];
     WCHAR section[MAX_PATH];
@@ -611,8 +572,7 @@ void ReadUserCodeIni(Merge& m)
 }
 
 // The user code, from printer data or keslc.ini.
-void MergeUserCode(Merge& m)
-{
+void MergeUserCode(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     BYTE flag[4] = {};
     ReadPrinterValue(m.printer, TEXT("UserCodeFlag"), flag, sizeof flag);
@@ -628,8 +588,7 @@ void MergeUserCode(Merge& m)
 }
 
 // Form file, texts and image options.
-void MergeTexts(Merge& m)
-{
+void MergeTexts(Merge& m) {
     CopyFields(m.d->pd, m.w.pd,
                {PD_FIELD(pdOverlayFile), PD_FIELD(pdBasicText), PD_FIELD(pdDriverDir),
                 PD_FIELD(pdReserved1012), PD_FIELD(pdImageOptimize), PD_FIELD(pdImageCorrect),
@@ -637,8 +596,7 @@ void MergeTexts(Merge& m)
 }
 
 // Text fields that came from outside end within their fields.
-void TerminateTexts(DRVDEVMODE* d)
-{
+void TerminateTexts(DRVDEVMODE* d) {
     Terminate(d->dm.dmDeviceName);
     Terminate(d->pd.pdStampUserText);
     Terminate(d->pd.pdStampDateText);
@@ -647,8 +605,7 @@ void TerminateTexts(DRVDEVMODE* d)
     Terminate(d->pd.pdBasicText);
 }
 
-bool SourceToAuto(Merge& m, SHORT paper, short source)
-{
+bool SourceToAuto(Merge& m, SHORT paper, short source) {
     bool multi = m.model->mrModelFlags & MRMF_MULTILANG;
     switch (m.index) {
     case MODEL_A10:
@@ -666,14 +623,12 @@ bool SourceToAuto(Merge& m, SHORT paper, short source)
         if (paper == DMPAPER_A5) return source != DRVSRC_TRAY1;
         return IsOneOf(paper, {43, 70, 88, 256, 518, 668, 669, 670, 671, 692, 693}) ||
                (!multi && IsOneOf(paper, {6, 7}));
-    default:
-        return false;
+    default: return false;
     }
 }
 
 // Papers that a tray cannot feed move to another source.
-void ApplySourceRules(Merge& m)
-{
+void ApplySourceRules(Merge& m) {
     DEVMODEW& dm = m.d->dm;
     PRIVDEVMODE& pd = m.d->pd;
     SHORT paper = pd.pdOutputPaper;
@@ -695,8 +650,7 @@ void ApplySourceRules(Merge& m)
 }
 
 // Fit-to-page scale; zoom keeps its percentage.
-void ApplyScale(Merge& m)
-{
+void ApplyScale(Merge& m) {
     const PRIVDEVMODE& pd = m.d->pd;
     if (pd.pdScaleOn == 1) {
         if (pd.pdScaleMode == DRVSCALE_FIT) DmComputeScale(m.globals, m.d, pd.pdScalePaper);
@@ -706,8 +660,7 @@ void ApplyScale(Merge& m)
 }
 
 // The finishing check's answer corrects kind and position.
-void ApplyFinishing(Merge& m)
-{
+void ApplyFinishing(Merge& m) {
     PRIVDEVMODE& pd = m.d->pd;
     if (!pd.pdFinishOn) return;
     int answer = m.index == MODEL_K30
@@ -717,8 +670,7 @@ void ApplyFinishing(Merge& m)
 }
 
 // Unit flags, per-user groups, feed-edge cache and the request summary.
-void MergeSummary(Merge& m)
-{
+void MergeSummary(Merge& m) {
     CopyFields(m.d->pd, m.w.pd,
                {PD_FIELD(pdUnitFlags), PD_FIELD(pdPerUserGroups), PD_FIELD(pdFeedEdgeCache),
                 PD_FIELD(pdSummaryValid), PD_FIELD(pdSummaryFinish), PD_FIELD(pdSummaryOutput),
@@ -726,8 +678,7 @@ void MergeSummary(Merge& m)
 }
 
 // Which of the source the merge may take.
-void ChooseWorkRecord(Merge& m, const DRVDEVMODE* source)
-{
+void ChooseWorkRecord(Merge& m, const DRVDEVMODE* source) {
     const DRVDEVMODE* d = m.d;
     m.validate = false;
     if (!source || source->dm.dmDriverVersion != DRVDM_DRIVERVERSION ||
@@ -747,8 +698,7 @@ void ChooseWorkRecord(Merge& m, const DRVDEVMODE* source)
     m.mask = d->dm.dmFields & m.w.dm.dmFields;
 }
 
-int ReadEnvFile(DRVGLOBALS* globals, BYTE* buffer, DWORD count)
-{
+int ReadEnvFile(DRVGLOBALS* globals, BYTE* buffer, DWORD count) {
     return DmAccessEnvFile(globals, buffer, count, 0);
 }
 
@@ -756,8 +706,7 @@ const MERGEHOOKS kInterfaceHooks = {ReadEnvFile, DmApplySessionLimits};
 
 }  // namespace
 
-void DmApplyFinishingAnswer(DRVDEVMODE* record, int answer)
-{
+void DmApplyFinishingAnswer(DRVDEVMODE* record, int answer) {
     PRIVDEVMODE& pd = record->pd;
     if (answer & 0x10) pd.pdFinishKind = pd.pdFinishKind == 1 ? 2 : 1;
     if ((answer & 0x0F) == 2) pd.pdFinishPosition = pd.pdFinishPosition == 2 ? 1 : 2;
@@ -769,8 +718,7 @@ void DmApplyFinishingAnswer(DRVDEVMODE* record, int answer)
     }
 }
 
-DRVDEVMODE* DmSetIcmFields(DRVDEVMODE* record)
-{
+DRVDEVMODE* DmSetIcmFields(DRVDEVMODE* record) {
     const PRIVDEVMODE& pd = record->pd;
     record->dm.dmDitherType = 1;
     bool icm = record->dm.dmColor == DMCOLOR_COLOR && pd.pdColorMatchSystem != 1 &&
@@ -784,14 +732,12 @@ DRVDEVMODE* DmSetIcmFields(DRVDEVMODE* record)
 
 void DmNoOp(PUICONTEXT context) {}
 
-int DmMergeDevMode(DRVGLOBALS* globals, DRVDEVMODE* dest, DRVDEVMODE* source, HANDLE printer)
-{
+int DmMergeDevMode(DRVGLOBALS* globals, DRVDEVMODE* dest, DRVDEVMODE* source, HANDLE printer) {
     return DmMergeDevModeWith(&kInterfaceHooks, globals, dest, source, printer);
 }
 
 int DmMergeDevModeWith(const MERGEHOOKS* hooks, DRVGLOBALS* globals, DRVDEVMODE* dest,
-                       DRVDEVMODE* source, HANDLE printer)
-{
+                       DRVDEVMODE* source, HANDLE printer) {
     if (!globals || !globals->pModelRec || !dest) return 1;
     Merge m;
     m.hooks = hooks;

@@ -6,6 +6,7 @@
 // alt, origin portrait, origin landscape, the two origins alt (pixels).
 // Papers 518, 668 and 669 have geometry but are not offered; the user size
 // 256 has an all-zero row, its sizes come from the record.
+// clang-format off
 const MODELREC kBuildModel = {
     .mrModelName = TEXT("VORDA oxbrin Color K10"),
 
@@ -180,3 +181,4 @@ const MODELREC kBuildModel = {
     .mrUnitFlags = 0,
     .mrLangCode = 0,
 };
+// clang-format on

@@ -30,8 +30,7 @@ const MODELID kModels[MODEL_COUNT] = {
     {MODEL_P90, TEXT("VORDA ZANTO Color P90"), DRVCODE_P90},
 };
 
-const MODELID* FindModel(int index)
-{
+const MODELID* FindModel(int index) {
     for (const MODELID& model : kModels) {
         if (model.index == index) {
             return &model;
@@ -42,8 +41,7 @@ const MODELID* FindModel(int index)
 
 // Equal when the name, read no further than the record's name field, is the
 // terminated literal.
-bool NameEquals(const WCHAR* name, const WCHAR* literal)
-{
+bool NameEquals(const WCHAR* name, const WCHAR* literal) {
     for (int i = 0; i < MR_NAMECHARS; ++i) {
         if (name[i] != literal[i]) {
             return false;
@@ -56,22 +54,19 @@ bool NameEquals(const WCHAR* name, const WCHAR* literal)
 }
 
 // The bytes from one field's offset up to another's.
-void CopyRange(MODELREC* m, const MODELREC& k, size_t from, size_t to)
-{
+void CopyRange(MODELREC* m, const MODELREC& k, size_t from, size_t to) {
     std::memcpy(reinterpret_cast<BYTE*>(m) + from, reinterpret_cast<const BYTE*>(&k) + from,
                 to - from);
 }
 
 template <typename T, size_t N>
-void CopyField(T (&to)[N], const T (&from)[N])
-{
+void CopyField(T (&to)[N], const T (&from)[N]) {
     std::memcpy(to, from, sizeof(to));
 }
 
 // The first count entries of a list; entries behind the count stay.
 template <typename T, size_t N>
-void CopyList(T (&to)[N], const T (&from)[N], WORD count)
-{
+void CopyList(T (&to)[N], const T (&from)[N], WORD count) {
     std::memcpy(to, from, sizeof(T) * (count < N ? count : N));
 }
 
@@ -82,8 +77,7 @@ void CopyList(T (&to)[N], const T (&from)[N], WORD count)
         CopyList(m->list, k.list, k.count); \
     } while (0)
 
-void CopyPages(MODELREC* m, const MODELREC& k)
-{
+void CopyPages(MODELREC* m, const MODELREC& k) {
     COPY_COUNTED(mrDocPages, mrDocPageCount);
     COPY_COUNTED(mrQualityPages, mrQualityPageCount);
     COPY_COUNTED(mrBasicPages, mrBasicPageCount);
@@ -95,24 +89,21 @@ void CopyPages(MODELREC* m, const MODELREC& k)
 }
 
 // The eighteen flag words lie together, from mrBasicFlags to mrReservedOption.
-void CopyFlags(MODELREC* m, const MODELREC& k)
-{
+void CopyFlags(MODELREC* m, const MODELREC& k) {
     const size_t from = offsetof(MODELREC, mrBasicFlags);
     const size_t to = offsetof(MODELREC, mrReservedOption) + sizeof(DWORD);
     static_assert(to - from == 18 * sizeof(DWORD));
     CopyRange(m, k, from, to);
 }
 
-void CopyPaperLists(MODELREC* m, const MODELREC& k)
-{
+void CopyPaperLists(MODELREC* m, const MODELREC& k) {
     COPY_COUNTED(mrPaperSizeTexts, mrPaperSizeTextCount);
     COPY_COUNTED(mrPapers, mrPaperCount);
     COPY_COUNTED(mrOutputPapers, mrOutputPaperCount);
     CopyList(m->mrFeedEdge, k.mrFeedEdge, k.mrPaperCount);
 }
 
-void CopyChoiceLists(MODELREC* m, const MODELREC& k)
-{
+void CopyChoiceLists(MODELREC* m, const MODELREC& k) {
     COPY_COUNTED(mrMemorySizes, mrMemorySizeCount);
     COPY_COUNTED(mrMediaTypes, mrMediaTypeCount);
     COPY_COUNTED(mrResolutions, mrResolutionCount);
@@ -128,8 +119,7 @@ void CopyChoiceLists(MODELREC* m, const MODELREC& k)
 
 #undef COPY_COUNTED
 
-void CopyLimits(MODELREC* m, const MODELREC& k)
-{
+void CopyLimits(MODELREC* m, const MODELREC& k) {
     m->mrCollate = k.mrCollate;
     m->mrColorDevice = k.mrColorDevice;
     m->mrPrintRate = k.mrPrintRate;
@@ -139,8 +129,7 @@ void CopyLimits(MODELREC* m, const MODELREC& k)
     CopyRange(m, k, offsetof(MODELREC, mrMaxUserLength), offsetof(MODELREC, mrHelpFiles));
 }
 
-void CopyFileNames(MODELREC* m, const MODELREC& k)
-{
+void CopyFileNames(MODELREC* m, const MODELREC& k) {
     CopyField(m->mrHelpFiles, k.mrHelpFiles);
     CopyField(m->mrHelpFileJpn, k.mrHelpFileJpn);
     CopyField(m->mrCoreIni, k.mrCoreIni);
@@ -162,8 +151,7 @@ void CopyFileNames(MODELREC* m, const MODELREC& k)
 
 }  // namespace
 
-void DmInitModelRecord(MODELREC* model)
-{
+void DmInitModelRecord(MODELREC* model) {
     if (model == nullptr) {
         return;
     }
@@ -183,8 +171,7 @@ void DmInitModelRecord(MODELREC* model)
     CopyField(model->mrGeom600, k.mrGeom600);
 }
 
-int DmModelIndexFromName(const WCHAR* name)
-{
+int DmModelIndexFromName(const WCHAR* name) {
     if (name == nullptr) {
         return MODEL_NONE;
     }
@@ -196,32 +183,25 @@ int DmModelIndexFromName(const WCHAR* name)
     return MODEL_NONE;
 }
 
-int DmGetModelIndex(const DRVGLOBALS* globals)
-{
+int DmGetModelIndex(const DRVGLOBALS* globals) {
     if (globals == nullptr || globals->pModelRec == nullptr) {
         return MODEL_NONE;
     }
     return DmModelIndexFromName(globals->pModelRec->mrModelName);
 }
 
-int DmIsKModel(int index)
-{
-    return index == MODEL_K10 || index == MODEL_K20 || index == MODEL_K30;
-}
+int DmIsKModel(int index) { return index == MODEL_K10 || index == MODEL_K20 || index == MODEL_K30; }
 
-const WCHAR* DmModelName(int index)
-{
+const WCHAR* DmModelName(int index) {
     const MODELID* model = FindModel(index);
     return model != nullptr ? model->name : nullptr;
 }
 
-DWORD DmModelCode(int index)
-{
+DWORD DmModelCode(int index) {
     const MODELID* model = FindModel(index);
     return model != nullptr ? model->code : 0;
 }
 
-WORD DmModelLangCode(const MODELREC* model)
-{
+WORD DmModelLangCode(const MODELREC* model) {
     return static_cast<WORD>(((model->mrLangCode << 8) | model->mrUnitFlags) & 0xFF00);
 }

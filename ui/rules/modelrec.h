@@ -132,10 +132,10 @@ typedef struct _MODELREC {
     WORD mrTrueGrayCount;
 
     MODELITEM mrPapers[MR_PAPERLIST];
-    MODELITEM mrOutputPapers[MR_PAPERLIST];  // fit-to, N-up and layout papers
+    MODELITEM mrOutputPapers[MR_PAPERLIST];    // fit-to, N-up and layout papers
     MODELITEM mrPaperSizeTexts[MR_PAPERLIST];  // codes with their dimension texts
-    WORD mrFeedEdge[MR_PAPERLIST];  // 1 long edge first, 0 short edge first
-    MODELITEM mrMemorySizes[7];     // KB
+    WORD mrFeedEdge[MR_PAPERLIST];             // 1 long edge first, 0 short edge first
+    MODELITEM mrMemorySizes[7];                // KB
     MODELITEM mrMediaTypes[7];
     MODELITEM mrResolutions[8];
     MODELITEM mrTrayConfigs[3];
@@ -252,7 +252,7 @@ typedef struct _DRVGLOBALS {
     PVOID pLangTable;     // its table, never read
     HPALETTE hPalette;    // palette of the user interface
     PMODELREC pModelRec;
-    PVOID pPresets;       // the block of eight quality presets
+    PVOID pPresets;  // the block of eight quality presets
 } DRVGLOBALS, *PDRVGLOBALS;
 
 // Fills a cleared record with the constants of this build. Writes every field

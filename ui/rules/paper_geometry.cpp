@@ -8,15 +8,13 @@ const int kHighResolution = 600;
 const LONG kShortMax = 32767;
 const LONG kShortMin = -32768;
 
-const MODELREC* ModelOf(const DRVGLOBALS* globals)
-{
+const MODELREC* ModelOf(const DRVGLOBALS* globals) {
     return globals != nullptr ? globals->pModelRec : nullptr;
 }
 
 // The record's 16-bit fields take computed values clamped to their range
 // rather than wrapped.
-SHORT ToShort(LONGLONG value)
-{
+SHORT ToShort(LONGLONG value) {
     if (value > kShortMax) {
         return static_cast<SHORT>(kShortMax);
     }
@@ -26,8 +24,7 @@ SHORT ToShort(LONGLONG value)
     return static_cast<SHORT>(value);
 }
 
-LONG Clamp(LONG value, LONG low, LONG high)
-{
+LONG Clamp(LONG value, LONG low, LONG high) {
     if (value < low) {
         value = low;
     }
@@ -37,8 +34,7 @@ LONG Clamp(LONG value, LONG low, LONG high)
     return value;
 }
 
-const PAPERGEOM* FindGeometry(const MODELREC* model, int paper, int resolution)
-{
+const PAPERGEOM* FindGeometry(const MODELREC* model, int paper, int resolution) {
     const PAPERGEOM* table = resolution == kHighResolution ? model->mrGeom600 : model->mrGeom300;
     for (int i = 0; i < MR_GEOMETRY; ++i) {
         if (static_cast<SHORT>(table[i].mgPaper) == static_cast<SHORT>(paper)) {
@@ -48,26 +44,18 @@ const PAPERGEOM* FindGeometry(const MODELREC* model, int paper, int resolution)
     return nullptr;
 }
 
-PAPERPAIR Pair(LONG x, LONG y)
-{
-    return PAPERPAIR{x, y};
-}
+PAPERPAIR Pair(LONG x, LONG y) { return PAPERPAIR{x, y}; }
 
-PAPERPAIR Swapped(PAPERPAIR pair, bool swap)
-{
-    return swap ? Pair(pair.y, pair.x) : pair;
-}
+PAPERPAIR Swapped(PAPERPAIR pair, bool swap) { return swap ? Pair(pair.y, pair.x) : pair; }
 
-PAPERPAIR PrintablePair(const PAPERGEOM& g, bool alt, bool landscape)
-{
+PAPERPAIR PrintablePair(const PAPERGEOM& g, bool alt, bool landscape) {
     if (alt) {
         return landscape ? Pair(g.mgPrnWLAlt, g.mgPrnHLAlt) : Pair(g.mgPrnWAlt, g.mgPrnHAlt);
     }
     return landscape ? Pair(g.mgPrnWL, g.mgPrnHL) : Pair(g.mgPrnW, g.mgPrnH);
 }
 
-PAPERPAIR OffsetPair(const PAPERGEOM& g, bool alt, bool landscape)
-{
+PAPERPAIR OffsetPair(const PAPERGEOM& g, bool alt, bool landscape) {
     if (alt) {
         return landscape ? Pair(g.mgOrgXLAlt, g.mgOrgYLAlt) : Pair(g.mgOrgXAlt, g.mgOrgYAlt);
     }
@@ -76,15 +64,13 @@ PAPERPAIR OffsetPair(const PAPERGEOM& g, bool alt, bool landscape)
 
 // Codes whose size is the table's alone: dmPaperLength and dmPaperWidth
 // stay 0 and their dmFields bits clear.
-bool HasTableSizeOnly(int paper)
-{
+bool HasTableSizeOnly(int paper) {
     return paper < DRVPAPER_USER || paper == DRVPAPER_12X18 || paper == DRVPAPER_13X19 ||
            paper == DRVPAPER_8_25X13 || paper == DRVPAPER_8X13;
 }
 
 // Letter or A4 stand in for an output paper the model does not offer.
-int OutputPaperOrDefault(const MODELREC* model, int paper)
-{
+int OutputPaperOrDefault(const MODELREC* model, int paper) {
     if (DmFindListItem(model->mrOutputPapers, model->mrOutputPaperCount, paper) >= 0) {
         return paper;
     }
@@ -93,8 +79,7 @@ int OutputPaperOrDefault(const MODELREC* model, int paper)
 
 // The user size within the model's limits; its pixels with the width capped
 // at what the wide models can image.
-void SetUserPaperSize(const DRVGLOBALS* globals, DRVDEVMODE* record)
-{
+void SetUserPaperSize(const DRVGLOBALS* globals, DRVDEVMODE* record) {
     const MODELREC* model = globals->pModelRec;
     DEVMODEW& dm = record->dm;
     PRIVDEVMODE& pd = record->pd;
@@ -121,8 +106,7 @@ void SetUserPaperSize(const DRVGLOBALS* globals, DRVDEVMODE* record)
     dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
 }
 
-void SwapShorts(SHORT& a, SHORT& b)
-{
+void SwapShorts(SHORT& a, SHORT& b) {
     SHORT t = a;
     a = b;
     b = t;
@@ -130,8 +114,7 @@ void SwapShorts(SHORT& a, SHORT& b)
 
 // A kind at the record's resolution and geometry variant.
 PAPERPAIR RecordMetrics(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper, int kind,
-                        int orientation)
-{
+                        int orientation) {
     if (record == nullptr) {
         return Pair(0, 0);
     }
@@ -141,8 +124,7 @@ PAPERPAIR RecordMetrics(const DRVGLOBALS* globals, const DRVDEVMODE* record, int
 
 }  // namespace
 
-int DmFindListItem(const MODELITEM* list, int count, int code)
-{
+int DmFindListItem(const MODELITEM* list, int count, int code) {
     if (count > MR_PAPERLIST) {
         count = MR_PAPERLIST;
     }
@@ -154,8 +136,7 @@ int DmFindListItem(const MODELITEM* list, int count, int code)
     return -1;
 }
 
-int DmIsTwoUp(const DRVDEVMODE* record)
-{
+int DmIsTwoUp(const DRVDEVMODE* record) {
     if (record == nullptr) {
         return 0;
     }
@@ -164,8 +145,7 @@ int DmIsTwoUp(const DRVDEVMODE* record)
 }
 
 PAPERPAIR DmGetPaperMetrics(const DRVGLOBALS* globals, int paper, int kind, int bits,
-                            int orientation, int resolution)
-{
+                            int orientation, int resolution) {
     if (kind < DMPM_SIZE || kind > DMPM_OFFSET) {
         return Pair(orientation, orientation);
     }
@@ -177,44 +157,36 @@ PAPERPAIR DmGetPaperMetrics(const DRVGLOBALS* globals, int paper, int kind, int 
     bool alt = (bits & DRVPB_VARIANTMASK) == DRVPB_ALTERNATE;
     bool landscape = orientation == DMORIENT_LANDSCAPE;
     switch (kind) {
-    case DMPM_SIZE:
-        return Swapped(Pair(g->mgWidth, g->mgLength), landscape);
+    case DMPM_SIZE: return Swapped(Pair(g->mgWidth, g->mgLength), landscape);
     case DMPM_PAGE:
         return Swapped(alt ? Pair(g->mgPageWAlt, g->mgPageHAlt) : Pair(g->mgPageW, g->mgPageH),
                        landscape);
-    case DMPM_PRINTABLE:
-        return PrintablePair(*g, alt, landscape);
-    default:
-        return OffsetPair(*g, alt, landscape);
+    case DMPM_PRINTABLE: return PrintablePair(*g, alt, landscape);
+    default: return OffsetPair(*g, alt, landscape);
     }
 }
 
 PAPERPAIR DmGetPaperSize(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper,
-                         int orientation)
-{
+                         int orientation) {
     return DmGetPaperMetrics(globals, paper, DMPM_SIZE, 0, orientation, 300);
 }
 
 PAPERPAIR DmGetPagePixels(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper,
-                          int orientation)
-{
+                          int orientation) {
     return RecordMetrics(globals, record, paper, DMPM_PAGE, orientation);
 }
 
 PAPERPAIR DmGetPrintablePixels(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper,
-                               int orientation)
-{
+                               int orientation) {
     return RecordMetrics(globals, record, paper, DMPM_PRINTABLE, orientation);
 }
 
 PAPERPAIR DmGetPrintableOffset(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper,
-                               int orientation)
-{
+                               int orientation) {
     return RecordMetrics(globals, record, paper, DMPM_OFFSET, orientation);
 }
 
-void DmSetPaperSize(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper)
-{
+void DmSetPaperSize(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper) {
     const MODELREC* model = ModelOf(globals);
     if (model == nullptr || record == nullptr) {
         return;
@@ -244,8 +216,7 @@ void DmSetPaperSize(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper)
     }
 }
 
-void DmSetOutputPaper(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper)
-{
+void DmSetOutputPaper(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper) {
     const MODELREC* model = ModelOf(globals);
     if (model == nullptr || record == nullptr) {
         return;
@@ -276,8 +247,7 @@ void DmSetOutputPaper(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper)
 
 // The side that limits the fit decides; the stored percentage truncates,
 // the result rounds half up from the remainder of 100 n / d.
-int DmComputeScale(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper)
-{
+int DmComputeScale(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper) {
     const int kNoScale = 100;
     const MODELREC* model = ModelOf(globals);
     if (record == nullptr) {
@@ -285,8 +255,8 @@ int DmComputeScale(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper)
     }
     const DEVMODEW& dm = record->dm;
     PRIVDEVMODE& pd = record->pd;
-    int code = (paper == DRVPAPER_USER || model == nullptr) ? paper
-                                                            : OutputPaperOrDefault(model, paper);
+    int code =
+        (paper == DRVPAPER_USER || model == nullptr) ? paper : OutputPaperOrDefault(model, paper);
     PAPERPAIR target = code == DRVPAPER_USER
                            ? Pair(pd.pdOutputWidthPx, pd.pdOutputLengthPx)
                            : DmGetPrintablePixels(globals, record, code, dm.dmOrientation);
@@ -309,8 +279,7 @@ int DmComputeScale(const DRVGLOBALS* globals, DRVDEVMODE* record, int paper)
     return static_cast<int>(percent + (2 * remainder >= d ? 1 : 0));
 }
 
-int DmComputePosterScale(DRVDEVMODE* record)
-{
+int DmComputePosterScale(DRVDEVMODE* record) {
     const int kNoScale = 100;
     if (record == nullptr) {
         return kNoScale;

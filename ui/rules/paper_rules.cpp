@@ -5,9 +5,10 @@ namespace {
 
 const int kDuplexPapers[] = {8, 12, 9, 13, 14, 3, 5, 1};
 const int kDuplexPapersK30[] = {8, 12, 9, 13, 14, 680, 681, 3, 5, 1};
-const int kBypassPapersK10[] = {257, 70, 88, 43, 680, 681, 7, 518,
+const int kBypassPapersK10[] = {257, 70,  88,  43,  680, 681, 7,   518,
                                 668, 669, 670, 671, 692, 693, 666, 256};
-const int kBypassPapersK30[] = {667, 257, 70, 88, 43, 7, 518, 668, 669, 670, 671, 692, 693, 666, 256};
+const int kBypassPapersK30[] = {667, 257, 70,  88,  43,  7,   518, 668,
+                                669, 670, 671, 692, 693, 666, 256};
 const int kOutputPapersK30[] = {667, 257, 8, 12, 9, 13, 11, 14, 680, 681, 3, 5, 1, 6};
 
 // Degrees by (orientation - 1) + 2 x feed code + 4 x two-up.
@@ -15,8 +16,7 @@ const int kRotationB[8] = {0, 90, 270, 0, 90, 0, 0, 270};
 const int kRotation[8] = {0, 90, 90, 0, 90, 0, 0, 90};
 
 template <size_t N>
-int InList(const int (&list)[N], int paper)
-{
+int InList(const int (&list)[N], int paper) {
     for (int code : list) {
         if (code == paper) {
             return 1;
@@ -33,13 +33,9 @@ struct Candidates {
     void Add(bool feedBit) { (feedBit ? a : b) = true; }
 };
 
-bool Holds(const DMTRAY& tray, WORD paper)
-{
-    return tray.installed && tray.paper == paper;
-}
+bool Holds(const DMTRAY& tray, WORD paper) { return tray.installed && tray.paper == paper; }
 
-Candidates FindCandidates(int model, const DRVDEVMODE* record, WORD paper)
-{
+Candidates FindCandidates(int model, const DRVDEVMODE* record, WORD paper) {
     Candidates c;
     int source = record->dm.dmDefaultSource;
     if (source == DRVSRC_AUTO) {
@@ -65,16 +61,14 @@ Candidates FindCandidates(int model, const DRVDEVMODE* record, WORD paper)
     return c;
 }
 
-int FeedEdgeOf(const MODELREC* model, int paper)
-{
+int FeedEdgeOf(const MODELREC* model, int paper) {
     int place = DmFindListItem(model->mrPapers, model->mrPaperCount, paper);
     return place >= 0 ? model->mrFeedEdge[place] : 0;
 }
 
 // Feed code that the finishing position asks for, or -1 when it does not
 // decide. o is the orientation after the two-up turn.
-int FinishingFeedK10(const DRVDEVMODE* record, int o, const Candidates& c)
-{
+int FinishingFeedK10(const DRVDEVMODE* record, int o, const Candidates& c) {
     const PRIVDEVMODE& pd = record->pd;
     bool duplex = (pd.pdDuplexFlags & DRVDUP_ON) && pd.pdReverseOrder == 0;
     int kind1Position = duplex ? 2 : 1;
@@ -90,8 +84,7 @@ int FinishingFeedK10(const DRVDEVMODE* record, int o, const Candidates& c)
     return -1;
 }
 
-int FinishingFeedK30(const DRVDEVMODE* record, int o, Candidates& c)
-{
+int FinishingFeedK30(const DRVDEVMODE* record, int o, Candidates& c) {
     const PRIVDEVMODE& pd = record->pd;
     if (c.a && c.b) {
         if (pd.pdFeedEdgeCache == 1) c.b = false;
@@ -120,8 +113,7 @@ int FinishingFeedK30(const DRVDEVMODE* record, int o, Candidates& c)
 
 }  // namespace
 
-DMTRAY DmGetTray(const DRVDEVMODE* record, int tray)
-{
+DMTRAY DmGetTray(const DRVDEVMODE* record, int tray) {
     const PRIVDEVMODE& pd = record->pd;
     if (tray == DMTRAY_TRAY1) {
         return DMTRAY{(pd.pdTrayField[DRVTRAY_BASE] & DRVTRAY_TRAY1) != 0,
@@ -143,8 +135,7 @@ DMTRAY DmGetTray(const DRVDEVMODE* record, int tray)
     return DMTRAY{FALSE, FALSE, 0, 0};
 }
 
-int DmSourceTray(int source)
-{
+int DmSourceTray(int source) {
     switch (source) {
     case DRVSRC_TRAY1: return DMTRAY_TRAY1;
     case DRVSRC_OPTTRAY1: return DMTRAY_OPTION1;
@@ -156,8 +147,7 @@ int DmSourceTray(int source)
     }
 }
 
-int DmTwoUpOrientation(const DRVDEVMODE* record)
-{
+int DmTwoUpOrientation(const DRVDEVMODE* record) {
     int o = record->dm.dmOrientation;
     if (DmIsTwoUp(record)) {
         o = o == 1 ? 2 : (o == 2 ? 1 : o);
@@ -165,14 +155,12 @@ int DmTwoUpOrientation(const DRVDEVMODE* record)
     return o;
 }
 
-int DmIsTraySource(int source)
-{
+int DmIsTraySource(int source) {
     int tray = DmSourceTray(source);
     return tray >= DMTRAY_TRAY1 && tray <= DMTRAY_OPTION4;
 }
 
-DWORD DmGetFeedCode(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper)
-{
+DWORD DmGetFeedCode(const DRVGLOBALS* globals, const DRVDEVMODE* record, int paper) {
     const MODELREC* model = globals != nullptr ? globals->pModelRec : nullptr;
     if (model == nullptr || record == nullptr) {
         return 0;
@@ -187,8 +175,8 @@ DWORD DmGetFeedCode(const DRVGLOBALS* globals, const DRVDEVMODE* record, int pap
     Candidates c = FindCandidates(index, record, fed);
     if (pd.pdFinishOn) {
         int o = DmTwoUpOrientation(record);
-        int decided = index == MODEL_K30 ? FinishingFeedK30(record, o, c)
-                                         : FinishingFeedK10(record, o, c);
+        int decided =
+            index == MODEL_K30 ? FinishingFeedK30(record, o, c) : FinishingFeedK10(record, o, c);
         if (decided >= 0) {
             return static_cast<DWORD>(decided);
         }
@@ -203,8 +191,7 @@ DWORD DmGetFeedCode(const DRVGLOBALS* globals, const DRVDEVMODE* record, int pap
 }
 
 int DmGetRotation(const DRVGLOBALS* globals, const DRVDEVMODE* record, DWORD feedCode,
-                  int orientation)
-{
+                  int orientation) {
     DWORD feed = feedCode & 0xFF;
     if (record == nullptr || (orientation != 1 && orientation != 2) || feed > 1) {
         return 0;
@@ -216,33 +203,22 @@ int DmGetRotation(const DRVGLOBALS* globals, const DRVDEVMODE* record, DWORD fee
     return row[index];
 }
 
-int DmIsDuplexPaper(const DRVGLOBALS* globals, int paper)
-{
+int DmIsDuplexPaper(const DRVGLOBALS* globals, int paper) {
     switch (DmGetModelIndex(globals)) {
     case MODEL_C20:
     case MODEL_C20D:
     case MODEL_K10:
-    case MODEL_K20:
-        return InList(kDuplexPapers, paper);
-    case MODEL_K30:
-        return InList(kDuplexPapersK30, paper);
-    default:
-        return 0;
+    case MODEL_K20: return InList(kDuplexPapers, paper);
+    case MODEL_K30: return InList(kDuplexPapersK30, paper);
+    default: return 0;
     }
 }
 
-int DmIsBypassPaperK10(int paper)
-{
-    return InList(kBypassPapersK10, paper);
-}
+int DmIsBypassPaperK10(int paper) { return InList(kBypassPapersK10, paper); }
 
-int DmIsBypassPaperK30(int paper)
-{
-    return InList(kBypassPapersK30, paper);
-}
+int DmIsBypassPaperK30(int paper) { return InList(kBypassPapersK30, paper); }
 
-int DmIsK30OutputPaper(const DRVGLOBALS* globals, int paper)
-{
+int DmIsK30OutputPaper(const DRVGLOBALS* globals, int paper) {
     if (DmGetModelIndex(globals) != MODEL_K30) {
         return 1;
     }

@@ -9,21 +9,18 @@ namespace {
 const WCHAR kDriverDirTail[] = TEXT("\\spool\\drivers\\w32x86\\3");
 
 // Widest paper the K models feed, 0.1 mm; wider user sizes are centred on it.
-LONG FeedWidthLimit(int model)
-{
+LONG FeedWidthLimit(int model) {
     if (model == MODEL_K10 || model == MODEL_K20) return 2970;
     if (model == MODEL_K30) return 3224;
     return 0;
 }
 
-bool HasPostcardMargins(int model)
-{
-    return model == MODEL_K10 || model == MODEL_K20 || model == MODEL_K30 ||
-           model == MODEL_C20 || model == MODEL_C20D;
+bool HasPostcardMargins(int model) {
+    return model == MODEL_K10 || model == MODEL_K20 || model == MODEL_K30 || model == MODEL_C20 ||
+           model == MODEL_C20D;
 }
 
-void SetFullPagePixels(DRVGLOBALS* globals, DRVDEVMODE* r)
-{
+void SetFullPagePixels(DRVGLOBALS* globals, DRVDEVMODE* r) {
     DEVMODEW& dm = r->dm;
     if (dm.dmPaperSize != DRVPAPER_USER) {
         PAPERPAIR px = DmGetPagePixels(globals, r, dm.dmPaperSize, dm.dmOrientation);
@@ -37,13 +34,13 @@ void SetFullPagePixels(DRVGLOBALS* globals, DRVDEVMODE* r)
     r->pd.pdPaperWidthPx = static_cast<SHORT>(dm.dmPrintQuality * across / 254);
 }
 
-void SetPrintableOffsets(DRVGLOBALS* globals, DRVDEVMODE* r, int model)
-{
+void SetPrintableOffsets(DRVGLOBALS* globals, DRVDEVMODE* r, int model) {
     DEVMODEW& dm = r->dm;
     LONG limit = FeedWidthLimit(model);
     if (dm.dmPaperSize == DRVPAPER_USER && limit != 0 && dm.dmPaperWidth > limit) {
         r->pd.pdPrintTop = 0;
-        r->pd.pdPrintLeft = static_cast<SHORT>((dm.dmPaperWidth - limit) / 2 * dm.dmYResolution / 254);
+        r->pd.pdPrintLeft =
+            static_cast<SHORT>((dm.dmPaperWidth - limit) / 2 * dm.dmYResolution / 254);
         return;
     }
     PAPERPAIR offset = DmGetPrintableOffset(globals, r, dm.dmPaperSize, dm.dmOrientation);
@@ -53,8 +50,7 @@ void SetPrintableOffsets(DRVGLOBALS* globals, DRVDEVMODE* r, int model)
     DmSetPostcardMargins(r);
 }
 
-void SetFeedAndAngle(DRVGLOBALS* globals, DRVDEVMODE* r)
-{
+void SetFeedAndAngle(DRVGLOBALS* globals, DRVDEVMODE* r) {
     SHORT paper = r->pd.pdPosterMode != 0 ? r->pd.pdPosterPaper : r->pd.pdOutputPaper;
     BYTE feed = static_cast<BYTE>(DmGetFeedCode(globals, r, paper) & 0xFF);
     r->pd.pdFeedCode = feed;
@@ -62,8 +58,7 @@ void SetFeedAndAngle(DRVGLOBALS* globals, DRVDEVMODE* r)
 }
 
 // Two pages on one sheet are set side by side across the longer edge.
-void ArrangeTwoUp(DRVDEVMODE* r)
-{
+void ArrangeTwoUp(DRVDEVMODE* r) {
     PRIVDEVMODE& pd = r->pd;
     if (pd.pdNupOn != 1 || pd.pdNupColumns * pd.pdNupRows != 2) return;
     if (r->dm.dmOrientation == DMORIENT_PORTRAIT && pd.pdNupColumns == 2) {
@@ -89,8 +84,7 @@ struct SheetFields {
 };
 
 void MeasureSheet(DRVGLOBALS* globals, DRVDEVMODE* r, SHORT paper, SHORT orientation,
-                  const SheetFields& out)
-{
+                  const SheetFields& out) {
     PAPERPAIR size = DmGetPaperSize(globals, r, paper, orientation);
     PAPERPAIR px = DmGetPrintablePixels(globals, r, paper, orientation);
     out.length = static_cast<SHORT>(size.y);
@@ -101,23 +95,20 @@ void MeasureSheet(DRVGLOBALS* globals, DRVDEVMODE* r, SHORT paper, SHORT orienta
     out.angle = static_cast<SHORT>(DmGetRotation(globals, r, out.feed, orientation));
 }
 
-void SetBookletSheet(DRVGLOBALS* globals, DRVDEVMODE* r)
-{
+void SetBookletSheet(DRVGLOBALS* globals, DRVDEVMODE* r) {
     PRIVDEVMODE& pd = r->pd;
     if (!(pd.pdBookletFlags & DRVBOOK_ON)) return;
     pd.pdBookletOrientation = r->dm.dmOrientation == DMORIENT_PORTRAIT ? 2 : 1;
     MeasureSheet(globals, r, pd.pdBookletPaper, pd.pdBookletOrientation,
-                 {pd.pdBookletLength, pd.pdBookletWidth, pd.pdBookletLengthPx,
-                  pd.pdBookletWidthPx, pd.pdBookletFeedCode, pd.pdBookletAngle});
+                 {pd.pdBookletLength, pd.pdBookletWidth, pd.pdBookletLengthPx, pd.pdBookletWidthPx,
+                  pd.pdBookletFeedCode, pd.pdBookletAngle});
 }
 
-void SetPosterSheet(DRVGLOBALS* globals, DRVDEVMODE* r)
-{
+void SetPosterSheet(DRVGLOBALS* globals, DRVDEVMODE* r) {
     PRIVDEVMODE& pd = r->pd;
     SHORT orientation = r->dm.dmOrientation;
     switch (pd.pdPosterMode) {
-    case 0:
-        return;
+    case 0: return;
     case 2:
     case 8:  // a row of sheets: the sheets lie across the page
         orientation = orientation == DMORIENT_PORTRAIT ? 2 : 1;
@@ -141,8 +132,7 @@ void SetPosterSheet(DRVGLOBALS* globals, DRVDEVMODE* r)
 }
 
 // The system directory + the driver folder; empty when it does not fit.
-void SetDriverDir(DRVDEVMODE* r)
-{
+void SetDriverDir(DRVDEVMODE* r) {
     const UINT capacity = sizeof r->pd.pdDriverDir / sizeof(WCHAR);
     const UINT tail = sizeof kDriverDirTail / sizeof(WCHAR) - 1;
     WCHAR path[MAX_PATH];
@@ -154,8 +144,7 @@ void SetDriverDir(DRVDEVMODE* r)
 
 }  // namespace
 
-void DmSetPostcardMargins(DRVDEVMODE* record)
-{
+void DmSetPostcardMargins(DRVDEVMODE* record) {
     PRIVDEVMODE& pd = record->pd;
     if (!(pd.pdPaperBits & DRVPB_POSTCARD)) return;
     // 119 pixels at 600 dpi for the normal geometry, 120 for the alternate.
@@ -165,8 +154,7 @@ void DmSetPostcardMargins(DRVDEVMODE* record)
     pd.pdEdgeMargin2 = margin;
 }
 
-LPWSTR DmFinalizeDevMode(DRVGLOBALS* globals, DRVDEVMODE* record)
-{
+LPWSTR DmFinalizeDevMode(DRVGLOBALS* globals, DRVDEVMODE* record) {
     int model = DmGetModelIndex(globals);
     DmSetIcmFields(record);
     record->pd.pdTargetWidthPx = record->pd.pdOutputWidthPx;

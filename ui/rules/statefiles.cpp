@@ -13,8 +13,7 @@ namespace {
 enum class Access { Done, Empty, Short, Failed };
 
 // Base folder + name in a MAX_PATH buffer; false when it does not fit.
-bool JoinPath(LPWSTR path, LPCWSTR name)
-{
+bool JoinPath(LPWSTR path, LPCWSTR name) {
     int base = WStrLen(path);
     if (base == 0 || base + WStrLen(name) >= MAX_PATH) {
         return false;
@@ -23,14 +22,12 @@ bool JoinPath(LPWSTR path, LPCWSTR name)
     return true;
 }
 
-bool SynFilePath(LPCWSTR name, LPWSTR path)
-{
+bool SynFilePath(LPCWSTR name, LPWSTR path) {
     GetWorkFolder(nullptr, path, MAX_PATH);
     return JoinPath(path, name);
 }
 
-bool EnvFilePath(LPCWSTR name, LPWSTR path)
-{
+bool EnvFilePath(LPCWSTR name, LPWSTR path) {
     UINT length = GetSystemDirectoryW(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
         return false;
@@ -39,8 +36,7 @@ bool EnvFilePath(LPCWSTR name, LPWSTR path)
 }
 
 // A missing file is created empty; that it exists already is no failure.
-void CreateIfMissing(LPCWSTR path)
-{
+void CreateIfMissing(LPCWSTR path) {
     SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, &inherit, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -52,8 +48,7 @@ void CreateIfMissing(LPCWSTR path)
 // Reads into a scratch block first, so that a failed read leaves the
 // caller's buffer as it was. pad >= 0: a short read gives the bytes read
 // and pad for the rest; pad < 0: a short read changes nothing.
-Access ReadAll(HFILE file, BYTE* buffer, UINT count, int pad)
-{
+Access ReadAll(HFILE file, BYTE* buffer, UINT count, int pad) {
     BYTE* scratch = new (std::nothrow) BYTE[count];
     if (scratch == nullptr) {
         return Access::Failed;
@@ -76,8 +71,7 @@ Access ReadAll(HFILE file, BYTE* buffer, UINT count, int pad)
 
 // Opens the file with the old file functions, reads or writes count bytes
 // at its start and closes it. The old functions take the path in ANSI.
-Access AccessFile(LPCWSTR path, LPVOID buffer, DWORD count, int write, int pad)
-{
+Access AccessFile(LPCWSTR path, LPVOID buffer, DWORD count, int write, int pad) {
     if (buffer == nullptr && count != 0) {
         return Access::Failed;
     }
@@ -103,8 +97,7 @@ Access AccessFile(LPCWSTR path, LPVOID buffer, DWORD count, int write, int pad)
 }
 
 // A file of no bytes is the state before anything was stored: "000".
-Access AccessSyn(LPCWSTR name, BOOL create, LPVOID buffer, DWORD count, int write)
-{
+Access AccessSyn(LPCWSTR name, BOOL create, LPVOID buffer, DWORD count, int write) {
     WCHAR path[MAX_PATH];
     if (name == nullptr || !SynFilePath(name, path)) {
         return Access::Failed;
@@ -115,22 +108,19 @@ Access AccessSyn(LPCWSTR name, BOOL create, LPVOID buffer, DWORD count, int writ
     return AccessFile(path, buffer, count, write, '0');
 }
 
-LPCWSTR SynName(const DRVGLOBALS* globals)
-{
+LPCWSTR SynName(const DRVGLOBALS* globals) {
     return globals != nullptr && globals->pModelRec != nullptr ? globals->pModelRec->mrSynFile
                                                                : nullptr;
 }
 
 }  // namespace
 
-int DmAccessSynFileAt(LPCWSTR name, BOOL create, LPVOID buffer, DWORD count, int write)
-{
+int DmAccessSynFileAt(LPCWSTR name, BOOL create, LPVOID buffer, DWORD count, int write) {
     Access result = AccessSyn(name, create, buffer, count, write);
     return result == Access::Done || result == Access::Empty ? 1 : 0;
 }
 
-int DmAccessEnvFileAt(LPCWSTR name, LPVOID buffer, DWORD count, int write)
-{
+int DmAccessEnvFileAt(LPCWSTR name, LPVOID buffer, DWORD count, int write) {
     WCHAR path[MAX_PATH];
     if (name == nullptr || !EnvFilePath(name, path)) {
         return 0;
@@ -138,21 +128,18 @@ int DmAccessEnvFileAt(LPCWSTR name, LPVOID buffer, DWORD count, int write)
     return AccessFile(path, buffer, count, write, -1) == Access::Done ? 1 : 0;
 }
 
-int DmAccessSynFile(const DRVGLOBALS* globals, LPVOID buffer, DWORD count, int write)
-{
+int DmAccessSynFile(const DRVGLOBALS* globals, LPVOID buffer, DWORD count, int write) {
     return DmAccessSynFileAt(SynName(globals), TRUE, buffer, count, write);
 }
 
-int DmAccessEnvFile(const DRVGLOBALS* globals, LPVOID buffer, DWORD count, int write)
-{
+int DmAccessEnvFile(const DRVGLOBALS* globals, LPVOID buffer, DWORD count, int write) {
     LPCWSTR name = globals != nullptr && globals->pModelRec != nullptr
                        ? globals->pModelRec->mrEnvFile
                        : nullptr;
     return DmAccessEnvFileAt(name, buffer, count, write);
 }
 
-int DmIsTerminalServer(void)
-{
+int DmIsTerminalServer(void) {
     OSVERSIONINFOEXW wanted = {};
     wanted.dwOSVersionInfoSize = sizeof(wanted);
     wanted.wSuiteMask = VER_SUITE_TERMINAL;
@@ -162,8 +149,7 @@ int DmIsTerminalServer(void)
 
 // A file that cannot be read is left alone, so that a passing read error
 // does not overwrite bytes 0 and 1; a short file is completed with '0'.
-int DmStoreSessionFlag(const DRVGLOBALS* globals)
-{
+int DmStoreSessionFlag(const DRVGLOBALS* globals) {
     BYTE state[SYN_BYTES] = {'0', '0', '0'};
     if (AccessSyn(SynName(globals), TRUE, state, SYN_BYTES, 0) == Access::Failed) {
         return 0;
@@ -172,8 +158,7 @@ int DmStoreSessionFlag(const DRVGLOBALS* globals)
     return DmAccessSynFile(globals, state, SYN_BYTES, 1);
 }
 
-DRVDEVMODE* DmApplySessionLimits(DRVDEVMODE* record)
-{
+DRVDEVMODE* DmApplySessionLimits(DRVDEVMODE* record) {
     if (record == nullptr || !DmIsTerminalServer()) {
         return nullptr;
     }

@@ -14,7 +14,7 @@ typedef struct _UICONTEXT {
     // Working settings record; its leading DEVMODEW's dmDeviceName captions
     // the sheet's message boxes.
     struct _DRVDEVMODE* ucDevMode;
-    HMODULE ucLangModule;           // the sheet's language library
-    DWORD ucLangCode;               // language code (a multiple of 0x1000)
+    HMODULE ucLangModule;                   // the sheet's language library
+    DWORD ucLangCode;                       // language code (a multiple of 0x1000)
     WCHAR ucMessageText[UC_MESSAGE_CHARS];  // message buffer of LangMessageBox
 } UICONTEXT, *PUICONTEXT;

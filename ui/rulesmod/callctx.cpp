@@ -3,8 +3,7 @@
 #include "defaults.h"
 #include "statefileio.h"
 
-UI_CALLCTX* OpenCallContext(void)
-{
+UI_CALLCTX* OpenCallContext(void) {
     auto* context = static_cast<UI_CALLCTX*>(GlobalAlloc(GPTR, sizeof(UI_CALLCTX)));
     if (!context) return nullptr;
     auto* model = static_cast<MODELREC*>(GlobalAlloc(GPTR, sizeof(MODELREC)));
@@ -18,8 +17,7 @@ UI_CALLCTX* OpenCallContext(void)
     return context;
 }
 
-void CloseCallContext(UI_CALLCTX* context)
-{
+void CloseCallContext(UI_CALLCTX* context) {
     if (!context) return;
     GlobalFree(context->globals.pModelRec);
     GlobalFree(context);
@@ -27,15 +25,11 @@ void CloseCallContext(UI_CALLCTX* context)
 
 namespace {
 
-int ReadEnvFile(DRVGLOBALS*, BYTE* buffer, DWORD count)
-{
-    return EnvFileIO(buffer, count, 0);
-}
+int ReadEnvFile(DRVGLOBALS*, BYTE* buffer, DWORD count) { return EnvFileIO(buffer, count, 0); }
 
 }  // namespace
 
-DRVDEVMODE* ModuleSessionLimits(DRVDEVMODE* record)
-{
+DRVDEVMODE* ModuleSessionLimits(DRVDEVMODE* record) {
     if (ReadSessionDigit() == 0) return nullptr;
     DmSetOverlayWatermarkDefaults(record);
     return record;
@@ -43,14 +37,12 @@ DRVDEVMODE* ModuleSessionLimits(DRVDEVMODE* record)
 
 const MERGEHOOKS kModuleMergeHooks = {ReadEnvFile, ModuleSessionLimits};
 
-void ReadSynBytes(BYTE (&bytes)[2])
-{
+void ReadSynBytes(BYTE (&bytes)[2]) {
     bytes[0] = bytes[1] = 0;
     SynFileIO(bytes, sizeof bytes, 0);
 }
 
-void WriteSynBytes(const BYTE (&bytes)[2])
-{
+void WriteSynBytes(const BYTE (&bytes)[2]) {
     BYTE copy[2] = {bytes[0], bytes[1]};
     SynFileIO(copy, sizeof copy, 1);
 }

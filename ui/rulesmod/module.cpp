@@ -17,8 +17,7 @@ PVOID kUiFunctions[UIF_SLOT_COUNT] = {
 
 DLL_ENTRY_POINT(RulesEntry);
 
-extern "C" int WINAPI EnableModule(DWORD version, LPDWORD count, PVOID** table)
-{
+extern "C" int WINAPI EnableModule(DWORD version, LPDWORD count, PVOID** table) {
     if ((version & 0xFFFF) != EM_LEVEL || !count || !table) return 0;
     *count = UIF_SLOT_COUNT;
     *table = kUiFunctions;

@@ -15,8 +15,7 @@ namespace {
 // Size of every page, output and target field of a form-creation record.
 constexpr SHORT kFormRecordSize = 0x7400;
 
-bool IsOneOf(long value, std::initializer_list<long> values)
-{
+bool IsOneOf(long value, std::initializer_list<long> values) {
     for (long v : values)
         if (v == value) return true;
     return false;
@@ -28,14 +27,12 @@ struct LiveCopies {
     std::unordered_set<const void*> copies;
 };
 
-LiveCopies& Copies()
-{
+LiveCopies& Copies() {
     static LiveCopies copies;
     return copies;
 }
 
-bool Remember(const DRVDEVMODE* copy)
-{
+bool Remember(const DRVDEVMODE* copy) {
     LiveCopies& live = Copies();
     std::lock_guard<std::mutex> guard(live.lock);
     try {
@@ -46,16 +43,14 @@ bool Remember(const DRVDEVMODE* copy)
     return true;
 }
 
-bool Forget(const DRVDEVMODE* copy)
-{
+bool Forget(const DRVDEVMODE* copy) {
     LiveCopies& live = Copies();
     std::lock_guard<std::mutex> guard(live.lock);
     return live.copies.erase(copy) != 0;
 }
 
 // The job that records the watermark form.
-void MakeFormRecord(DRVDEVMODE* d)
-{
+void MakeFormRecord(DRVDEVMODE* d) {
     PRIVDEVMODE& pd = d->pd;
     pd.pdWatermarkOn = 0;
     pd.pdNupOn = 0;
@@ -70,8 +65,7 @@ void MakeFormRecord(DRVDEVMODE* d)
         *size = kFormRecordSize;
 }
 
-void ReviseWatermark(DRVDEVMODE* d)
-{
+void ReviseWatermark(DRVDEVMODE* d) {
     if (d->pd.pdWatermarkOn != 1) return;
     BYTE syn[2];
     ReadSynBytes(syn);
@@ -85,8 +79,7 @@ void ReviseWatermark(DRVDEVMODE* d)
 }
 
 // Driver papers print as user sizes.
-void RevisePaper(DRVDEVMODE* d)
-{
+void RevisePaper(DRVDEVMODE* d) {
     PRIVDEVMODE& pd = d->pd;
     if (IsOneOf(d->dm.dmPaperSize, {518, 666, 668, 669, 670, 671, 692, 693})) {
         d->dm.dmPaperSize = DRVPAPER_USER;
@@ -101,8 +94,7 @@ void RevisePaper(DRVDEVMODE* d)
 }
 
 // Halftone, function bits, bits per colour, colour matching.
-void ReviseQuality(DRVDEVMODE* d, int model)
-{
+void ReviseQuality(DRVDEVMODE* d, int model) {
     PRIVDEVMODE& pd = d->pd;
     pd.pdImageCorrect = d->dm.dmColor == DMCOLOR_MONOCHROME && pd.pdImageQuality == 1;
     if (IsOneOf(model, {MODEL_C10, MODEL_C20, MODEL_C20D, MODEL_A20, MODEL_A30, MODEL_K10,
@@ -125,8 +117,7 @@ void ReviseQuality(DRVDEVMODE* d, int model)
         pd.pdColorMatchImage = 2;
         pd.pdColorMatchText = pd.pdColorMatchGraphic = 0;
         break;
-    default:
-        break;
+    default: break;
     }
     if (pd.pdColorMatchSystem == 0)
         pd.pdColorMatchText = pd.pdColorMatchGraphic = pd.pdColorMatchImage = 1;
@@ -134,8 +125,7 @@ void ReviseQuality(DRVDEVMODE* d, int model)
 }
 
 // On K10 reverse order is dropped with duplex, which turns the sheet.
-void ReviseK10Duplex(UI_CALLCTX* context, DRVDEVMODE* d)
-{
+void ReviseK10Duplex(UI_CALLCTX* context, DRVDEVMODE* d) {
     PRIVDEVMODE& pd = d->pd;
     if (pd.pdDuplexFlags != DRVDUP_ON || pd.pdReverseOrder == 0) return;
     pd.pdReverseOrder = 0;
@@ -149,8 +139,7 @@ void ReviseK10Duplex(UI_CALLCTX* context, DRVDEVMODE* d)
 }
 
 // An installed tray among tray 1 and option trays 1 to 4 holds the paper.
-bool AnyTrayHolds(const DRVDEVMODE* d, SHORT paper, bool plainOnly)
-{
+bool AnyTrayHolds(const DRVDEVMODE* d, SHORT paper, bool plainOnly) {
     for (int index = DMTRAY_TRAY1; index <= DMTRAY_OPTION4; ++index) {
         DMTRAY tray = DmGetTray(d, index);
         if (tray.installed && tray.paper == static_cast<WORD>(paper) &&
@@ -162,8 +151,7 @@ bool AnyTrayHolds(const DRVDEVMODE* d, SHORT paper, bool plainOnly)
 
 // 1 when the chosen tray does not hold the paper; on K30 the tray gives the
 // media type.
-BYTE TrayMismatch(DRVDEVMODE* d, int model)
-{
+BYTE TrayMismatch(DRVDEVMODE* d, int model) {
     PRIVDEVMODE& pd = d->pd;
     short source = d->dm.dmDefaultSource;
     if (model == MODEL_K10 || model == MODEL_K20) {
@@ -189,8 +177,7 @@ BYTE TrayMismatch(DRVDEVMODE* d, int model)
 
 // The K30 output unit, reverse order and duplex exclude each other
 // by medium.
-void ReviseK30Output(PRIVDEVMODE& pd)
-{
+void ReviseK30Output(PRIVDEVMODE& pd) {
     bool unitOff = pd.pdOutputUnitOff == 1;
     bool reverse = pd.pdReverseOrder != 0;
     bool duplex = (pd.pdDuplexFlags & DRVDUP_ON) != 0;
@@ -222,14 +209,12 @@ void ReviseK30Output(PRIVDEVMODE& pd)
             !IsOneOf(pd.pdSortStack, {DRVSORT_ON | DRVSORT_SORT, DRVSORT_ON | DRVSORT_STACK}))
             pd.pdOutputUnitOff = 1;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 // Printer-side collation.
-void ReviseCollation(DRVDEVMODE* d, int model)
-{
+void ReviseCollation(DRVDEVMODE* d, int model) {
     PRIVDEVMODE& pd = d->pd;
     if (pd.pdSortStack & DRVSORT_ON) {
         d->dm.dmCollate |= 1;
@@ -245,8 +230,7 @@ void ReviseCollation(DRVDEVMODE* d, int model)
 
 }  // namespace
 
-DRVDEVMODE* ReviseDevModeForPrint(UI_CALLCTX* context, DRVDEVMODE* record)
-{
+DRVDEVMODE* ReviseDevModeForPrint(UI_CALLCTX* context, DRVDEVMODE* record) {
     auto* d = static_cast<DRVDEVMODE*>(GlobalAlloc(GMEM_FIXED, sizeof(DRVDEVMODE)));
     if (!d) return nullptr;
     int model = DmGetModelIndex(&context->globals);
@@ -264,8 +248,7 @@ DRVDEVMODE* ReviseDevModeForPrint(UI_CALLCTX* context, DRVDEVMODE* record)
     return d;
 }
 
-extern "C" DRVDEVMODE* WINAPI UI_revise(DRVDEVMODE* record, int freeFlag)
-{
+extern "C" DRVDEVMODE* WINAPI UI_revise(DRVDEVMODE* record, int freeFlag) {
     if (!record) return nullptr;
     if (freeFlag != 0) {
         // Only a copy handed out here is released; the caller's own record,

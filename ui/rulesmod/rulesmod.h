@@ -41,7 +41,7 @@ typedef DRVDEVMODE*(WINAPI* PFN_UI_EXECOVERLAY)(DRVDEVMODE* record, LPVOID ignor
 typedef DRVDEVMODE*(WINAPI* PFN_UI_FILTER)(DRVDEVMODE* record, int event);
 typedef int(WINAPI* PFN_UI_GETPOSTERMAG)(DRVDEVMODE* record);
 typedef int(WINAPI* PFN_UI_GETDUPLEXBIND)(DRVDEVMODE* record, int orientation, int binding,
-                                         int flag);
+                                          int flag);
 
 typedef int(WINAPI* PFN_ENABLEMODULE)(DWORD version, LPDWORD count, PVOID** table);
 typedef void(WINAPI* PFN_DISABLEMODULE)(void);
@@ -58,8 +58,7 @@ DECLSPEC_EXPORT void WINAPI DisableModule(void);
 DECLSPEC_EXPORT int WINAPI UI_setdefault(DRVDEVMODE* record, LPVOID ignored, HANDLE printer);
 // Merges source into dest; dest, or NULL when memory is short or dest is not
 // a settings record of the driver.
-DECLSPEC_EXPORT DRVDEVMODE* WINAPI UI_modify(DRVDEVMODE* dest, DRVDEVMODE* source,
-                                             HANDLE printer);
+DECLSPEC_EXPORT DRVDEVMODE* WINAPI UI_modify(DRVDEVMODE* dest, DRVDEVMODE* source, HANDLE printer);
 // Validates the record against itself; the record, or NULL when memory is short.
 DECLSPEC_EXPORT DRVDEVMODE* WINAPI UI_check(DRVDEVMODE* record, HANDLE printer);
 // freeFlag 0: a new print-time copy, or the record itself when memory is

@@ -10,8 +10,7 @@
 namespace {
 
 // The printer's stored record when it is one of this driver's.
-bool CopyStoredRecord(DRVDEVMODE* record, HANDLE printer)
-{
+bool CopyStoredRecord(DRVDEVMODE* record, HANDLE printer) {
     DWORD needed = 0;
     if (GetPrinterW(printer, 2, nullptr, 0, &needed) ||
         GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(PRINTER_INFO_2W))
@@ -29,13 +28,11 @@ bool CopyStoredRecord(DRVDEVMODE* record, HANDLE printer)
 
 // While byte 1 of the state file is '1' the form was used: a one-time form
 // overlay is switched off.
-void SwitchUsedOverlayOff(DRVDEVMODE* record, const BYTE (&syn)[2])
-{
+void SwitchUsedOverlayOff(DRVDEVMODE* record, const BYTE (&syn)[2]) {
     if (record->pd.pdOverlayOnce == 1 && syn[1] == '1') record->pd.pdOverlayOn = 0;
 }
 
-DRVDEVMODE* MarkOverlayDone(DRVDEVMODE* record)
-{
+DRVDEVMODE* MarkOverlayDone(DRVDEVMODE* record) {
     BYTE syn[2];
     ReadSynBytes(syn);
     syn[0] = static_cast<signed char>(syn[0]) <= '0' ? BYTE('0') : BYTE(syn[0] - 1);
@@ -45,8 +42,7 @@ DRVDEVMODE* MarkOverlayDone(DRVDEVMODE* record)
     return record;
 }
 
-DRVDEVMODE* FilterOverlayOnce(DRVDEVMODE* record, int event)
-{
+DRVDEVMODE* FilterOverlayOnce(DRVDEVMODE* record, int event) {
     if (event != UIF_JOBSTART) return record;
     BYTE syn[2];
     ReadSynBytes(syn);
@@ -60,8 +56,7 @@ const BYTE kBindCodes[2][3][2] = {
     {{2, 3}, {4, 1}, {1, 4}},
 };
 
-int GetDuplexBindCode(const DRVDEVMODE* record, int orientation, int binding, int flag)
-{
+int GetDuplexBindCode(const DRVDEVMODE* record, int orientation, int binding, int flag) {
     BYTE bind = static_cast<BYTE>(binding);
     if (record->pd.pdDuplexFlags == 0 || (orientation != 1 && orientation != 2) || bind < 1 ||
         bind > 3)
@@ -72,8 +67,7 @@ int GetDuplexBindCode(const DRVDEVMODE* record, int orientation, int binding, in
 
 }  // namespace
 
-extern "C" int WINAPI UI_setdefault(DRVDEVMODE* record, LPVOID ignored, HANDLE printer)
-{
+extern "C" int WINAPI UI_setdefault(DRVDEVMODE* record, LPVOID ignored, HANDLE printer) {
     if (!record) return 0;
     std::memset(record, 0, sizeof(DRVDEVMODE));
     if (CopyStoredRecord(record, printer)) return 1;
@@ -83,8 +77,7 @@ extern "C" int WINAPI UI_setdefault(DRVDEVMODE* record, LPVOID ignored, HANDLE p
     return 1;
 }
 
-extern "C" DRVDEVMODE* WINAPI UI_modify(DRVDEVMODE* dest, DRVDEVMODE* source, HANDLE printer)
-{
+extern "C" DRVDEVMODE* WINAPI UI_modify(DRVDEVMODE* dest, DRVDEVMODE* source, HANDLE printer) {
     // A destination that is not a record of the driver (as UI_setdefault
     // leaves it when memory is short) cannot be merged into.
     if (!DmIsDriverDevMode(dest)) return nullptr;
@@ -103,8 +96,7 @@ extern "C" DRVDEVMODE* WINAPI UI_modify(DRVDEVMODE* dest, DRVDEVMODE* source, HA
     return dest;
 }
 
-extern "C" DRVDEVMODE* WINAPI UI_check(DRVDEVMODE* record, HANDLE printer)
-{
+extern "C" DRVDEVMODE* WINAPI UI_check(DRVDEVMODE* record, HANDLE printer) {
     if (!record) return nullptr;
     CallContextScope scope;
     if (!scope.globals()) return nullptr;
@@ -112,25 +104,19 @@ extern "C" DRVDEVMODE* WINAPI UI_check(DRVDEVMODE* record, HANDLE printer)
     return record;
 }
 
-extern "C" DRVDEVMODE* WINAPI UI_execoverlay(DRVDEVMODE* record, LPVOID ignored)
-{
+extern "C" DRVDEVMODE* WINAPI UI_execoverlay(DRVDEVMODE* record, LPVOID ignored) {
     return record ? MarkOverlayDone(record) : nullptr;
 }
 
-extern "C" DRVDEVMODE* WINAPI UI_filter(DRVDEVMODE* record, int event)
-{
+extern "C" DRVDEVMODE* WINAPI UI_filter(DRVDEVMODE* record, int event) {
     if (!record) return nullptr;
     CallContextScope scope;
     if (!scope.globals()) return nullptr;
     return FilterOverlayOnce(record, event);
 }
 
-extern "C" int WINAPI UI_getpostermag(DRVDEVMODE* record)
-{
-    return DmComputePosterScale(record);
-}
+extern "C" int WINAPI UI_getpostermag(DRVDEVMODE* record) { return DmComputePosterScale(record); }
 
-extern "C" int WINAPI UI_getduplexbind(DRVDEVMODE* record, int orientation, int binding, int flag)
-{
+extern "C" int WINAPI UI_getduplexbind(DRVDEVMODE* record, int orientation, int binding, int flag) {
     return record ? GetDuplexBindCode(record, orientation, binding, flag) : 0;
 }
