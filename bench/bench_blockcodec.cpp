@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../tests/support/raster_rows.h"
+#include "raster_rows.h"
 #include "bench_loop.h"
 #include "blockcodec.h"
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "../tests/support/raster_rows.h"
+#include "raster_rows.h"
 #include "image.h"
 #include "winplat_test.h"
 

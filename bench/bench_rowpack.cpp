@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../tests/support/raster_rows.h"
+#include "raster_rows.h"
 #include "bench_loop.h"
 #include "rowpack.h"
 

@@ -9,8 +9,8 @@
 #include "dlapi.h"
 #include "prepare_root.h"
 #include "sample_page.h"
-#include "support/kesl_decoder.h"
-#include "support/kesl_store_model.h"
+#include "kesl_decoder.h"
+#include "kesl_store_model.h"
 #include "winplat_test.h"
 #include "winspool.h"
 

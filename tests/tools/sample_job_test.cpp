@@ -8,11 +8,11 @@
 #include "demo_font.h"
 #include "prepare_root.h"
 #include "sample_job.h"
-#include "support/kesl_decoder.h"
-#include "support/kesl_glyphs.h"
-#include "support/kesl_images.h"
-#include "support/kesl_raster.h"
-#include "support/kesl_store_model.h"
+#include "kesl_decoder.h"
+#include "kesl_glyphs.h"
+#include "kesl_images.h"
+#include "kesl_raster.h"
+#include "kesl_store_model.h"
 #include "support/temp_root.h"
 
 namespace {

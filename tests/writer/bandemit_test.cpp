@@ -8,7 +8,7 @@
 
 #include "list_fixture.h"
 #include "pagesetup.h"
-#include "support/rowpack_decode.h"
+#include "rowpack_decode.h"
 
 namespace {
 

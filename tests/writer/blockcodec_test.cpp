@@ -6,8 +6,8 @@
 
 #include "blockcodec.h"
 #include "blocktables.h"
-#include "support/blockcodec_decode.h"
-#include "support/raster_rows.h"
+#include "blockcodec_decode.h"
+#include "raster_rows.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/record_file.h"
+#include "record_file.h"
 #include "writer_fixture.h"
 
 namespace tqtest {

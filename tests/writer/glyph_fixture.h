@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "list_fixture.h"
-#include "support/kesl_glyphs.h"
+#include "kesl_glyphs.h"
 #include "text.h"
 
 namespace tqtest {

@@ -10,8 +10,8 @@
 #include "image.h"
 #include "platform/spool_fixture.h"
 #include "store.h"
-#include "support/kesl_images.h"
-#include "support/raster_rows.h"
+#include "kesl_images.h"
+#include "raster_rows.h"
 
 namespace tqtest {
 

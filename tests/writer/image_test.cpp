@@ -7,7 +7,7 @@
 #include "bandemit.h"
 #include "image_fixture.h"
 #include "writer_fixture.h"
-#include "support/blockcodec_decode.h"
+#include "blockcodec_decode.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "jpeg_bits.h"
 #include "jpeg_heap.h"
 #include "jpeg_fixture.h"
-#include "support/jpeg_segments.h"
+#include "jpeg_segments.h"
 
 namespace {
 

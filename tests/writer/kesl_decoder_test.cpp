@@ -2,7 +2,7 @@
 // hand-written streams.
 #include <gtest/gtest.h>
 
-#include "support/kesl_decoder.h"
+#include "kesl_decoder.h"
 
 namespace {
 

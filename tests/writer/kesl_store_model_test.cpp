@@ -2,8 +2,8 @@
 // rule it enforces.
 #include <gtest/gtest.h>
 
-#include "support/kesl_decoder.h"
-#include "support/kesl_store_model.h"
+#include "kesl_decoder.h"
+#include "kesl_store_model.h"
 
 namespace {
 

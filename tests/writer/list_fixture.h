@@ -10,8 +10,8 @@
 #include "bandemit.h"
 #include "platform/spool_fixture.h"
 #include "store.h"
-#include "support/kesl_decoder.h"
-#include "support/kesl_store_model.h"
+#include "kesl_decoder.h"
+#include "kesl_store_model.h"
 #include "writer.h"
 
 namespace tqtest {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "rowpack.h"
-#include "support/raster_rows.h"
-#include "support/rowpack_decode.h"
+#include "raster_rows.h"
+#include "rowpack_decode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "page_fixture.h"
 #include "spans.h"
-#include "support/kesl_raster.h"
+#include "kesl_raster.h"
 #include "writer_fixture.h"
 
 namespace tqtest {

@@ -8,7 +8,7 @@
 #include "clip.h"
 #include "page_fixture.h"
 #include "spans.h"
-#include "support/kesl_raster.h"
+#include "kesl_raster.h"
 #include "vector.h"
 
 namespace tqtest {

@@ -11,7 +11,7 @@
 
 #include "channel.h"
 #include "dlapi.h"
-#include "support/kesl_decoder.h"
+#include "kesl_decoder.h"
 #include "support/temp_root.h"
 #include "winplat_test.h"
 #include "winspool.h"

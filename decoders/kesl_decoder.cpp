@@ -1,4 +1,4 @@
-#include "support/kesl_decoder.h"
+#include "kesl_decoder.h"
 
 #include <algorithm>
 #include <cstdio>

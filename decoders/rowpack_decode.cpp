@@ -1,4 +1,4 @@
-#include "support/rowpack_decode.h"
+#include "rowpack_decode.h"
 
 namespace tqtest {
 

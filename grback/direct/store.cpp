@@ -49,11 +49,9 @@ const KeyRow kFontKeys[] = {{DL_KEY_FONTNODES, DL_POOLSLOTS}, {DL_KEY_FONTDATA, 
 const KeyRow kListKeys[] = {{DL_KEY_LISTNODES, DL_POOLSLOTS},
                             {DL_KEY_LISTDATA, DL_STOREBLOCKS},
                             {DL_KEY_IMAGEDATA, DL_STOREBLOCKS}};
-const KeyRow kGeneralKeys[] = {{DL_KEY_GENERAL, DL_POOLSLOTS}};
 
 bool RowsOf(int kind, const KeyRow** rows, int* n) {
     switch (kind) {
-    case DL_STORE_GENERAL: *rows = kGeneralKeys, *n = 1; return true;
     case DL_STORE_FONT: *rows = kFontKeys, *n = 2; return true;
     case DL_STORE_LIST: *rows = kListKeys, *n = 3; return true;
     default: return false;
@@ -89,7 +87,7 @@ int StoreOpen(DL_CHANNEL* ch, int kind) {
             return 1;
         }
     }
-    if (kind != DL_STORE_GENERAL) DropSpill(ch, kind);
+    DropSpill(ch, kind);
     return 0;
 }
 
@@ -98,7 +96,7 @@ void StoreClose(DL_CHANNEL* ch, int kind) {
     int n;
     if (!RowsOf(kind, &rows, &n)) return;
     for (int i = 0; i < n; i++) PoolRelease(ChannelKey(ch, rows[i].offset));
-    if (kind != DL_STORE_GENERAL) DropSpill(ch, kind);
+    DropSpill(ch, kind);
 }
 
 DL_CHUNK* StoreAppend(DL_CHANNEL* ch, const void* p, DWORD cb, DL_CHUNK* list, int kind) {

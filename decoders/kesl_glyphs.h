@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/kesl_decoder.h"
-#include "support/kesl_raster.h"
+#include "kesl_decoder.h"
+#include "kesl_raster.h"
 
 namespace kesl {
 

@@ -8,8 +8,6 @@
 
 #include <winspool.h>
 
-#include "store.h"
-
 namespace {
 
 const DWORD kBufferPair = 2 * DL_CMDBUFFER;
@@ -29,12 +27,14 @@ void FreeBuffers(DL_CHANNEL* ch) {
     ch->cbFill = 0;
 }
 
-void CloseSpool(DL_CHANNEL* ch) {
-    if (ch->hSpool == INVALID_HANDLE_VALUE) return;
-    FileClose(ch->hSpool);
-    ch->hSpool = INVALID_HANDLE_VALUE;
-    TempDelete(ch->szWorkDir, ch->szSpool);
+void CloseTemp(DL_CHANNEL* ch, HANDLE* ph, LPCWSTR name) {
+    if (*ph == INVALID_HANDLE_VALUE) return;
+    FileClose(*ph);
+    *ph = INVALID_HANDLE_VALUE;
+    TempDelete(ch->szWorkDir, name);
 }
+
+void CloseSpool(DL_CHANNEL* ch) { CloseTemp(ch, &ch->hSpool, ch->szSpool); }
 
 // One copy of the spool file to the printer, followed by the end-of-job byte.
 BOOL ReplayCopy(DL_CHANNEL* ch, HANDLE hPrinter) {
@@ -119,7 +119,8 @@ WORD ChannelInit(DL_CHANNEL* ch, DWORD dwJobId, LPCWSTR pwszWorkDir) {
     DWORD n = WideLength(pwszWorkDir);
     // The folder must leave room for a temporary name and ".tmp".
     if (n + DL_TEMPNAME - 1 + 4 >= MAX_PATH) return DLERR_PARAM;
-    if (StoreOpen(ch, 0) != 0) return DLERR_NOMEMORY;
+    if (!PoolRegister(ChannelKey(ch, DL_KEY_GENERAL), DL_POOLBLOCK, DL_POOLSLOTS))
+        return DLERR_NOMEMORY;
     ch->dwJobId = dwJobId;
     ch->hSpool = ch->hFontSpill = ch->hListSpill = INVALID_HANDLE_VALUE;
     TempName(ch->szFontSpill, "dsf", dwJobId);
@@ -132,12 +133,13 @@ WORD ChannelInit(DL_CHANNEL* ch, DWORD dwJobId, LPCWSTR pwszWorkDir) {
 
 void ChannelRelease(DL_CHANNEL* ch) {
     if (ch->pSelf != ch) return;
-    StoreClose(ch, 1);
-    StoreClose(ch, 2);
+    // Whatever the stores left: their spill files and pool keys.
+    CloseTemp(ch, &ch->hFontSpill, ch->szFontSpill);
+    CloseTemp(ch, &ch->hListSpill, ch->szListSpill);
     // An output left open is dropped without writing anything more.
     CloseSpool(ch);
     FreeBuffers(ch);
-    PoolRelease(ChannelKey(ch, DL_KEY_GENERAL));
+    for (int key = DL_KEY_GENERAL; key <= DL_KEY_LAST; key++) PoolRelease(ChannelKey(ch, key));
     ch->pSelf = nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "support/kesl_store_model.h"
+#include "kesl_store_model.h"
 
 #include <set>
 #include <vector>

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "support/kesl_decoder.h"
+#include "kesl_decoder.h"
 
 namespace kesl {
 

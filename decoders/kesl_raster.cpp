@@ -1,4 +1,4 @@
-#include "support/kesl_raster.h"
+#include "kesl_raster.h"
 
 namespace kesl {
 

@@ -1,7 +1,7 @@
-#include "support/kesl_images.h"
+#include "kesl_images.h"
 
-#include "support/blockcodec_decode.h"
-#include "support/rowpack_decode.h"
+#include "blockcodec_decode.h"
+#include "rowpack_decode.h"
 
 namespace kesl {
 

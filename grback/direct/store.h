@@ -6,7 +6,6 @@
 #include "channel.h"
 
 // Store kinds: 1 font store, 2 display list, 3 images, 4 brush patterns.
-#define DL_STORE_GENERAL 0
 #define DL_STORE_FONT 1
 #define DL_STORE_LIST 2
 #define DL_STORE_IMAGE 3
@@ -39,6 +38,8 @@ typedef struct DL_CHUNKWRITER {
 // The part of the requested size that the writer's own fields take.
 #define DL_CHUNKWRITER_HEAD 32
 
+// Registers the pool keys of kind 1 (font) or 2 (display list, images and
+// patterns): 0, or 1 when that fails.
 int StoreOpen(DL_CHANNEL* ch, int kind);
 void StoreClose(DL_CHANNEL* ch, int kind);
 DL_CHUNK* StoreAppend(DL_CHANNEL* ch, const void* p, DWORD cb, DL_CHUNK* list, int kind);

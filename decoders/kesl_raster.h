@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/kesl_decoder.h"
+#include "kesl_decoder.h"
 
 namespace kesl {
 

@@ -1,4 +1,4 @@
-#include "support/kesl_glyphs.h"
+#include "kesl_glyphs.h"
 
 namespace kesl {
 

@@ -1,4 +1,4 @@
-#include "support/record_file.h"
+#include "record_file.h"
 
 #include <cstring>
 

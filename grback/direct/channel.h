@@ -23,6 +23,7 @@
 #define DL_KEY_LISTNODES 3
 #define DL_KEY_LISTDATA 4
 #define DL_KEY_IMAGEDATA 6
+#define DL_KEY_LAST DL_KEY_IMAGEDATA
 
 // Stuffed stream bytes: 01 and 04 go out as 01 followed by the byte ^ 0x40.
 #define DL_STUFF 0x01

@@ -1,4 +1,4 @@
-#include "support/blockcodec_decode.h"
+#include "blockcodec_decode.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "support/jpeg_segments.h"
+#include "jpeg_segments.h"
 
 #include <map>
 
