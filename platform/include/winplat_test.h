@@ -41,6 +41,10 @@ WINPLAT_TESTAPI void FailFileOpAt(FileOp op, unsigned long nth);
 WINPLAT_TESTAPI void SetFileWriteBudget(size_t bytes);
 WINPLAT_TESTAPI size_t OpenFileHandles();
 
+// Live handles of one kind ("file", "printer", "registry key"), or of every
+// kind for NULL.
+WINPLAT_TESTAPI size_t LiveHandles(const char* kind);
+
 // DbgPrint and OutputDebugString output, as UTF-8 text.
 WINPLAT_TESTAPI std::vector<std::string> DebugOutput();
 WINPLAT_TESTAPI void ClearDebugOutput();

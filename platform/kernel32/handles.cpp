@@ -171,7 +171,7 @@ size_t CountHandlesNamed(const char* name) {
     std::lock_guard<std::mutex> guard(t.lock);
     size_t n = 0;
     for (const Slot& s : t.slots)
-        n += s.kind && !s.closed && name && std::strcmp(s.kind->name, name) == 0;
+        n += s.kind && !s.closed && (!name || std::strcmp(s.kind->name, name) == 0);
     return n;
 }
 

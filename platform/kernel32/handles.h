@@ -40,7 +40,8 @@ void* TakeHandle(HANDLE h, const HandleKind* kind);
 // HandleHold on it ends (the call then returns TRUE). FALSE with
 // ERROR_INVALID_HANDLE for an unknown handle or one of another kind.
 BOOL CloseHandleOf(HANDLE h, const HandleKind* kind);
-// Live handles of one kind, or of the kind with this name.
+// Live handles of one kind, or of the kind with this name (every kind for
+// nullptr).
 size_t CountHandles(const HandleKind* kind);
 size_t CountHandlesNamed(const char* name);
 
