@@ -13,14 +13,16 @@
 namespace winplat {
 
 // The folder that stands for the machine's drives (drive C: is its
-// sub-folder "c"). Defaults to $WINPLAT_ROOT. Setting it resets the state
+// sub-folder "c"). Defaults to $WINPLAT_ROOT; "" sets it back to that. With
+// neither, Root() is "", a message on stderr says so, and every call that
+// needs a path, the registry or a printer fails. Setting it resets the state
 // kept per root (registry, printers, open handles are left alone).
 WINPLAT_TESTAPI void SetRoot(const std::string& hostPath);
 WINPLAT_TESTAPI std::string Root();
 // Host path of a Windows path ("C:\\WINDOWS\\system32"), resolved without
 // regard to case; components that do not exist keep the given spelling.
 WINPLAT_TESTAPI std::string HostPath(const std::u16string& windowsPath);
-// Creates the standard folders of a fresh root.
+// Creates the standard folders of a fresh root; false without a root.
 WINPLAT_TESTAPI bool MakeRootFolders();
 
 // Heap faults: the nth allocation from now fails (1 = the next one), or
