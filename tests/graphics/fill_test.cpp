@@ -14,8 +14,8 @@ struct FillCase {
 };
 
 const FillCase kFillCases[] = {
-    {"rectangle on pixel edges", {{{2, 2}, {10, 2}, {10, 7}, {2, 7}}}},
-    {"rectangle on pixel centres", {{{2.5, 2.5}, {10.5, 2.5}, {10.5, 7.5}, {2.5, 7.5}}}},
+    {"rectangle on whole coordinates", {{{2, 2}, {10, 2}, {10, 7}, {2, 7}}}},
+    {"rectangle on half coordinates", {{{2.5, 2.5}, {10.5, 2.5}, {10.5, 7.5}, {2.5, 7.5}}}},
     {"triangle", {{{1.3, 0.7}, {30.2, 11.9}, {5.1, 27.4}}}},
     {"five-point star", {Star(20, 20, 18, 5)}},
     {"seven-point star", {Star(20, 20, 18.3, 7)}},
@@ -27,7 +27,7 @@ const FillCase kFillCases[] = {
      {{{3, 3}, {25, 3}, {25, 25}, {3, 25}}, {{15, 15}, {37, 15}, {37, 37}, {15, 37}}}},
     {"thin sliver", {{{0.1, 5.4}, {39.9, 5.6}, {39.9, 5.65}}}},
     {"bow tie", {{{4, 4}, {36, 36}, {36, 4}, {4, 36}}}},
-    {"edges through centres", {{{0.5, 0.5}, {20.5, 10.5}, {0.5, 20.5}, {10.5, 10.5}}}},
+    {"edges through centres", {{{0, 0}, {20, 10}, {0, 20}, {10, 10}}}},
 };
 
 class FillAgainstReference : public ::testing::TestWithParam<FillCase> {};

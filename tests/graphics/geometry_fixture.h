@@ -16,7 +16,8 @@ using winplat::geometry::Path;
 using winplat::geometry::Region;
 using winplat::geometry::Span;
 
-// Which pixels of a w x h grid at the origin are set.
+// Which pixels of a w x h grid at the origin are set; pixel (x, y) has its
+// centre at (x, y).
 struct Mask {
     LONG w, h;
     std::vector<uint8_t> on;
@@ -76,7 +77,7 @@ inline Mask ReferenceFill(const Path& path, FillMode mode, LONG w, LONG h) {
     const auto& pts = path.Points();
     for (LONG y = 0; y < h; ++y) {
         for (LONG x = 0; x < w; ++x) {
-            int64_t cx = 16 * x + 8, cy = 16 * y + 8;
+            int64_t cx = 16 * x, cy = 16 * y;
             int winding = 0, crossings = 0;
             for (const auto& f : path.Figures()) {
                 for (size_t i = 0; i < f.count; ++i) {

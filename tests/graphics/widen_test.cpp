@@ -31,7 +31,7 @@ template <typename F>
 void ExpectCovers(const Mask& m, F inside, const std::string& what) {
     for (LONG y = 0; y < kGrid; ++y) {
         for (LONG x = 0; x < kGrid; ++x) {
-            double d = inside(x + 0.5, y + 0.5);
+            double d = inside(x, y);
             if (std::fabs(d) < kMargin) continue;
             EXPECT_EQ(m.At(x, y), d > 0) << what << " at " << x << "," << y << "\n" << Picture(m);
             if (m.At(x, y) != (d > 0)) return;
@@ -88,14 +88,14 @@ TEST(WideLine, CoversThePixelsWithinHalfTheWidth) {
     }
 }
 
-// A corner of 60 degrees at (24.5, 10.5), the figure coming up from the
+// A corner of 60 degrees at (24, 10), the figure coming up from the
 // lower left and going down to the lower right; its outer side faces up.
 Path Corner() {
     Path p;
     double r = 30, a = M_PI / 6;
-    p.MoveTo(Fx(24.5 - r * std::sin(a), 10.5 + r * std::cos(a)));
-    p.LineTo(Fx(24.5, 10.5));
-    p.LineTo(Fx(24.5 + r * std::sin(a), 10.5 + r * std::cos(a)));
+    p.MoveTo(Fx(24 - r * std::sin(a), 10 + r * std::cos(a)));
+    p.LineTo(Fx(24, 10));
+    p.LineTo(Fx(24 + r * std::sin(a), 10 + r * std::cos(a)));
     return p;
 }
 
@@ -118,7 +118,7 @@ TEST(WideLine, JoinsAndTheMiterLimit) {
         pen.cap = Cap::Flat;
         Mask m = Stroke(Corner(), pen);
         for (LONG y = 0; y <= 10; ++y) {
-            double above = 10.5 - (y + 0.5);
+            double above = 10.0 - y;
             if (std::fabs(above - c.reach) < kMargin) continue;
             EXPECT_EQ(m.At(24, y), above < c.reach)
                 << "join " << int(c.join) << " limit " << c.limit << " row " << y << "\n"

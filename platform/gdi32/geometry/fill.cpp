@@ -23,10 +23,10 @@ struct Edge {
     int64_t firstRow, lastRow;  // rows whose centre line it crosses
 };
 
-// Rows r with y0 <= 16r + 8 < y1.
+// Rows r with y0 <= 16r < y1.
 void SetRows(Edge& e) {
-    e.firstRow = CeilDiv(Wide(e.y0) - kFixHalf, kFixOne);
-    e.lastRow = CeilDiv(Wide(e.y1) - kFixHalf, kFixOne) - 1;
+    e.firstRow = CeilDiv(e.y0, kFixOne);
+    e.lastRow = CeilDiv(e.y1, kFixOne) - 1;
 }
 
 void AddEdge(std::vector<Edge>& edges, POINTFIX a, POINTFIX b) {
@@ -55,11 +55,11 @@ struct Crossing {
 };
 
 // The first pixel of the row whose centre lies at or right of the edge:
-// the least x with crossing <= 16x + 8.
+// the least x with crossing <= 16x.
 int64_t CrossingPixel(const Edge& e, int64_t row) {
     Wide dy = e.y1 - e.y0;
-    Wide yc = Wide(row) * kFixOne + kFixHalf;
-    Wide n = (Wide(e.x0) - kFixHalf) * dy + (yc - e.y0) * (e.x1 - e.x0);
+    Wide yc = Wide(row) * kFixOne;
+    Wide n = Wide(e.x0) * dy + (yc - e.y0) * (e.x1 - e.x0);
     return CeilDiv(n, dy * kFixOne);
 }
 

@@ -1,7 +1,6 @@
-// Device coordinates in 28.4 fixed point: 16 units to the pixel. Pixel (x, y)
-// covers [16x, 16x + 16) x [16y, 16y + 16) in these units, so a point maps
-// to its pixel by an arithmetic shift right by 4; the pixel's centre is
-// (16x + 8, 16y + 8).
+// Device coordinates in 28.4 fixed point: 16 units to the pixel. Whole
+// device coordinates are pixel centres: pixel (x, y) has its centre at
+// (16x, 16y) and covers [16x - 8, 16x + 8) x [16y - 8, 16y + 8).
 #pragma once
 
 #include "windows.h"
@@ -21,11 +20,11 @@ typedef struct _RECTFX {
 namespace winplat::geometry {
 
 constexpr LONG kFixOne = 16;
-constexpr LONG kFixHalf = 8;
 
-// The pixel holding a fixed-point coordinate.
-inline LONG PixelOf(FIX v) { return v >> 4; }
-// A whole device coordinate in fixed point (the pixel's top-left corner).
+// The pixel holding a fixed-point coordinate (a point on the border of two
+// goes to the right or lower one).
+inline LONG PixelOf(FIX v) { return static_cast<LONG>((int64_t(v) + 8) >> 4); }
+// A whole device coordinate (a pixel's centre) in fixed point.
 inline FIX FixOf(LONG v) { return static_cast<FIX>(static_cast<ULONG>(v) << 4); }
 
 inline bool SamePoint(const POINTFIX& a, const POINTFIX& b) { return a.x == b.x && a.y == b.y; }
