@@ -283,7 +283,8 @@ TEST(WideLine, BadPensAreRefused) {
     struct {
         double width;
         std::vector<double> style;
-    } bad[] = {{0, {}}, {-2, {}}, {nan, {}}, {2, {3, -1}}, {2, {0, 0}}, {2, {nan, 2}}};
+    } bad[] = {{0, {}},     {-2, {}},      {nan, {}},        {2, {3, -1}},
+               {2, {0, 0}}, {2, {nan, 2}}, {2, {1e-6, 1e-6}}};
     for (const auto& b : bad) {
         GeometricPen pen;
         pen.width = b.width;

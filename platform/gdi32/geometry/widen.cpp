@@ -176,6 +176,22 @@ void Stroker::Figure(std::vector<P> pts, bool closed) {
     Dashes(pts);
 }
 
+// More dashes than this is a style too fine for its path.
+constexpr double kMaxDashes = 1 << 20;
+
+double DashCount(const Path& flat, const std::vector<double>& style, double sum) {
+    double length = 0;
+    const std::vector<POINTFIX>& pts = flat.Points();
+    for (const Figure& f : flat.Figures()) {
+        for (size_t i = 0; i < f.count; ++i) {
+            POINTFIX a = pts[f.first + i], b = pts[f.first + (i + 1) % f.count];
+            if (i + 1 < f.count || f.closed)
+                length += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+        }
+    }
+    return length / kFixOne / sum * double(style.size()) + double(flat.Figures().size());
+}
+
 }  // namespace
 
 bool WidenPath(const Path& path, const GeometricPen& pen, Path& out) {
@@ -187,6 +203,7 @@ bool WidenPath(const Path& path, const GeometricPen& pen, Path& out) {
     }
     if (!pen.style.empty() && !(sum > 0)) return false;
     Path flat = path.HasBeziers() ? path.Flattened() : path;
+    if (!pen.style.empty() && DashCount(flat, pen.style, sum) > kMaxDashes) return false;
     Path pieces;
     Stroker stroker(pen, pieces);
     for (const Figure& f : flat.Figures()) {

@@ -34,8 +34,8 @@ struct GeometricPen {
 // disc, square: half a width beyond the end, flat: none). A closed solid
 // figure has a join where it closes and no caps; a figure of one point
 // gets a round or square dot. FALSE, leaving out unchanged, when the pen
-// has no positive width, or a style with a negative length or no length
-// at all.
+// has no positive width, or a style with a negative length, no length at
+// all, or dashes so short that the path would need over a million.
 bool WidenPath(const Path& path, const GeometricPen& pen, Path& out);
 
 }  // namespace winplat::geometry
