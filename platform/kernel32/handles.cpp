@@ -14,6 +14,7 @@ constexpr uintptr_t kSlotMask = 0x3FFF;
 constexpr uintptr_t kReuseShift = 16;
 constexpr uintptr_t kReuseMask = 0x7FFF;  // keeps values within 31 bits
 constexpr uint32_t kNoSlot = 0;
+static_assert(kSlotMask == kMaxHandles, "every slot number fits in bits 2-15");
 // Freed slots wait until this many are queued before one is reused, so that
 // a stale handle meets its slot again only after many closes.
 constexpr size_t kReuseDelay = 256;
