@@ -153,17 +153,21 @@ WINBASEAPI BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, 
 }
 
 WINBASEAPI LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
-    if (!lpMsg || !lpMsg->hwnd) return 0;
-    Window* w = Check(lpMsg->hwnd);
-    if (!w) return 0;
+    if (!lpMsg) return 0;
+    Window* w = lpMsg->hwnd ? Check(lpMsg->hwnd) : nullptr;
+    if (lpMsg->hwnd && !w) return 0;
     if (lpMsg->message == WM_TIMER && lpMsg->lParam &&
         IsTimerProc(lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam)) {
+        auto proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
+        if (!w) {
+            proc(nullptr, WM_TIMER, lpMsg->wParam, GetTickCount());
+            return 0;
+        }
         Hold hold(w);
-        reinterpret_cast<TIMERPROC>(lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam,
-                                                   GetTickCount());
+        proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
         return 0;
     }
-    return Deliver(w, lpMsg->message, lpMsg->wParam, lpMsg->lParam, true);
+    return w ? Deliver(w, lpMsg->message, lpMsg->wParam, lpMsg->lParam, true) : 0;
 }
 
 WINBASEAPI BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
