@@ -6,11 +6,6 @@
 namespace winplat::user {
 namespace {
 
-BOOL RefuseClose(void*) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-}
-
 const HandleKind kWindowKind{"window", RefuseClose};
 
 // A handle from the process table whose low 16 bits no live window shares

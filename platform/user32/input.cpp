@@ -154,11 +154,6 @@ void ClipPoint(const State& s, POINT* pt) {
     pt->y = std::clamp<LONG>(pt->y, r.top, std::max(r.top, r.bottom - 1));
 }
 
-BOOL RefuseClose(void*) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-}
-
 const HandleKind kCursorKind{"cursor", RefuseClose};
 
 const WORD kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32640, 32641, 32642,

@@ -4,11 +4,6 @@
 namespace winplat::user {
 namespace {
 
-BOOL RefuseClose(void*) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-}
-
 const HandleKind kDesktopKind{"desktop", RefuseClose};
 
 // The classic colour scheme.
@@ -41,6 +36,12 @@ const Metric kMetrics[] = {
 };
 
 }  // namespace
+
+// Window and cursor handles are not closed with CloseHandle.
+BOOL RefuseClose(void*) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
 
 Hold::~Hold() {
     if (--w_->busy == 0 && w_->dead) delete w_;

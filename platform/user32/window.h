@@ -145,6 +145,7 @@ struct State {
 };
 
 State& S();
+BOOL RefuseClose(void* object);
 void ResetSettings(State& s);
 
 // The window of a handle: the full value, or its low 16 bits alone.
