@@ -80,7 +80,7 @@ bool PutChunk(FILE* f, const char* type, const BYTE* data, size_t n) {
     BYTE head[8] = {BYTE(n >> 24), BYTE(n >> 16), BYTE(n >> 8),  BYTE(n),
                     BYTE(type[0]), BYTE(type[1]), BYTE(type[2]), BYTE(type[3])};
     uLong crc = crc32(0, head + 4, 4);
-    crc = crc32(crc, data, static_cast<uInt>(n));
+    if (n) crc = crc32(crc, data, static_cast<uInt>(n));
     BYTE tail[4] = {BYTE(crc >> 24), BYTE(crc >> 16), BYTE(crc >> 8), BYTE(crc)};
     return Put(f, head, 8) && (!n || Put(f, data, n)) && Put(f, tail, 4);
 }
