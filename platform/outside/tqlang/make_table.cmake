@@ -10,7 +10,12 @@
 # A number already given (a name shadows a visible text of the same number
 # in the library of code 0) is not given again.
 cmake_minimum_required(VERSION 3.25)
-file(STRINGS ${TEXTS} rows ENCODING UTF-8)
+# Backslashes and semicolons are kept out of the way of CMake's lists while
+# the file is split into rows.
+file(READ ${TEXTS} all)
+string(REPLACE "\\" "<bs>" all "${all}")
+string(REPLACE ";" "<sc>" all "${all}")
+string(REPLACE "\n" ";" rows "${all}")
 set(body "")
 set(seen "")
 set(lineNo 0)
@@ -25,11 +30,13 @@ foreach(row IN LISTS rows)
   set(number ${CMAKE_MATCH_1})
   set(kind ${CMAKE_MATCH_2})
   set(words "${CMAKE_MATCH_3}")
+  string(REPLACE "<bs>" "\\" words "${words}")
+  string(REPLACE "<sc>" ";" words "${words}")
   set(ids "")
   if(kind STREQUAL "text")
     math(EXPR id "${number} | ${CODE}")
     list(APPEND ids ${id})
-    set(words "${MARK}${words}")
+    set(words "${MARK} ${words}")
   else()
     list(APPEND ids ${number})
     if(kind STREQUAL "shared")
