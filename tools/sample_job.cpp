@@ -39,7 +39,7 @@ DL_PAGEINFO Page(WORD paper, WORD cxPaper, WORD cyPaper, SHORT angle) {
 }
 
 const DLFUNCTIONS* EnableWriter(HMODULE module) {
-    auto enable = reinterpret_cast<PFN_EnableModule>(
+    auto enable = reinterpret_cast<PFN_ENABLEMODULE>(
         reinterpret_cast<void*>(GetProcAddress(module, "EnableModule")));
     DWORD count = 0;
     PVOID table = nullptr;

@@ -12,7 +12,7 @@ namespace {
 using tqtest::WriterTest;
 
 TEST_F(WriterTest, EnableModuleChecksTheLevelOnly) {
-    auto enable = reinterpret_cast<PFN_EnableModule>(dlsym(module_, "EnableModule"));
+    auto enable = reinterpret_cast<PFN_ENABLEMODULE>(dlsym(module_, "EnableModule"));
     struct Case {
         DWORD version;
         BOOL ok;
@@ -29,7 +29,7 @@ TEST_F(WriterTest, EnableModuleChecksTheLevelOnly) {
         EXPECT_EQ(count, c.ok ? 30u : 0xdeadbeefu);
         EXPECT_EQ(table, c.ok ? static_cast<PVOID>(const_cast<DLFUNCTIONS*>(dl_)) : &count);
     }
-    auto disable = reinterpret_cast<PFN_DisableModule>(dlsym(module_, "DisableModule"));
+    auto disable = reinterpret_cast<PFN_DISABLEMODULE>(dlsym(module_, "DisableModule"));
     ASSERT_NE(disable, nullptr);
     disable();
 }
@@ -130,7 +130,7 @@ TEST_F(WriterTest, LoadsFromTheDriverFolder) {
                                root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/tqemit.dll"));
     HMODULE h = LoadLibraryW(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqemit.dll");
     ASSERT_NE(h, nullptr) << GetLastError();
-    auto enable = reinterpret_cast<PFN_EnableModule>(
+    auto enable = reinterpret_cast<PFN_ENABLEMODULE>(
         reinterpret_cast<void*>(GetProcAddress(h, "EnableModule")));
     ASSERT_NE(enable, nullptr);
     DWORD count = 0;

@@ -50,7 +50,7 @@ protected:
         ASSERT_NE(StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&doc)), 0u);
         module_ = dlopen(TQ_MODULE_DIR "/tqemit.dll", RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(module_, nullptr) << dlerror();
-        auto enable = reinterpret_cast<PFN_EnableModule>(dlsym(module_, "EnableModule"));
+        auto enable = reinterpret_cast<PFN_ENABLEMODULE>(dlsym(module_, "EnableModule"));
         ASSERT_NE(enable, nullptr);
         DWORD count = 0;
         PVOID table = nullptr;
