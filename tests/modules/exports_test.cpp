@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@ struct Module {
     std::string file;     // the built module
     std::string exports;  // its export list
 };
+
+void PrintTo(const Module& m, std::ostream* os) { *os << m.file; }
 
 std::vector<Module> BuiltModules() {
     std::vector<Module> modules;
