@@ -44,7 +44,7 @@ protected:
         winplat::FailWritePrinterAt(0);
     }
 
-    // A job with one page set up as the spec says.
+    // A job with one page of the given size, bands and store limits.
     void Begin(const PageSpec& spec = PageSpec{}) {
         DWORD limits[5] = {spec.fontBudget, spec.objectLimit, spec.patternLimit, 1u << 20, 0};
         DL_INITINFO init = {0, 5, limits, h_, 0x31, nullptr, nullptr};
