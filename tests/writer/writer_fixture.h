@@ -15,6 +15,7 @@
 #include "support/temp_root.h"
 #include "winplat_test.h"
 #include "winspool.h"
+#include "writer_records.h"
 
 namespace tqtest {
 
@@ -32,18 +33,6 @@ inline HMODULE LoadWriterModule() {
     return ec ? nullptr : LoadLibraryW(kWriterModulePath);
 }
 
-// The table of the module's EnableModule at the graphics driver's version;
-// NULL when the module lacks it or refuses.
-inline const DLFUNCTIONS* EnableWriter(HMODULE module) {
-    auto enable = reinterpret_cast<PFN_ENABLEMODULE>(
-        reinterpret_cast<void*>(GetProcAddress(module, "EnableModule")));
-    DWORD count = 0;
-    PVOID table = nullptr;
-    if (!enable || !enable(EM_VERSION_DRAW, &count, &table) || count != DL_FUNCTION_COUNT)
-        return nullptr;
-    return static_cast<const DLFUNCTIONS*>(table);
-}
-
 // The writer module every test of the process drives: loaded by the first
 // test that asks, from its root, and kept until the process ends.
 struct WriterModule {
@@ -54,7 +43,7 @@ inline const WriterModule& ProcessWriter() {
     static const WriterModule loaded = [] {
         WriterModule m;
         m.module = LoadWriterModule();
-        if (m.module) m.table = EnableWriter(m.module);
+        if (m.module) m.table = tqtools::EnableWriter(m.module);
         return m;
     }();
     return loaded;
@@ -62,21 +51,7 @@ inline const WriterModule& ProcessWriter() {
 
 // A4 at 600 dpi, portrait, in colour, with bands of the given height.
 inline DL_PAGEINFO A4Page(WORD cyBand) {
-    DL_PAGEINFO p{};
-    p.cxPage = 4760;
-    p.cyPage = 6814;
-    p.cxPaper = 4960;
-    p.cyPaper = 7014;
-    p.cyBand = cyBand;
-    p.fwOrient = 1;
-    p.wPaper = 9;
-    p.wMedia = 1;
-    p.wDpi = 600;
-    p.wFeed = 1;
-    p.wColor = 2;
-    p.wBits = 8;
-    p.wSource = 7;
-    return p;
+    return tqtools::ColourPageRecord(9, 4960, 7014, 4760, 6814, cyBand);
 }
 
 class WriterTest : public RootTest {
