@@ -148,7 +148,7 @@ WORD ColumnRow(DL_SPANRUN* run, DL_PAGELIST* pl, SHORT row) {
 
 WORD ColumnLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_SPAN* spans) {
     DL_COLUMNBUF* b = run->pColumns;
-    bool r1 = pl->wRotation == 1;
+    bool r1 = run->wRotation == 1;
     SHORT col = SpanShort(r1 ? y : LONG{pl->cyPage} - 1 - y);
     LONG w1 = LONG{pl->cxPage} - 1, n = count - 1;
     if (!InOrder(b, col, r1) || (n <= DL_MAXCOLUMNRUNS && DL_MAXCOLUMNRUNS - b->cRuns < n) ||
@@ -178,7 +178,7 @@ WORD ColumnLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_S
 WORD ColumnConvert(DL_SPANRUN* run, DL_PAGELIST* pl) {
     DL_COLUMNBUF* b = run->pColumns;
     if (!b->cColumns) return 0;
-    LONG n = EventsBuild(b, pl->wRotation == 1);
+    LONG n = EventsBuild(b, run->wRotation == 1);
     run->fNode = 0;
     WORD st = 0;
     for (LONG e = 0; e < n && !st;) {

@@ -98,8 +98,9 @@ typedef struct DL_COLUMNBUF {
 } DL_COLUMNBUF;
 
 typedef struct DL_SPANRUN {
-    WORD fNode;    // a node is started
-    SHORT cLines;  // lines given to the current node
+    WORD wRotation;  // the writer's code when the run began
+    WORD fNode;      // a node is started
+    SHORT cLines;    // lines given to the current node
     SHORT sFirstRow;
     SHORT sRow;
     SHORT sBandTop;
