@@ -399,6 +399,61 @@ protected:
     }
 };
 
+// A flush while the page holds text keeps what that text draws with until
+// the page ends: lookups find nothing, a glyph declared afresh under the same
+// key draws the later text, and both strings print with their own glyphs.
+TEST_F(TextModuleTest, FlushWhileThePageHoldsTextKeepsItsFontsUntilPageEnd) {
+    DLCONTEXT* ctx = Init();
+    ASSERT_NE(ctx, nullptr);
+    DL_JOBINFO job = Job();
+    ASSERT_EQ(dl_->pfnDlJobStart(ctx, &job), 0);
+    DL_PAGEINFO page = Small();
+    ASSERT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
+    DL_FONTINFO f = GlyphWriterTest::Font(DLFONT_DOWNLOAD);
+    DL_ATTR attr = {13, 1, 0, 0xFFFFFF, 0};
+    const WORD codes[] = {1};
+    auto draw = [&](const Bitmap& bm, LONG y) {
+        DL_GLYPHINFO g = GlyphWriterTest::Glyph(f, 1, &bm);
+        ASSERT_EQ(dl_->pfnDlFontCache(ctx, &g), 0);
+        RECTL box = {100, y - 20, 160, y + 10};
+        ASSERT_EQ(dl_->pfnDlStringOut(ctx, 100, y, &box, nullptr, codes, 1, &f, &attr), 0);
+    };
+    draw(kA, 200);
+    EXPECT_EQ(dl_->pfnDlFontFlush(ctx), 0);
+    DL_GLYPHINFO query = GlyphWriterTest::Glyph(f, 1, &kA);
+    EXPECT_EQ(dl_->pfnDlFontQuery(ctx, &query), 0);
+    draw(kB, 300);
+    ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
+    // The next page draws with the glyph declared after the flush.
+    ASSERT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
+    RECTL box = {100, 80, 160, 110};
+    ASSERT_EQ(dl_->pfnDlStringOut(ctx, 100, 100, &box, nullptr, codes, 1, &f, &attr), 0);
+    ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
+    ASSERT_EQ(dl_->pfnDlJobEnd(ctx, nullptr), 0);
+    dl_->pfnDlTerminate(ctx);
+    std::vector<kesl::FramedJob> jobs = PrintedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].pages.size(), 2u);
+    kesl::StoreReport stores = kesl::CheckStores(jobs[0], kesl::StoreLimits{limits_[0]});
+    EXPECT_TRUE(stores.ok()) << stores.error;
+    kesl::TextModel model(600, 400);
+    auto expect = [](const std::vector<std::pair<const Bitmap*, POINT>>& glyphs) {
+        kesl::Coverage cov(600, 400);
+        for (const auto& [bm, at] : glyphs)
+            for (int r = 0; r < bm->cy; r++)
+                for (int c = 0; c < bm->cx; c++)
+                    if (bm->At(c, r)) cov.Draw(kesl::Span{int(at.x) + c, int(at.y) + r, 1});
+        return cov;
+    };
+    kesl::TextPage first = model.Draw(jobs[0].pages[0]);
+    ASSERT_TRUE(first.ok()) << first.error;
+    EXPECT_TRUE(
+        kesl::SameCoverage(first.cov, expect({{&kA, {102, 206}}, {&kB, {102, 306}}}), 600, 400));
+    kesl::TextPage second = model.Draw(jobs[0].pages[1]);
+    ASSERT_TRUE(second.ok()) << second.error;
+    EXPECT_TRUE(kesl::SameCoverage(second.cov, expect({{&kB, {102, 106}}}), 600, 400));
+}
+
 // Thirty glyphs of 44 bytes behind a font header of 4,116 under a budget of
 // 5,000 do not fit even an empty font store: the string is drawn as regions
 // and the printer's font store never passes the budget, while a string of
