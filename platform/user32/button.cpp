@@ -131,10 +131,12 @@ LRESULT Mouse(Window* w, ButtonState* b, UINT msg, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        SetFocus(w->handle);
-        if (w->dead) return 0;
+        // Captured first, so that a radio button taking the focus by the
+        // mouse is not chosen twice.
         SetCapture(w->handle);
         b->tracking = true;
+        SetFocus(w->handle);
+        if (w->dead) return 0;
         SetPushed(w, b, true);
         return 0;
     case WM_MOUSEMOVE:
