@@ -72,9 +72,7 @@ void UncheckGroup(Window* w) {
 void Clicked(Window* w, ButtonState* b) {
     switch (TypeOf(w)) {
     case BS_AUTOCHECKBOX: SendMessageW(w->handle, BM_SETCHECK, !b->check, 0); break;
-    case BS_AUTO3STATE:
-        SendMessageW(w->handle, BM_SETCHECK, (b->check + 1) % 3, 0);
-        break;
+    case BS_AUTO3STATE: SendMessageW(w->handle, BM_SETCHECK, (b->check + 1) % 3, 0); break;
     case BS_AUTORADIOBUTTON:
         SendMessageW(w->handle, BM_SETCHECK, BST_CHECKED, 0);
         if (w->parent && !w->dead) UncheckGroup(w);
@@ -96,10 +94,13 @@ void Paint(Window* w, ButtonState* b) {
         if (TypeOf(w) == BS_OWNERDRAW) {
             UINT state = (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) |
                          ((w->style & WS_DISABLED) ? ODS_DISABLED : 0);
-            DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(w->id), 0,        ODA_DRAWENTIRE,
-                               state,      w->handle,               dc,       ClientSize(w),
+            DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(w->id),
+                               0,          ODA_DRAWENTIRE,
+                               state,      w->handle,
+                               dc,         ClientSize(w),
                                0};
-            Send(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&dis));
+            Send(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id),
+                 reinterpret_cast<LPARAM>(&dis));
         } else {
             UINT msg = IsPushButton(w) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
             Send(w->parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w->handle));
@@ -169,8 +170,7 @@ LRESULT State(Window* w, ButtonState* b, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case BM_GETCHECK: return Checkable(TypeOf(w)) ? b->check : 0;
     case BM_SETCHECK: SetCheck(w, b, wp); return 0;
-    case BM_GETSTATE:
-        return b->check | (b->pushed ? BST_PUSHED : 0) | (b->focused ? BST_FOCUS : 0);
+    case BM_GETSTATE: return b->check | (b->pushed ? BST_PUSHED : 0) | (b->focused ? BST_FOCUS : 0);
     case BM_SETSTATE: SetPushed(w, b, wp != 0); return 0;
     case BM_SETSTYLE:
         w->style = (w->style & 0xFFFF0000u) | (static_cast<DWORD>(wp) & 0xFFFFu);

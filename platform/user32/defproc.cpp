@@ -119,7 +119,8 @@ LRESULT Default(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_NCLBUTTONDOWN:
-        if (wp == HTHSCROLL || wp == HTVSCROLL) WindowBarPress(w, static_cast<int>(wp), PointOf(lp));
+        if (wp == HTHSCROLL || wp == HTVSCROLL)
+            WindowBarPress(w, static_cast<int>(wp), PointOf(lp));
         return 0;
     case WM_CLOSE: DestroyWindow(w->handle); return 0;
     case WM_CANCELMODE:

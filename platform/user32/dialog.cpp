@@ -7,8 +7,8 @@ namespace {
 
 // The predefined classes that templates name by ordinal 0x80 to 0x85.
 LPCWSTR ClassOf(const SzOrOrd& c) {
-    static const char16_t* const kNames[] = {u"Button",    u"Edit",     u"Static",
-                                             u"ListBox",   u"ScrollBar", u"ComboBox"};
+    static const char16_t* const kNames[] = {u"Button",  u"Edit",      u"Static",
+                                             u"ListBox", u"ScrollBar", u"ComboBox"};
     if (!c.isOrdinal) return c.text.c_str();
     if (c.ordinal >= 0x80 && c.ordinal <= 0x85) return kNames[c.ordinal - 0x80];
     return MAKEINTATOM(c.ordinal);
@@ -35,11 +35,11 @@ bool CreateControls(Window* dlg, const DialogTemplate& t, HINSTANCE inst) {
         WCHAR ordinal[3] = {0xFFFF, it.title.ordinal, 0};
         LPCWSTR title = it.title.isOrdinal ? ordinal : it.title.text.c_str();
         RECT r = MapUnits(d->units, it.x, it.y, it.cx, it.cy);
-        HWND c = CreateWindowExW(it.exStyle | WS_EX_NOPARENTNOTIFY, ClassOf(it.cls), title,
-                                 it.style | WS_CHILD, r.left, r.top, r.right - r.left,
-                                 r.bottom - r.top, dlg->handle,
-                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), inst,
-                                 const_cast<BYTE*>(it.data));
+        HWND c =
+            CreateWindowExW(it.exStyle | WS_EX_NOPARENTNOTIFY, ClassOf(it.cls), title,
+                            it.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                            dlg->handle, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)),
+                            inst, const_cast<BYTE*>(it.data));
         if (dlg->dead) return false;
         if (!c) {
             if (t.style & DS_NOFAILCREATE) continue;
@@ -90,8 +90,8 @@ Window* MakeDialogWindow(HINSTANCE inst, const DialogTemplate& t, HWND parent, D
     // The dialog class goes by its name; its atom is the register's own.
     LPCWSTR cls = t.cls.isOrdinal || !t.cls.text.empty() ? ClassOf(t.cls) : u"#32770";
     if (t.cls.isOrdinal && t.cls.ordinal == 0x8002) cls = u"#32770";
-    HWND h = CreateWindowExW(exStyle, cls, t.title.c_str(), style, r.left, r.top,
-                             r.right - r.left, r.bottom - r.top, parent, nullptr, inst, nullptr);
+    HWND h = CreateWindowExW(exStyle, cls, t.title.c_str(), style, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, parent, nullptr, inst, nullptr);
     Window* w = h ? Find(h) : nullptr;
     if (!w) return nullptr;
     if (w->extra.size() < DLGWINDOWEXTRA) {
@@ -148,8 +148,8 @@ HWND CreateFromTemplate(HINSTANCE inst, const DLGTEMPLATE* tpl, HWND parent, DLG
     HWND first = GetNextDlgTabItem(w->handle, nullptr, FALSE);
     LRESULT focus = Send(w, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (w->dead) return nullptr;
-    if (focus && first && IsWindow(first)) SendMessageW(w->handle, WM_NEXTDLGCTL,
-                                                        reinterpret_cast<WPARAM>(first), TRUE);
+    if (focus && first && IsWindow(first))
+        SendMessageW(w->handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
     if (!w->dead && (t.style & WS_VISIBLE) && !d->ended) ShowWindow(w->handle, SW_SHOWNORMAL);
     return w->dead ? nullptr : w->handle;
 }
@@ -187,12 +187,11 @@ WINBASEAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEM
 
 // 0 for an invalid owner, -1 when the dialog cannot be made.
 WINBASEAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance,
-                                                  LPCDLGTEMPLATEW hDialogTemplate,
-                                                  HWND hWndParent, DLGPROC lpDialogFunc,
-                                                  LPARAM dwInitParam) {
+                                                  LPCDLGTEMPLATEW hDialogTemplate, HWND hWndParent,
+                                                  DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     if (hWndParent && !Check(hWndParent)) return 0;
-    HWND h = CreateFromTemplate(hInstance, hDialogTemplate, hWndParent, lpDialogFunc,
-                                dwInitParam, TemplateKey{hInstance, 0, {}}, true);
+    HWND h = CreateFromTemplate(hInstance, hDialogTemplate, hWndParent, lpDialogFunc, dwInitParam,
+                                TemplateKey{hInstance, 0, {}}, true);
     if (!h) return -1;
     return RunModal(h, GetWindow(h, GW_OWNER), IDCANCEL);
 }

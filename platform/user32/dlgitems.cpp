@@ -26,8 +26,7 @@ WINBASEAPI BOOL WINAPI SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpStri
 
 // Leading blanks, an optional minus sign when signed, then digits only; a
 // value out of range is not translated.
-WINBASEAPI UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated,
-                                     BOOL bSigned) {
+WINBASEAPI UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL bSigned) {
     if (lpTranslated) *lpTranslated = FALSE;
     WCHAR buf[64];
     HWND item = GetDlgItem(hDlg, nIDDlgItem);
@@ -50,7 +49,8 @@ WINBASEAPI UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslat
 }
 
 WINBASEAPI BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned) {
-    std::string digits = bSigned ? std::to_string(static_cast<int>(uValue)) : std::to_string(uValue);
+    std::string digits =
+        bSigned ? std::to_string(static_cast<int>(uValue)) : std::to_string(uValue);
     std::u16string text(digits.begin(), digits.end());
     return SetDlgItemTextW(hDlg, nIDDlgItem, text.c_str());
 }
@@ -82,8 +82,7 @@ WINBASEAPI BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLa
     for (Window* c : kids.list()) {
         int id = static_cast<int>(c->id);
         if (c->dead || id < nIDFirstButton || id > nIDLastButton) continue;
-        SendMessageW(c->handle, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED,
-                     0);
+        SendMessageW(c->handle, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     return TRUE;
 }

@@ -43,8 +43,8 @@ LRESULT DlgCode(HWND focus, MSG* msg) {
 // Enter: the focused push button, else the default one (IDOK without one).
 void PressDefault(HWND dlg, HWND focus) {
     int id = IDOK;
-    if (focus && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
-                  (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+    if (focus &&
+        (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
         id = GetDlgCtrlID(focus);
     } else {
         LRESULT def = SendMessageW(dlg, DM_GETDEFID, 0, 0);
@@ -74,8 +74,8 @@ bool DialogKey(HWND dlg, MSG* msg) {
         return true;
     default:
         if (!Arrow(msg->wParam) || (code & DLGC_WANTARROWS)) return false;
-        if (HWND next = GetNextDlgGroupItem(dlg, focus, msg->wParam == VK_LEFT ||
-                                                            msg->wParam == VK_UP))
+        if (HWND next =
+                GetNextDlgGroupItem(dlg, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP))
             SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
         return true;
     }

@@ -174,7 +174,10 @@ LRESULT DlgCode(const Window* w, LPARAM lp) {
 LRESULT Messages(Window* w, EditState* e, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case EM_GETSEL: return GetSel(e, wp, lp);
-    case EM_SETSEL: SetSel(e, wp, lp); Redraw(w); return 0;
+    case EM_SETSEL:
+        SetSel(e, wp, lp);
+        Redraw(w);
+        return 0;
     case EM_LIMITTEXT: e->limit = wp ? std::min<size_t>(wp, kNoLimit) : kNoLimit; return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(e->limit);
     case EM_SETREADONLY:
@@ -209,8 +212,14 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetFocus(hwnd);
         MoveCaret(e, e->text.size(), false);
         return 0;
-    case WM_SETFOCUS: Redraw(w); NotifyParent(w, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: Redraw(w); NotifyParent(w, EN_KILLFOCUS); return 0;
+    case WM_SETFOCUS:
+        Redraw(w);
+        NotifyParent(w, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        Redraw(w);
+        NotifyParent(w, EN_KILLFOCUS);
+        return 0;
     case WM_SETFONT:
         e->font = reinterpret_cast<HFONT>(wp);
         if (lp) Redraw(w);

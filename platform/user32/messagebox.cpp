@@ -27,7 +27,8 @@ bool ScriptedAnswer(HWND owner, const std::u16string& caption, int* answer) {
             return true;
         }
         if (step.kind != ModalStep::Kind::Call && step.kind != ModalStep::Kind::Advance) {
-            user::RecordModalFailure("message box \"" + ToUtf8(caption) + "\": a step it cannot take");
+            user::RecordModalFailure("message box \"" + ToUtf8(caption) +
+                                     "\": a step it cannot take");
             return true;
         }
         user::RunStep(step, owner);

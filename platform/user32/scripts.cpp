@@ -68,7 +68,8 @@ bool OnControl(const ModalStep& step, HWND target) {
     case K::SetText: return SetWindowTextW(target, step.text.c_str()) != FALSE;
     case K::Choose:
     case K::ChooseData:
-        return TheHooks().choose && TheHooks().choose(target, step.value, step.kind == K::ChooseData);
+        return TheHooks().choose &&
+               TheHooks().choose(target, step.value, step.kind == K::ChooseData);
     case K::MouseMove: Mouse(RawInput::Move, target, step.pt, step.button); return true;
     case K::MousePress: Mouse(RawInput::Press, target, step.pt, step.button); return true;
     case K::MouseRelease: Mouse(RawInput::Release, target, step.pt, step.button); return true;

@@ -25,7 +25,7 @@ Thumb ThumbOf(const ScrollBar& b, int length, int arrow) {
     if (size > track) return {arrow, 0};
     int range = MaxPos(b) - b.min;
     int start = arrow + (range > 0 ? static_cast<int>((long long)(track - size) *
-                                                       (ClampScrollPos(b, b.pos) - b.min) / range)
+                                                      (ClampScrollPos(b, b.pos) - b.min) / range)
                                    : 0);
     return {start, size};
 }

@@ -26,14 +26,13 @@ bool BadBar(Window* w, int bar) {
 
 int SetInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
     if (bar == SB_CTL)
-        return static_cast<int>(SendMessageW(hwnd, SBM_SETSCROLLINFO, redraw,
-                                             reinterpret_cast<LPARAM>(si)));
+        return static_cast<int>(
+            SendMessageW(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(si)));
     Window* w = Check(hwnd);
     if (BadBar(w, bar) || !si) return 0;
     ScrollBar& b = w->bars[bar];
     int pos = SetBarInfo(w, b, si, redraw);
-    if (si->fMask & SIF_RANGE)
-        ShowBar(w, bar, b.max > b.min || (si->fMask & SIF_DISABLENOSCROLL));
+    if (si->fMask & SIF_RANGE) ShowBar(w, bar, b.max > b.min || (si->fMask & SIF_DISABLENOSCROLL));
     return pos;
 }
 
@@ -64,8 +63,8 @@ int WindowBarHit(const Window* w, POINT screen) {
     if ((w->style & WS_VSCROLL) && screen.x >= c.right && screen.x < c.right + m[SM_CXVSCROLL] &&
         screen.y >= c.top && screen.y < c.bottom)
         return HTVSCROLL;
-    if ((w->style & WS_HSCROLL) && screen.y >= c.bottom &&
-        screen.y < c.bottom + m[SM_CYHSCROLL] && screen.x >= c.left && screen.x < c.right)
+    if ((w->style & WS_HSCROLL) && screen.y >= c.bottom && screen.y < c.bottom + m[SM_CYHSCROLL] &&
+        screen.x >= c.left && screen.x < c.right)
         return HTHSCROLL;
     return HTNOWHERE;
 }
@@ -109,8 +108,7 @@ WINBASEAPI int WINAPI GetScrollPos(HWND hWnd, int nBar) {
     return GetInfo(hWnd, nBar, &si) ? si.nPos : 0;
 }
 
-WINBASEAPI BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos,
-                                      BOOL bRedraw) {
+WINBASEAPI BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
     if (nMaxPos < nMinPos) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

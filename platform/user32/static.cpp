@@ -17,8 +17,8 @@ void Redraw(Window* w) { InvalidateRect(w->handle, nullptr, TRUE); }
 // An icon static's text names its icon: 0xFFFF and a number, or a name.
 LRESULT Create(Window* w, StaticState* st, CREATESTRUCTW* cs) {
     LPCWSTR name = cs ? cs->lpszName : nullptr;
-    if (TypeOf(w) != SS_ICON || !name) return DefWindowProcW(w->handle, WM_NCCREATE, 0,
-                                                             reinterpret_cast<LPARAM>(cs));
+    if (TypeOf(w) != SS_ICON || !name)
+        return DefWindowProcW(w->handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(cs));
     if (IS_INTRESOURCE(name))
         st->iconId = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
     else if (name[0] == 0xFFFF)
@@ -41,8 +41,11 @@ void Paint(Window* w) {
     DWORD t = TypeOf(w);
     bool coloured = t <= SS_ICON || t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP;
     if (t == SS_OWNERDRAW && w->parent) {
-        DRAWITEMSTRUCT dis{ODT_STATIC, static_cast<UINT>(w->id), 0, ODA_DRAWENTIRE, 0,
-                           w->handle,  dc,                       ClientSize(w),  0};
+        DRAWITEMSTRUCT dis{ODT_STATIC, static_cast<UINT>(w->id),
+                           0,          ODA_DRAWENTIRE,
+                           0,          w->handle,
+                           dc,         ClientSize(w),
+                           0};
         Send(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&dis));
     } else if (coloured && w->parent) {
         Send(w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
@@ -73,7 +76,8 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (w->style & SS_NOTIFY) NotifyParent(w, STN_CLICKED);
         return 0;
     case WM_ENABLE: Redraw(w); return 0;
-    case STM_SETICON: return reinterpret_cast<LRESULT>(SetImage(w, st, reinterpret_cast<HANDLE>(wp)));
+    case STM_SETICON:
+        return reinterpret_cast<LRESULT>(SetImage(w, st, reinterpret_cast<HANDLE>(wp)));
     case STM_GETICON: return reinterpret_cast<LRESULT>(st->image);
     case STM_SETIMAGE:
         return reinterpret_cast<LRESULT>(SetImage(w, st, reinterpret_cast<HANDLE>(lp)));

@@ -61,10 +61,10 @@ struct Window {
     // coordinates, and whether the background is to be erased first.
     RECT update{};
     bool erase = false;
-    ScrollBar bars[2];  // SB_HORZ, SB_VERT
+    ScrollBar bars[2];                    // SB_HORZ, SB_VERT
     std::shared_ptr<DialogState> dialog;  // set for windows made from templates
     std::shared_ptr<void> control;        // a standard control's own state
-    int busy = 0;  // calls in progress; a destroyed window is freed when 0
+    int busy = 0;                         // calls in progress; a destroyed window is freed when 0
     bool destroying = false;
     bool dead = false;
 };

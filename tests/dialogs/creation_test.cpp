@@ -37,10 +37,9 @@ TEST_F(CreationTest, FontsControlsAndMeasuringComeBeforeInitDialogThenTheFocus) 
     HWND s = GetDlgItem(dlg, 10), m = GetDlgItem(dlg, 11), e = GetDlgItem(dlg, 12),
          ok = GetDlgItem(dlg, IDOK);
     auto seq = Seq({WM_SETFONT, WM_MEASUREITEM, WM_INITDIALOG, WM_SETFOCUS});
-    std::vector<wintest::Seen> want = {{dlg, WM_SETFONT},     {s, WM_SETFONT},
-                                       {dlg, WM_MEASUREITEM}, {m, WM_SETFONT},
-                                       {e, WM_SETFONT},       {ok, WM_SETFONT},
-                                       {dlg, WM_INITDIALOG},  {e, WM_SETFOCUS}};
+    std::vector<wintest::Seen> want = {{dlg, WM_SETFONT},    {s, WM_SETFONT}, {dlg, WM_MEASUREITEM},
+                                       {m, WM_SETFONT},      {e, WM_SETFONT}, {ok, WM_SETFONT},
+                                       {dlg, WM_INITDIALOG}, {e, WM_SETFOCUS}};
     EXPECT_EQ(seq, want);
     auto init = Of(WM_INITDIALOG);
     ASSERT_EQ(init.size(), 1u);
@@ -92,7 +91,7 @@ TEST_F(CreationTest, DestructionReachesEveryControlAndFreesThem) {
     Record({dlg, b, e});
     DestroyWindow(dlg);
     auto seq = Seq({WM_DESTROY, WM_NCDESTROY});
-    std::vector<wintest::Seen> want = {{dlg, WM_DESTROY},  {b, WM_DESTROY},   {e, WM_DESTROY},
+    std::vector<wintest::Seen> want = {{dlg, WM_DESTROY}, {b, WM_DESTROY},   {e, WM_DESTROY},
                                        {b, WM_NCDESTROY}, {e, WM_NCDESTROY}, {dlg, WM_NCDESTROY}};
     EXPECT_EQ(seq, want);
     EXPECT_FALSE(IsWindow(b));
@@ -186,11 +185,16 @@ TEST_F(CreationTest, ItemTextsAndNumbers) {
     HWND dlg = Modeless(t);
     ASSERT_NE(dlg, nullptr);
     const IntCase cases[] = {
-        {u"42", FALSE, TRUE, 42},          {u"  7", FALSE, TRUE, 7},
-        {u"-5", TRUE, TRUE, static_cast<UINT>(-5)}, {u"-5", FALSE, FALSE, 0},
-        {u"12x", FALSE, FALSE, 0},         {u"", FALSE, FALSE, 0},
-        {u"4294967295", FALSE, TRUE, 4294967295u}, {u"4294967296", FALSE, FALSE, 0},
-        {u"2147483648", TRUE, FALSE, 0},   {u"-2147483648", TRUE, TRUE, 0x80000000u},
+        {u"42", FALSE, TRUE, 42},
+        {u"  7", FALSE, TRUE, 7},
+        {u"-5", TRUE, TRUE, static_cast<UINT>(-5)},
+        {u"-5", FALSE, FALSE, 0},
+        {u"12x", FALSE, FALSE, 0},
+        {u"", FALSE, FALSE, 0},
+        {u"4294967295", FALSE, TRUE, 4294967295u},
+        {u"4294967296", FALSE, FALSE, 0},
+        {u"2147483648", TRUE, FALSE, 0},
+        {u"-2147483648", TRUE, TRUE, 0x80000000u},
     };
     for (const IntCase& c : cases) {
         ASSERT_TRUE(SetDlgItemTextW(dlg, 5, c.text));

@@ -25,7 +25,10 @@ public:
         Word(static_cast<WORD>(cx));
         Word(static_cast<WORD>(cy));
         Word(0);  // no menu
-        if (cls.empty()) Word(0); else Str(cls);
+        if (cls.empty())
+            Word(0);
+        else
+            Str(cls);
         Str(title);
         if (style & DS_SETFONT) {
             Word(points);
@@ -35,14 +38,17 @@ public:
 
     // A control of a predefined class by ordinal (0x80 ...) or by name.
     Tpl& Item(WORD ordinal, WORD id, DWORD style, RECT r, const std::u16string& title = u"") {
-        return Add(id, style, r, [&] { Ordinal(ordinal); }, [&] { Str(title); }, {});
+        return Add(
+            id, style, r, [&] { Ordinal(ordinal); }, [&] { Str(title); }, {});
     }
     Tpl& Named(const std::u16string& cls, WORD id, DWORD style, RECT r,
                std::vector<BYTE> data = {}) {
-        return Add(id, style, r, [&] { Str(cls); }, [&] { Str(u""); }, data);
+        return Add(
+            id, style, r, [&] { Str(cls); }, [&] { Str(u""); }, data);
     }
     Tpl& Icon(WORD id, WORD icon, RECT r) {
-        return Add(id, WS_VISIBLE | SS_ICON, r, [&] { Ordinal(0x82); }, [&] { Ordinal(icon); }, {});
+        return Add(
+            id, WS_VISIBLE | SS_ICON, r, [&] { Ordinal(0x82); }, [&] { Ordinal(icon); }, {});
     }
     const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(w_.data()); }
 

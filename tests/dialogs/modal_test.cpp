@@ -53,11 +53,16 @@ void NoteFocus(HWND, void* ctx) { static_cast<Seen*>(ctx)->focus.push_back(Focus
 TEST_F(DialogTest, KeysMoveTheFocusCheckRadiosAndPressTheDefaultButton) {
     Seen seen;
     auto note = Call(NoteFocus, &seen);
-    std::vector<winplat::ModalStep> steps = {
-        note, Keys({VK_TAB}), note, Keys({VK_TAB}), note,   // to the check box, to radio 20
-        Keys({VK_DOWN}), note,                               // radio 21, checked
-        Keys({VK_SHIFT, VK_TAB}), note,                      // shift alone, then tab back
-        Keys({VK_RETURN})};
+    std::vector<winplat::ModalStep> steps = {note,
+                                             Keys({VK_TAB}),
+                                             note,
+                                             Keys({VK_TAB}),
+                                             note,  // to the check box, to radio 20
+                                             Keys({VK_DOWN}),
+                                             note,  // radio 21, checked
+                                             Keys({VK_SHIFT, VK_TAB}),
+                                             note,  // shift alone, then tab back
+                                             Keys({VK_RETURN})};
     INT_PTR r = Modal(Form(), nullptr, steps);
     EXPECT_EQ(r, IDOK) << "Enter presses the default button";
     std::vector<int> want = {10, 11, 20, 21, 11};
@@ -92,14 +97,14 @@ void CheckDefault(HWND dlg, void*) {
 
 TEST_F(DialogTest, ClicksCheckButtonsAndTheDefaultFollowsTheFocus) {
     Proc().endOnCommand = false;
-    INT_PTR r = Modal(Form(), nullptr,
-                      {Click(11), Click(20), Click(21), Call(CheckRadios, nullptr),
-                       MousePress(IDCANCEL, {2, 2}), Call(CheckDefault, nullptr),
-                       MouseRelease(IDCANCEL, {-20, -20}), End(7)});
+    INT_PTR r = Modal(
+        Form(), nullptr,
+        {Click(11), Click(20), Click(21), Call(CheckRadios, nullptr), MousePress(IDCANCEL, {2, 2}),
+         Call(CheckDefault, nullptr), MouseRelease(IDCANCEL, {-20, -20}), End(7)});
     EXPECT_EQ(r, 7);
     auto cmds = Commands();
-    std::vector<std::pair<int, int>> want = {{10, EN_KILLFOCUS}, {11, BN_CLICKED},
-                                             {20, BN_CLICKED},   {21, BN_CLICKED}};
+    std::vector<std::pair<int, int>> want = {
+        {10, EN_KILLFOCUS}, {11, BN_CLICKED}, {20, BN_CLICKED}, {21, BN_CLICKED}};
     ASSERT_GE(cmds.size(), 1u);
     std::vector<std::pair<int, int>> got;
     for (auto c : cmds)
@@ -114,8 +119,8 @@ void TypeAndClickCheck(HWND dlg, void*) {
 }
 
 TEST_F(DialogTest, AnEditsKillFocusComesBeforeTheClickOfTheButtonTakingIt) {
-    INT_PTR r = Modal(Form(), nullptr,
-                      {Type(10, u"typed"), Call(TypeAndClickCheck, nullptr), Click(IDOK)});
+    INT_PTR r =
+        Modal(Form(), nullptr, {Type(10, u"typed"), Call(TypeAndClickCheck, nullptr), Click(IDOK)});
     EXPECT_EQ(r, IDOK);
     auto cmds = Commands();
     auto kill = std::find(cmds.begin(), cmds.end(), std::make_pair(10, EN_KILLFOCUS));
