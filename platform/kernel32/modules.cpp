@@ -84,8 +84,7 @@ Module* Open(Loader& l, const std::u16string& windowsPath, const struct stat& st
     }
     auto* entry = static_cast<const PDLL_ENTRY*>(::dlsym(dl, "WinplatDllEntry"));
     auto* strings = static_cast<const WINPLAT_STRING*>(::dlsym(dl, "WinplatStringTable"));
-    auto* resources =
-        static_cast<const WINPLAT_RESOURCE*>(::dlsym(dl, "WinplatResourceTable"));
+    auto* resources = static_cast<const WINPLAT_RESOURCE*>(::dlsym(dl, "WinplatResourceTable"));
     auto* m = new (std::nothrow) Module{
         dl, windowsPath, st.st_dev, st.st_ino, 1, entry ? *entry : nullptr, strings, resources};
     if (!m) {

@@ -32,9 +32,9 @@ struct FaceMetrics {
     USHORT unitsPerEm = 0;
     USHORT weight = 400;  // 100..900
     bool italic = false, bold = false, fixedPitch = false;
-    BYTE charSet = 0;           // ANSI_CHARSET 0, SYMBOL_CHARSET 2
-    BYTE pitchAndFamily = 0;    // low bits: FIXED_PITCH 1, VARIABLE_PITCH 2; family in 0xF0
-    USHORT embedding = 0;       // OS/2 fsType
+    BYTE charSet = 0;         // ANSI_CHARSET 0, SYMBOL_CHARSET 2
+    BYTE pitchAndFamily = 0;  // low bits: FIXED_PITCH 1, VARIABLE_PITCH 2; family in 0xF0
+    USHORT embedding = 0;     // OS/2 fsType
     SHORT winAscender = 0, winDescender = 0;  // both positive
     SHORT macAscender = 0, macDescender = 0, macLineGap = 0;
     SHORT typoAscender = 0, typoDescender = 0, typoLineGap = 0;

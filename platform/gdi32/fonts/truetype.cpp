@@ -41,8 +41,8 @@ public:
     bool Open(std::vector<BYTE> file) {
         file_ = std::move(file);
         if (FT_Init_FreeType(&lib_) != 0) return false;
-        if (FT_New_Memory_Face(lib_, file_.data(), static_cast<FT_Long>(file_.size()), 0,
-                               &face_) != 0)
+        if (FT_New_Memory_Face(lib_, file_.data(), static_cast<FT_Long>(file_.size()), 0, &face_) !=
+            0)
             return false;
         if (!FT_IS_SFNT(face_) || !FT_IS_SCALABLE(face_) || face_->units_per_EM == 0) return false;
         ReadMetrics();

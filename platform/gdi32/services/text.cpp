@@ -47,6 +47,6 @@ ENGAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf) {
     if (!ptf) return;
     SYSTEMTIME t;
     GetLocalTime(&t);
-    *ptf = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds,
-            t.wDayOfWeek};
+    *ptf = {t.wYear,   t.wMonth,  t.wDay,          t.wHour,
+            t.wMinute, t.wSecond, t.wMilliseconds, t.wDayOfWeek};
 }
