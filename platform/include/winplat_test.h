@@ -174,3 +174,47 @@ WINPLAT_TESTAPI size_t LiveWindows();
 WINPLAT_TESTAPI void ResetWindowSystem();
 
 }  // namespace winplat
+
+// Graphics engine.
+#include "winddi.h"
+
+namespace winplat {
+
+// The nth engine allocation from now fails (1 = the next one); 0 turns off.
+WINPLAT_TESTAPI void FailEngineAllocAt(unsigned long nth);
+WINPLAT_TESTAPI size_t LiveEngineBlocks();
+WINPLAT_TESTAPI size_t LiveSurfaces();
+WINPLAT_TESTAPI size_t LivePalettes();
+WINPLAT_TESTAPI size_t LiveTranslations();
+WINPLAT_TESTAPI size_t LiveClips();
+WINPLAT_TESTAPI size_t LiveBrushes();
+
+// A device as the engine knows it, for EngAssociateSurface: the driver's
+// device record and its default palette.
+WINPLAT_TESTAPI HDEV MakeEngineDevice(DHPDEV dhpdev, HPALETTE palette);
+WINPLAT_TESTAPI bool DeleteEngineDevice(HDEV hdev);
+
+// A translation from one palette's values to another's (XO_TABLE for an
+// indexed source, XO_TRIVIAL between equal kinds); nullptr on failure.
+WINPLAT_TESTAPI XLATEOBJ* MakeTranslation(HPALETTE src, HPALETTE dst);
+WINPLAT_TESTAPI void DeleteTranslation(XLATEOBJ* pxlo);
+
+// Clips: DC_TRIVIAL, or the given non-overlapping rectangles (DC_RECT for
+// one, DC_COMPLEX for more); nullptr for overlapping rectangles.
+WINPLAT_TESTAPI CLIPOBJ* MakeTrivialClip();
+WINPLAT_TESTAPI CLIPOBJ* MakeClip(const std::vector<RECTL>& rects);
+WINPLAT_TESTAPI void DeleteClip(CLIPOBJ* pco);
+
+// Brushes in destination pixel values: solid, a pattern (row 0 at the top)
+// or a hatch (HS_HORIZONTAL ...) with its line and gap colours.
+WINPLAT_TESTAPI BRUSHOBJ* MakeSolidBrush(ULONG color);
+WINPLAT_TESTAPI BRUSHOBJ* MakePatternBrush(LONG cx, LONG cy, const std::vector<ULONG>& pixels);
+WINPLAT_TESTAPI BRUSHOBJ* MakeHatchBrush(ULONG iHatch, ULONG lineColor, ULONG gapColor);
+WINPLAT_TESTAPI void DeleteBrush(BRUSHOBJ* pbo);
+
+// Writes a bitmap surface as an 8-bit RGB PNG file at a host path. Colours
+// come from palette, else from the surface's device palette, else 24 and
+// 32 bits read as 0x00RRGGBB, 16 bits as 5-5-5 and indexes as grey levels.
+WINPLAT_TESTAPI bool WriteBitmapPng(SURFOBJ* pso, HPALETTE palette, const std::string& hostPath);
+
+}  // namespace winplat

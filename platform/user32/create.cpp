@@ -6,29 +6,14 @@
 namespace winplat::user {
 namespace {
 
-const HandleKind kWindowKind{"window", RefuseClose};
+const HandleKind kWindowKind{"window", RefuseClose, false};
 
-// A handle from the process table whose low 16 bits no live window shares
-// (nor 0, nor 0xFFFF), so that the cut form names one window.
+// The handle table keeps the low 16 bits unique among live handles, so the
+// cut form of a window handle names one window.
 HWND NewHandle(Window* w) {
-    State& s = S();
-    std::vector<HANDLE> refused;
-    HWND h = nullptr;
-    while (!h && refused.size() < 0x10000) {
-        HANDLE candidate = AddHandle(&kWindowKind, w);
-        if (!candidate) break;
-        WORD low = static_cast<WORD>(reinterpret_cast<uintptr_t>(candidate));
-        if (low == 0 || low == 0xFFFF || s.byLowWord.count(low))
-            refused.push_back(candidate);
-        else
-            h = static_cast<HWND>(candidate);
-    }
-    for (HANDLE r : refused) TakeHandle(r, &kWindowKind);
-    if (!h) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    s.byLowWord[static_cast<WORD>(reinterpret_cast<uintptr_t>(h))] = w;
+    HWND h = static_cast<HWND>(AddHandle(&kWindowKind, w));
+    if (!h) return nullptr;
+    S().byLowWord[static_cast<WORD>(reinterpret_cast<uintptr_t>(h))] = w;
     return h;
 }
 

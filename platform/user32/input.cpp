@@ -154,7 +154,7 @@ void ClipPoint(const State& s, POINT* pt) {
     pt->y = std::clamp<LONG>(pt->y, r.top, std::max(r.top, r.bottom - 1));
 }
 
-const HandleKind kCursorKind{"cursor", RefuseClose};
+const HandleKind kCursorKind{"cursor", RefuseClose, false};
 
 const WORD kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32640, 32641, 32642,
                                32643, 32644, 32645, 32646, 32648, 32649, 32650, 32651};

@@ -4,7 +4,7 @@
 namespace winplat::user {
 namespace {
 
-const HandleKind kDesktopKind{"desktop", RefuseClose};
+const HandleKind kDesktopKind{"desktop", RefuseClose, false};
 
 // The classic colour scheme.
 const COLORREF kColours[31] = {

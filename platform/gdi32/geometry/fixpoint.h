@@ -4,18 +4,7 @@
 #pragma once
 
 #include "windows.h"
-
-typedef LONG FIX;
-typedef struct _POINTFIX {
-    FIX x;
-    FIX y;
-} POINTFIX, *PPOINTFIX;
-typedef struct _RECTFX {
-    FIX xLeft;
-    FIX yTop;
-    FIX xRight;
-    FIX yBottom;
-} RECTFX, *PRECTFX;
+#include "winddi.h"
 
 namespace winplat::geometry {
 
