@@ -879,3 +879,27 @@ ENGAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf);
 // (see WinplatResourceTable), with its size; NULL with the last error of
 // the lookup.
 ENGAPI PVOID WINAPI EngFindResource(HANDLE h, int iName, int iType, PULONG pulSize);
+
+// Clips. EngCreateClip gives a DC_TRIVIAL clip for the caller to set.
+// CLIPOBJ_bEnum fills an ENUMRECTS of cj bytes and returns FALSE with the
+// last batch. CLIPOBJ_ppoGetPath gives a new path the caller deletes with
+// EngDeletePath.
+ENGAPI CLIPOBJ* WINAPI EngCreateClip(VOID);
+ENGAPI VOID WINAPI EngDeleteClip(CLIPOBJ* pco);
+ENGAPI ULONG WINAPI CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection,
+                                       ULONG cLimit);
+ENGAPI BOOL WINAPI CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul);
+ENGAPI PATHOBJ* WINAPI CLIPOBJ_ppoGetPath(CLIPOBJ* pco);
+
+// Paths. PATHOBJ_bEnum returns FALSE with the last record; the points stay
+// valid until the path is deleted.
+ENGAPI VOID WINAPI PATHOBJ_vEnumStart(PATHOBJ* ppo);
+ENGAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
+ENGAPI VOID WINAPI PATHOBJ_vGetBounds(PATHOBJ* ppo, PRECTFX prectfx);
+ENGAPI VOID WINAPI EngDeletePath(PATHOBJ* ppo);
+
+// Transforms. Results are rounded to the nearest unit, halves away from
+// zero.
+ENGAPI ULONG WINAPI XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);
+ENGAPI BOOL WINAPI XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn,
+                                        PVOID pvOut);
