@@ -1,9 +1,7 @@
-// Module protocol of a language library: EnableModule accepts the
-// module level and hands out an empty table; the texts are the library's
-// string table.
-#include "windows.h"
-
-#define EM_LEVEL 0x0101
+// Module protocol of a language library: EnableModule accepts the module
+// level and hands out an empty table; the texts are the library's string
+// table.
+#include "modproto.h"
 
 namespace {
 
@@ -15,11 +13,11 @@ PVOID kNoFunctions[1] = {nullptr};
 
 DLL_ENTRY_POINT(LangEntry);
 
-extern "C" DECLSPEC_EXPORT int WINAPI EnableModule(DWORD version, LPDWORD count, PVOID** table) {
-    if ((version & 0xFFFF) != EM_LEVEL || !count || !table) return 0;
+extern "C" DECLSPEC_EXPORT BOOL WINAPI EnableModule(DWORD version, LPDWORD count, PVOID* table) {
+    if (!ModuleLevelAccepted(version) || !count || !table) return FALSE;
     *count = 0;
     *table = kNoFunctions;
-    return 1;
+    return TRUE;
 }
 
 extern "C" DECLSPEC_EXPORT void WINAPI DisableModule(void) {}
