@@ -301,6 +301,7 @@ LSTATUS Read(F f) {
     try {
         Store& s = TheStore();
         std::lock_guard<std::mutex> guard(s.lock);
+        if (Root().empty()) return ERROR_PATH_NOT_FOUND;
         Sync(s);
         if (s.bad) return ERROR_BADDB;
         return f(s);
@@ -316,7 +317,9 @@ LSTATUS Change(F f) {
     Store& s = TheStore();
     std::lock_guard<std::mutex> guard(s.lock);
     try {
-        FileLock fileLock(Root());
+        std::string root = Root();
+        if (root.empty()) return ERROR_PATH_NOT_FOUND;
+        FileLock fileLock(root);
         if (!fileLock.held()) return ERROR_CANTWRITE;
         Sync(s);
         if (s.bad) return ERROR_BADDB;

@@ -11,6 +11,7 @@ bool MakeRootFolders() {
         u"C:\\WINDOWS\\temp",
         u"C:\\_keslc",
     };
+    if (Root().empty()) return false;
     std::error_code ec;
     for (const char16_t* folder : kFolders) {
         std::filesystem::create_directories(MapPath(folder), ec);
