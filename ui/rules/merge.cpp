@@ -38,16 +38,8 @@ struct Merge {
     DWORD savedFlags;
 };
 
-bool InRange(long value, long low, long high) { return value >= low && value <= high; }
-
-bool IsOneOf(long value, std::initializer_list<long> values) {
-    for (long v : values)
-        if (v == value) return true;
-    return false;
-}
-
 template <size_t N>
-bool InChoices(long value, const WMCHOICE (&table)[N]) {
+bool InChoices(LONG value, const WMCHOICE (&table)[N]) {
     for (const WMCHOICE& c : table)
         if (c.wcValue == value) return true;
     return false;
@@ -236,7 +228,7 @@ void ReadOutputOption(Merge& m) {
     bool installed = OutputUnitInstalled(*m.caps, w.pdOutputOption);
     if (m.caps->capOutputUnit == CAPOUT_FUNCTION && w.pdOutputOption != previous) {
         bool usable = installed && !(w.pdDuplexFlags & DRVDUP_ON) &&
-                      IsOneOf(static_cast<long>(w.pdMediaType), {1, 272}) &&
+                      IsOneOf(static_cast<LONG>(w.pdMediaType), {1, 272}) &&
                       DmIsK30OutputPaper(m.globals, OutputFunctionPaper(m.w));
         w.pdOutputUnitOff = usable ? 0 : 1;
     } else if (m.caps->capOutputUnit == CAPOUT_FINISHER && !installed) {
