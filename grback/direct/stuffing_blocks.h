@@ -35,14 +35,13 @@ DL_ALWAYS_INLINE DWORD LowestBit(ULONGLONG mask) {
 }
 
 // Appends the positions (base + bit) of the scan's bits at list + n; answers
-// the new count. The first two are written whether or not they exist.
+// the new count. The first is written whether or not it exists, so that the
+// common blocks, with one stuffed byte or none, take no branch.
 DL_ALWAYS_INLINE DWORD GatherHits(BlockScan scan, DWORD base, DWORD* list, DWORD n) {
     ULONGLONG mask = scan.mask;
     list[n] = base + LowestBit(mask);
-    mask &= mask - 1;
-    list[n + 1] = base + LowestBit(mask);
-    if (scan.count > 2)
-        for (DWORD i = n + 2; i < n + scan.count; i++) {
+    if (scan.count > 1)
+        for (DWORD i = n + 1; i < n + scan.count; i++) {
             mask &= mask - 1;
             list[i] = base + LowestBit(mask);
         }
@@ -58,7 +57,7 @@ DL_ALWAYS_INLINE DWORD GatherHits(BlockScan scan, DWORD base, DWORD* list, DWORD
 template <BlockScan (*CopyBlock)(const BYTE*, BYTE*), void (*CopyTail)(const BYTE*, BYTE*)>
 DL_ALWAYS_INLINE void StuffChunks(const BYTE* src, DWORD cbSrc, BYTE* dst, DWORD* pIn,
                                   DWORD* pOut) {
-    DWORD hits[kStuffChunk + 2];
+    DWORD hits[kStuffChunk + 1];
     DWORD in = *pIn, out = *pOut;
     for (;;) {
         // As many blocks as the source and the round (every byte possibly
