@@ -53,7 +53,8 @@ struct PixelRun {
 };
 
 // JFIF conversion in floating point, truncated; every result lies in 0..255.
-#if defined(__GNUC__) && defined(__x86_64__)
+// No clones under ThreadSanitizer: their resolver runs before it starts.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void ConvertRun(PixelRun* run, DWORD count) {

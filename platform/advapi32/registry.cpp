@@ -1,12 +1,12 @@
 // The registry functions over the store: open keys are a hive, a path and the
-// access rights granted at the open.
+// access rights granted at the open, kept in the process's handle table.
 #include <cstring>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <new>
 #include <optional>
 
 #include "advapi32/registry_store.h"
+#include "kernel32/handles.h"
 #include "windows.h"
 
 namespace {
@@ -22,19 +22,18 @@ struct OpenKey {
     REGSAM access;
 };
 
-// Handles of opened keys: a tag in the high bits keeps them apart from the
-// predefined keys and from other handles.
-constexpr uintptr_t kKeyTag = 0x524B00000000ULL;
+BOOL DeleteOpenKey(void* object) {
+    delete static_cast<OpenKey*>(object);
+    return TRUE;
+}
 
-struct KeyTable {
-    std::mutex lock;
-    std::map<uintptr_t, OpenKey> keys;
-    uintptr_t next = 1;
-};
+const winplat::HandleKind kKeyKind = {"registry key", DeleteOpenKey, false};
 
-KeyTable& Keys() {
-    static KeyTable* table = new KeyTable;
-    return *table;
+// The predefined keys stand for the root of their hive.
+std::optional<Hive> PredefinedHive(HKEY hKey) {
+    if (hKey == HKEY_LOCAL_MACHINE) return Hive::LocalMachine;
+    if (hKey == HKEY_CURRENT_USER) return Hive::CurrentUser;
+    return std::nullopt;
 }
 
 REGSAM MapAccess(REGSAM sam) {
@@ -48,21 +47,20 @@ REGSAM MapAccess(REGSAM sam) {
 
 // The key a handle stands for; std::nullopt for an unknown handle.
 std::optional<OpenKey> Resolve(HKEY hKey) {
-    if (hKey == HKEY_LOCAL_MACHINE) return OpenKey{Hive::LocalMachine, {}, KEY_ALL_ACCESS};
-    if (hKey == HKEY_CURRENT_USER) return OpenKey{Hive::CurrentUser, {}, KEY_ALL_ACCESS};
-    KeyTable& t = Keys();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.keys.find(reinterpret_cast<uintptr_t>(hKey));
-    if (it == t.keys.end()) return std::nullopt;
-    return it->second;
+    if (std::optional<Hive> hive = PredefinedHive(hKey)) return OpenKey{*hive, {}, KEY_ALL_ACCESS};
+    winplat::HandleHold hold(hKey, &kKeyKind);
+    if (!hold) return std::nullopt;
+    return *hold.as<OpenKey>();
 }
 
-HKEY AddHandle(const OpenKey& key) {
-    KeyTable& t = Keys();
-    std::lock_guard<std::mutex> guard(t.lock);
-    uintptr_t h = kKeyTag + 4 * t.next++;
-    t.keys.emplace(h, key);
-    return reinterpret_cast<HKEY>(h);
+// A handle for a copy of key; nullptr when none can be made.
+HKEY AddKeyHandle(const OpenKey& key) {
+    std::unique_ptr<OpenKey> copy(new (std::nothrow) OpenKey);
+    if (!copy) return nullptr;
+    *copy = key;
+    HANDLE h = winplat::AddHandle(&kKeyKind, copy.get());
+    if (h) copy.release();
+    return static_cast<HKEY>(h);
 }
 
 // Resolves hKey, checks that it still exists and grants 'need'.
@@ -98,7 +96,8 @@ LSTATUS OpenOrCreate(HKEY hKey, LPCWSTR lpSubKey, REGSAM sam, bool create, PHKEY
             st = reg::CreateKey(key.hive, key.path, &created);
         }
         if (st != ERROR_SUCCESS) return st;
-        *phkResult = AddHandle(key);
+        *phkResult = AddKeyHandle(key);
+        if (!*phkResult) return ERROR_NOT_ENOUGH_MEMORY;
         if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
         return ERROR_SUCCESS;
     } catch (const std::bad_alloc&) {
@@ -190,8 +189,9 @@ WINBASEAPI LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
 }
 
 WINBASEAPI LSTATUS WINAPI RegCloseKey(HKEY hKey) {
-    if (hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_CURRENT_USER) return ERROR_SUCCESS;
-    KeyTable& t = Keys();
-    std::lock_guard<std::mutex> guard(t.lock);
-    return t.keys.erase(reinterpret_cast<uintptr_t>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    if (PredefinedHive(hKey)) return ERROR_SUCCESS;
+    DWORD error = GetLastError();  // the registry reports through its status alone
+    BOOL closed = winplat::CloseHandleOf(hKey, &kKeyKind);
+    SetLastError(error);
+    return closed ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

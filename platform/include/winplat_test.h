@@ -13,14 +13,19 @@
 namespace winplat {
 
 // The folder that stands for the machine's drives (drive C: is its
-// sub-folder "c"). Defaults to $WINPLAT_ROOT. Setting it resets the state
+// sub-folder "c"). Defaults to $WINPLAT_ROOT; "" sets it back to that. With
+// neither, Root() is "", a message on stderr says so, and every call that
+// needs a path, the registry or a printer fails. Setting it resets the state
 // kept per root (registry, printers, open handles are left alone).
 WINPLAT_TESTAPI void SetRoot(const std::string& hostPath);
 WINPLAT_TESTAPI std::string Root();
 // Host path of a Windows path ("C:\\WINDOWS\\system32"), resolved without
 // regard to case; components that do not exist keep the given spelling.
 WINPLAT_TESTAPI std::string HostPath(const std::u16string& windowsPath);
-// Creates the standard folders of a fresh root.
+// UTF-8 of UTF-16 text, a surrogate pair as one 4-byte sequence, as host
+// paths are spelt; for printing Windows strings.
+WINPLAT_TESTAPI std::string ToUtf8(const std::u16string& text);
+// Creates the standard folders of a fresh root; false without a root.
 WINPLAT_TESTAPI bool MakeRootFolders();
 
 // Heap faults: the nth allocation from now fails (1 = the next one), or
@@ -40,6 +45,10 @@ WINPLAT_TESTAPI void FailFileOpAt(FileOp op, unsigned long nth);
 // Writes fail once this many more bytes have been written to files; 0 turns off.
 WINPLAT_TESTAPI void SetFileWriteBudget(size_t bytes);
 WINPLAT_TESTAPI size_t OpenFileHandles();
+
+// Live handles of one kind ("file", "printer", "registry key"), or of every
+// kind for NULL.
+WINPLAT_TESTAPI size_t LiveHandles(const char* kind);
 
 // DbgPrint and OutputDebugString output, as UTF-8 text.
 WINPLAT_TESTAPI std::vector<std::string> DebugOutput();
@@ -108,5 +117,107 @@ struct MessageBoxCall {
 WINPLAT_TESTAPI void ScriptMessageBoxAnswer(int answer);
 WINPLAT_TESTAPI std::vector<MessageBoxCall> MessageBoxCalls();
 WINPLAT_TESTAPI void ClearMessageBoxCalls();
+
+// Window system. Time is a virtual clock that only AdvanceClock moves
+// (GetTickCount, GetMessageTime, timers). Input is injected at screen points
+// or at client points of a window and becomes messages when the queue is
+// read; RunUntilIdle reads and dispatches until nothing waits (a pending
+// WM_QUIT stays queued) and returns the number of messages dispatched.
+WINPLAT_TESTAPI void AdvanceClock(DWORD milliseconds);
+enum class MouseButton { Left, Right };
+WINPLAT_TESTAPI void InjectMouseMove(POINT screen);
+WINPLAT_TESTAPI void InjectMousePress(MouseButton button, POINT screen);
+WINPLAT_TESTAPI void InjectMouseRelease(MouseButton button, POINT screen);
+// Press and release twice at one point within the double-click time.
+WINPLAT_TESTAPI void InjectDoubleClick(MouseButton button, POINT screen);
+// The screen point of a client point of a window.
+WINPLAT_TESTAPI POINT ScreenPoint(HWND hwnd, int x, int y);
+WINPLAT_TESTAPI void InjectKeyDown(UINT vk);
+WINPLAT_TESTAPI void InjectKeyUp(UINT vk);
+WINPLAT_TESTAPI void InjectKeyPress(UINT vk);
+// Each character arrives as one WM_CHAR at the focus window.
+WINPLAT_TESTAPI void InjectText(const std::u16string& text);
+WINPLAT_TESTAPI size_t RunUntilIdle();
+// Called when GetMessageW finds nothing to return; true when it queued
+// something, otherwise GetMessageW fails with ERROR_TIMEOUT. Null removes it.
+WINPLAT_TESTAPI void SetIdleHook(bool (*hook)(void* context), void* context);
+
+// Messages delivered to the chosen windows' procedures, in order: sent
+// (SendMessageW and the system's own) or posted (dispatched from the queue).
+struct RecordedMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool posted;
+};
+WINPLAT_TESTAPI void RecordMessages(HWND hwnd);
+WINPLAT_TESTAPI void StopRecordingMessages();
+WINPLAT_TESTAPI std::vector<RecordedMessage> RecordedMessages();
+WINPLAT_TESTAPI void ClearRecordedMessages();
+
+struct InputState {
+    HWND focus;
+    HWND active;
+    HWND capture;
+    HCURSOR cursor;
+    POINT cursorPos;
+    bool clipped;
+    RECT clip;
+};
+WINPLAT_TESTAPI InputState ReadInputState();
+WINPLAT_TESTAPI void SetSystemColor(int index, COLORREF colour);
+WINPLAT_TESTAPI void SetSystemMetric(int index, int value);
+// The nth CreateWindowExW call from now fails with ERROR_NOT_ENOUGH_MEMORY
+// before any message is sent; 0 turns off.
+WINPLAT_TESTAPI void FailWindowCreationAt(unsigned long nth);
+WINPLAT_TESTAPI size_t LiveWindows();
+// Destroys every window, drops the queue, timers, classes, recordings and
+// input state, and restores the system colours and metrics.
+WINPLAT_TESTAPI void ResetWindowSystem();
+
+}  // namespace winplat
+
+// Graphics engine.
+#include "winddi.h"
+
+namespace winplat {
+
+// The nth engine allocation from now fails (1 = the next one); 0 turns off.
+WINPLAT_TESTAPI void FailEngineAllocAt(unsigned long nth);
+WINPLAT_TESTAPI size_t LiveEngineBlocks();
+WINPLAT_TESTAPI size_t LiveSurfaces();
+WINPLAT_TESTAPI size_t LivePalettes();
+WINPLAT_TESTAPI size_t LiveTranslations();
+WINPLAT_TESTAPI size_t LiveClips();
+WINPLAT_TESTAPI size_t LiveBrushes();
+
+// A device as the engine knows it, for EngAssociateSurface: the driver's
+// device record and its default palette.
+WINPLAT_TESTAPI HDEV MakeEngineDevice(DHPDEV dhpdev, HPALETTE palette);
+WINPLAT_TESTAPI bool DeleteEngineDevice(HDEV hdev);
+
+// A translation from one palette's values to another's (XO_TABLE for an
+// indexed source, XO_TRIVIAL between equal kinds); nullptr on failure.
+WINPLAT_TESTAPI XLATEOBJ* MakeTranslation(HPALETTE src, HPALETTE dst);
+WINPLAT_TESTAPI void DeleteTranslation(XLATEOBJ* pxlo);
+
+// Clips: DC_TRIVIAL, or the given non-overlapping rectangles (DC_RECT for
+// one, DC_COMPLEX for more); nullptr for overlapping rectangles.
+WINPLAT_TESTAPI CLIPOBJ* MakeTrivialClip();
+WINPLAT_TESTAPI CLIPOBJ* MakeClip(const std::vector<RECTL>& rects);
+WINPLAT_TESTAPI void DeleteClip(CLIPOBJ* pco);
+
+// Brushes in destination pixel values: solid, a pattern (row 0 at the top)
+// or a hatch (HS_HORIZONTAL ...) with its line and gap colours.
+WINPLAT_TESTAPI BRUSHOBJ* MakeSolidBrush(ULONG color);
+WINPLAT_TESTAPI BRUSHOBJ* MakePatternBrush(LONG cx, LONG cy, const std::vector<ULONG>& pixels);
+WINPLAT_TESTAPI BRUSHOBJ* MakeHatchBrush(ULONG iHatch, ULONG lineColor, ULONG gapColor);
+WINPLAT_TESTAPI void DeleteBrush(BRUSHOBJ* pbo);
+
+// Writes a bitmap surface as an 8-bit RGB PNG file at a host path. Colours
+// come from palette, else from the surface's device palette, else 24 and
+// 32 bits read as 0x00RRGGBB, 16 bits as 5-5-5 and indexes as grey levels.
+WINPLAT_TESTAPI bool WriteBitmapPng(SURFOBJ* pso, HPALETTE palette, const std::string& hostPath);
 
 }  // namespace winplat

@@ -28,6 +28,8 @@ void IdentityLocale(LCID lcid, int country);
 void IdentityCodePage(UINT acp);
 void IdentityComputerName(const std::u16string& name);
 void IdentityLocalTime(const SYSTEMTIME& t);
+// The virtual clock of GetTickCount.
+void ClockAdvance(DWORD milliseconds);
 
 // Debugging output, as UTF-8 lines.
 std::vector<std::string> DebugLines();

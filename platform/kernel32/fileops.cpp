@@ -27,7 +27,9 @@ std::string CheckedHostPath(LPCWSTR windowsPath) {
             return {};
         }
     }
-    return MapPath(p);
+    std::string host = MapPath(p);
+    if (host.empty()) SetLastError(ERROR_PATH_NOT_FOUND);  // no root
+    return host;
 }
 
 DWORD MissingError(const std::string& host) {

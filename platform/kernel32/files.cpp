@@ -26,10 +26,6 @@ struct OpenFile {
     bool canWrite;
     DWORD share;
     bool deleteOnClose;
-    // Calls using the file now, and whether its handle has been closed; the
-    // last of them releases it. Both under the state's lock.
-    unsigned users = 0;
-    bool closed = false;
 };
 
 struct FileState {
@@ -63,6 +59,7 @@ bool SharingConflict(const FileState& s, const struct stat& st, bool read, bool 
     return false;
 }
 
+// Runs when the handle is closed and no call uses the file any more.
 BOOL CloseFile(void* object) {
     auto* f = static_cast<OpenFile*>(object);
     FileState& s = TheFiles();
@@ -83,8 +80,6 @@ BOOL CloseFile(void* object) {
         else
             ::unlink(f->host.c_str());
     }
-    f->closed = true;
-    if (f->users) return TRUE;  // a call on another thread still uses it
     int rc = ::close(f->fd);
     delete f;
     if (rc != 0) {
@@ -95,38 +90,21 @@ BOOL CloseFile(void* object) {
 }
 
 // One call's use of an open file: the file outlives a CloseHandle made on
-// another thread until the call is done.
+// another thread until the call is done. ERROR_INVALID_HANDLE when h is no
+// file handle.
 class FileRef {
 public:
-    explicit FileRef(OpenFile* f) : f_(f) {}
-    FileRef(const FileRef&) = delete;
-    FileRef& operator=(const FileRef&) = delete;
-    ~FileRef() {
-        if (!f_) return;
-        FileState& s = TheFiles();
-        std::lock_guard<std::mutex> guard(s.lock);
-        if (--f_->users || !f_->closed) return;
-        ::close(f_->fd);
-        delete f_;
+    explicit FileRef(HANDLE h) : hold_(h, &kFileKind) {
+        if (!hold_) SetLastError(ERROR_INVALID_HANDLE);
     }
-    OpenFile* operator->() const { return f_; }
-    explicit operator bool() const { return f_ != nullptr; }
+    OpenFile* operator->() const { return hold_.as<OpenFile>(); }
+    explicit operator bool() const { return static_cast<bool>(hold_); }
 
 private:
-    OpenFile* f_;
+    HandleHold hold_;
 };
 
-FileRef FileOf(HANDLE h) {
-    FileState& s = TheFiles();
-    std::lock_guard<std::mutex> guard(s.lock);
-    auto* f = static_cast<OpenFile*>(HandleObject(h, &kFileKind));
-    if (!f) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FileRef(nullptr);
-    }
-    ++f->users;
-    return FileRef(f);
-}
+FileRef FileOf(HANDLE h) { return FileRef(h); }
 
 // Checks of an existing file against the request; 0 when it may be opened.
 DWORD CheckExisting(const FileState& s, const struct stat& st, DWORD disposition, bool read,

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -15,6 +16,12 @@ namespace {
 std::mutex g_rootLock;
 std::string g_root;
 bool g_rootSet = false;
+bool g_toldNoRoot = false;
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
 
 char16_t FoldChar(char16_t c) {
     if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - u'a' + u'A');
@@ -147,26 +154,38 @@ std::string MapPath(const std::u16string& windowsPath) {
         }
     }
 
-    std::string host = Root() + "/" + static_cast<char>(drive);
+    std::string root = Root();
+    if (root.empty()) return {};
+    std::string host = root + "/" + static_cast<char>(drive);
     for (const auto& name : parts) host += "/" + ExistingSpelling(host, name);
     return host;
 }
 
 void SetRoot(const std::string& hostPath) {
     std::lock_guard<std::mutex> lock(g_rootLock);
-    g_root = hostPath;
-    while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
-    g_rootSet = true;
+    g_root = WithoutTrailingSlashes(hostPath);
+    g_rootSet = !g_root.empty();
+    g_toldNoRoot = false;
 }
 
+// Without a root nothing is mapped: no shared folder stands in for one.
 std::string Root() {
     std::lock_guard<std::mutex> lock(g_rootLock);
-    if (!g_rootSet) {
-        const char* env = std::getenv("WINPLAT_ROOT");
-        g_root = env && *env ? env : "/tmp/winplat-root";
+    if (g_rootSet) return g_root;
+    const char* env = std::getenv("WINPLAT_ROOT");
+    if (env && *env) {
+        g_root = WithoutTrailingSlashes(env);
         g_rootSet = true;
+        return g_root;
     }
-    return g_root;
+    if (!g_toldNoRoot) {
+        std::fputs(
+            "winplat: WINPLAT_ROOT is not set: no folder stands for the machine's drives, "
+            "so every call that needs a file, the registry or a printer fails\n",
+            stderr);
+        g_toldNoRoot = true;
+    }
+    return {};
 }
 
 std::string HostPath(const std::u16string& windowsPath) { return MapPath(windowsPath); }

@@ -18,7 +18,7 @@ std::u16string FoldPath(const std::u16string& windowsPath);
 
 // Host path of a Windows path: "X:\a\b" lies in <root>/x/a/b; a relative path
 // is taken relative to C:\. Each component that exists on disk in another
-// case is given its existing spelling.
+// case is given its existing spelling. "" when no root is set.
 std::string MapPath(const std::u16string& windowsPath);
 
 }  // namespace winplat

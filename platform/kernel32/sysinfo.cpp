@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,13 @@ struct Identity {
     bool timeFixed = false;
     SYSTEMTIME fixedTime{};
 };
+
+// Milliseconds since the machine started: a virtual clock that only the
+// test control moves, so that timers and tick counts are reproducible.
+std::atomic<DWORD>& Ticks() {
+    static std::atomic<DWORD> ticks{10000};
+    return ticks;
+}
 
 Identity& TheIdentity() {
     static Identity* identity = new Identity;
@@ -76,6 +84,8 @@ void IdentityComputerName(const std::u16string& name) {
     id.computerName = name;
 }
 
+void ClockAdvance(DWORD milliseconds) { Ticks() += milliseconds; }
+
 void IdentityLocalTime(const SYSTEMTIME& t) {
     Identity& id = TheIdentity();
     std::lock_guard<std::mutex> guard(id.lock);
@@ -125,14 +135,8 @@ WINBASEAPI void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) { ReadClock(lpSys
 
 WINBASEAPI void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) { ReadClock(lpSystemTime, false); }
 
-// Milliseconds since the machine started, wrapping after 49.7 days.
-WINBASEAPI DWORD WINAPI GetTickCount(void) {
-    struct timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t ms =
-        static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
-    return static_cast<DWORD>(ms);
-}
+// Wraps after 49.7 days, as on Windows.
+WINBASEAPI DWORD WINAPI GetTickCount(void) { return winplat::Ticks(); }
 
 WINBASEAPI void WINAPI Sleep(DWORD dwMilliseconds) {
     struct timespec t = {static_cast<time_t>(dwMilliseconds / 1000),

@@ -1,6 +1,7 @@
-// Test control of kernel32: heap and file faults, system identity, debugging
+// Test control of kernel32: heap and file faults, handle counts, system identity, debugging
 // output.
 #include "kernel32/control.h"
+#include "kernel32/handles.h"
 #include "winplat_test.h"
 
 namespace winplat {
@@ -17,6 +18,7 @@ namespace winplat {
 void FailFileOpAt(FileOp op, unsigned long nth) { k32::FileFailAt(static_cast<int>(op), nth); }
 void SetFileWriteBudget(size_t bytes) { k32::FileWriteBudget(bytes); }
 size_t OpenFileHandles() { return k32::FileHandlesOpen(); }
+size_t LiveHandles(const char* kind) { return CountHandlesNamed(kind); }
 void SetCodePage(UINT acp) { k32::IdentityCodePage(acp); }
 
 }  // namespace winplat

@@ -127,19 +127,15 @@ WINBASEAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter,
         DWORD access = MapPrinterAccess(pDefault ? pDefault->DesiredAccess : 0, granted);
         if (access & ~granted) return Fail(ERROR_ACCESS_DENIED);
         std::u16string name = reg::StringOf(values, u"Name");
-        *phPrinter = spool::AddHandle({name.empty() ? pPrinterName : name, access, nullptr});
-        return TRUE;
+        *phPrinter = spool::AddPrinterHandle(name.empty() ? pPrinterName : name, access);
+        return *phPrinter ? TRUE : FALSE;
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
 }
 
 // A document still open is ended; its bytes stay in the output file.
-WINBASEAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
-    spool::PrinterHandle closed;
-    if (!spool::RemoveHandle(hPrinter, &closed)) return Fail(ERROR_INVALID_HANDLE);
-    return TRUE;
-}
+WINBASEAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter) { return spool::ClosePrinterHandle(hPrinter); }
 
 WINBASEAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
                                    LPDWORD pcbNeeded) {

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
+#include <new>
 
 #include "kernel32/paths.h"
 
@@ -14,20 +14,12 @@ constexpr char16_t kPrintersKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\
 constexpr char16_t kDriversKey[] =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3";
 
-// Printer handles carry a tag in their high bits so that they are never
-// taken for kernel or registry handles.
-constexpr uintptr_t kPrinterTag = 0x535000000000ULL;
-
-struct HandleTable {
-    std::mutex lock;
-    std::map<uintptr_t, PrinterHandle> handles;
-    uintptr_t next = 1;
-};
-
-HandleTable& Table() {
-    static HandleTable* table = new HandleTable;
-    return *table;
+BOOL DeletePrinterHandle(void* object) {
+    delete static_cast<PrinterHandle*>(object);
+    return TRUE;
 }
+
+const HandleKind kPrinterKind = {"printer", DeletePrinterHandle, false};
 
 size_t Align(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -74,28 +66,25 @@ Job::~Job() {
     if (fd >= 0) ::close(fd);
 }
 
-HANDLE AddHandle(PrinterHandle handle) {
-    HandleTable& t = Table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    uintptr_t h = kPrinterTag + 4 * t.next++;
-    t.handles.emplace(h, std::move(handle));
-    return reinterpret_cast<HANDLE>(h);
+HANDLE AddPrinterHandle(const std::u16string& printer, DWORD access) {
+    std::unique_ptr<PrinterHandle> record(new (std::nothrow) PrinterHandle);
+    if (!record) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    record->printer = printer;
+    record->access = access;
+    HANDLE h = AddHandle(&kPrinterKind, record.get());
+    if (h) record.release();
+    return h;
 }
 
-bool RemoveHandle(HANDLE h, PrinterHandle* out) {
-    HandleTable& t = Table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.handles.find(reinterpret_cast<uintptr_t>(h));
-    if (it == t.handles.end()) return false;
-    *out = std::move(it->second);
-    t.handles.erase(it);
-    return true;
-}
+BOOL ClosePrinterHandle(HANDLE h) { return CloseHandleOf(h, &kPrinterKind); }
 
-HandleLock::HandleLock(HANDLE h) : lock_(Table().lock) {
-    auto& handles = Table().handles;
-    auto it = handles.find(reinterpret_cast<uintptr_t>(h));
-    if (it != handles.end()) handle_ = &it->second;
+HandleLock::HandleLock(HANDLE h) : hold_(h, &kPrinterKind) {
+    if (!hold_) return;
+    handle_ = hold_.as<PrinterHandle>();
+    lock_ = std::unique_lock<std::mutex>(handle_->lock);
 }
 
 DWORD HandlePrinter(HANDLE h, std::u16string* name, DWORD* access) {

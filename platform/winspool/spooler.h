@@ -1,5 +1,5 @@
 // Shared parts of the spooler: where printers and drivers live in the
-// registry, the table of printer handles, and packing of info records.
+// registry, printer handles, and packing of info records.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "advapi32/registry_store.h"
+#include "kernel32/handles.h"
 #include "winspool.h"
 
 namespace winplat::spool {
@@ -36,17 +37,21 @@ struct Job {
     ~Job();
 };
 
+// What a printer handle holds. Calls that use it hold its lock.
 struct PrinterHandle {
     std::u16string printer;  // the name as stored
     DWORD access = 0;
     std::unique_ptr<Job> job;
+    std::mutex lock;
 };
 
-HANDLE AddHandle(PrinterHandle handle);
-// Removes a handle and gives back its record; false for an unknown handle.
-bool RemoveHandle(HANDLE h, PrinterHandle* out);
+// A new printer handle; nullptr (ERROR_NOT_ENOUGH_MEMORY) when none can be made.
+HANDLE AddPrinterHandle(const std::u16string& printer, DWORD access);
+// Closes a printer handle; a document still open is ended when the last call
+// using the handle is done. FALSE (ERROR_INVALID_HANDLE) for an unknown handle.
+BOOL ClosePrinterHandle(HANDLE h);
 
-// Holds the table lock while a handle's record is used.
+// Holds a printer handle's record, locked, while a call uses it.
 class HandleLock {
 public:
     explicit HandleLock(HANDLE h);
@@ -54,6 +59,7 @@ public:
     PrinterHandle* get() const { return handle_; }
 
 private:
+    HandleHold hold_;
     std::unique_lock<std::mutex> lock_;
     PrinterHandle* handle_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // Global and local heaps: fixed and movable blocks, locks, resizing, faults.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -175,21 +176,42 @@ TEST_F(HeapTest, FailAtNthAllocationAndBudget) {
     GlobalFree(d);
 }
 
+// Threads that allocate, fill, grow and free blocks at once: every block
+// keeps what its thread wrote, and the fixture sees every block given back.
 TEST_F(HeapTest, ThreadsShareOneHeap) {
+    constexpr int kThreads = 4;
+    std::atomic<int> lost{0}, failed{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([] {
-            for (int i = 0; i < 500; ++i) {
-                HGLOBAL h = GlobalAlloc(GHND, 16);
-                if (h) {
-                    GlobalLock(h);
-                    GlobalUnlock(h);
-                    GlobalFree(h);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<HGLOBAL> held;
+            for (int i = 0; i < 200; ++i) {
+                HGLOBAL h = GlobalAlloc(i % 2 ? GHND : GPTR, 16 + i);
+                void* p = h ? GlobalLock(h) : nullptr;
+                if (!p) {
+                    ++failed;
+                    break;
                 }
+                std::memset(p, t * 16 + i % 16, 16 + i);
+                GlobalUnlock(h);
+                if (i % 4 == 0) {  // grow: the contents follow the block
+                    HGLOBAL grown = GlobalReAlloc(h, 64 + i, GMEM_MOVEABLE);
+                    if (grown) h = grown;
+                    failed += !grown;
+                }
+                held.push_back(h);
+            }
+            for (size_t i = 0; i < held.size(); ++i) {
+                const auto* p = static_cast<const unsigned char*>(GlobalLock(held[i]));
+                for (size_t k = 0; p && k < 16 + i; ++k) lost += p[k] != t * 16 + i % 16;
+                GlobalUnlock(held[i]);
+                failed += GlobalFree(held[i]) != nullptr;
             }
         });
     }
     for (auto& t : threads) t.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(lost.load(), 0) << "a block lost bytes to another thread";
 }
 
 }  // namespace

@@ -227,8 +227,9 @@ TEST_F(SystemTest, ClocksAndIdentity) {
     EXPECT_LE(t.wMonth, 12);
 
     DWORD before = GetTickCount();
-    Sleep(20);
-    EXPECT_GE(GetTickCount() - before, 19u);
+    EXPECT_EQ(GetTickCount(), before) << "only the test control moves the tick count";
+    winplat::AdvanceClock(20);
+    EXPECT_EQ(GetTickCount() - before, 20u);
 
     EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(::getpid()));
     DWORD other = 0;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -228,23 +227,23 @@ TEST(JpegEncodeTest, OneEncoderAtATime) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(JpegCreate(), nullptr);  // the same thread would wait for itself
 
-    std::atomic<bool> created{false};
+    std::atomic<bool> firstGone{false};
+    bool createdAfterFirst = false;
     std::thread other([&] {
         HJPEGENC second = JpegCreate();  // waits until the first is destroyed
-        created = second != nullptr;
+        createdAfterFirst = second && firstGone;
         jpegtest::Source s = MakeSource(8, 8, Content::Flat);
         JPEG_IMAGEINFO info = jpegtest::Describe(s, 0);
         EXPECT_GT(JpegEncode(second, s.bytes.data(), &info), 0u);
         JpegDestroy(second);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(created);
     jpegtest::Source s = MakeSource(8, 8, Content::Flat);
     JPEG_IMAGEINFO info = jpegtest::Describe(s, 0);
     EXPECT_GT(JpegEncode(first, s.bytes.data(), &info), 0u);
+    firstGone = true;
     JpegDestroy(first);
     other.join();
-    EXPECT_TRUE(created);
+    EXPECT_TRUE(createdAfterFirst);
     EXPECT_EQ(JpegEncode(first, s.bytes.data(), &info), 0u);  // stale handle
 }
 

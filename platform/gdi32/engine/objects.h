@@ -1,0 +1,52 @@
+// The engine's records behind CLIPOBJ and BRUSHOBJ. Each public object is
+// the first member of its record; the engine recognises its own records
+// through a registry, so a foreign pointer is refused rather than trusted.
+#pragma once
+
+
+#include "winddi.h"
+
+namespace winplat::engine {
+
+struct ClipRecord {
+    CLIPOBJ co;
+    RECTL* rects;  // non-overlapping, for DC_COMPLEX
+    ULONG count;
+    // Enumeration state.
+    ULONG enumNext;
+    ULONG enumDirection;
+};
+
+enum class BrushKind { Solid, Pattern, Hatch };
+
+struct BrushRecord {
+    BRUSHOBJ bo;
+    BrushKind kind;
+    // Pattern: destination pixel values, row 0 at the top.
+    LONG cx, cy;
+    ULONG* pixels;
+    // Hatch: iHatch and its colours (0 the gaps, 1 the lines).
+    ULONG iHatch;
+    ULONG colors[2];
+};
+
+// A clip of the rectangles (non-overlapping, empty ones dropped): DC_RECT
+// for one, DC_COMPLEX for more; DC_TRIVIAL when trivial is set. nullptr
+// with the last error for overlapping rectangles or no memory.
+CLIPOBJ* CreateClip(const RECTL* rects, ULONG count, bool trivial);
+void DeleteClip(CLIPOBJ* pco);
+const ClipRecord* FindClip(const CLIPOBJ* pco);
+size_t LiveClips();
+
+BRUSHOBJ* CreateSolidBrush(ULONG color);
+BRUSHOBJ* CreatePatternBrush(LONG cx, LONG cy, const ULONG* pixels);
+BRUSHOBJ* CreateHatchBrush(ULONG iHatch, ULONG lineColor, ULONG gapColor);
+void DeleteBrush(BRUSHOBJ* pbo);
+const BrushRecord* FindBrush(const BRUSHOBJ* pbo);
+size_t LiveBrushes();
+
+// The 8 x 8 hatch patterns, one byte per row from the top, bit 7 leftmost,
+// set bits on the hatch lines.
+extern const BYTE kHatchRows[6][8];
+
+}  // namespace winplat::engine
