@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel32/control.h"
 #include "kernel32/paths.h"
 #include "windows.h"
 
@@ -124,6 +125,15 @@ const WINPLAT_STRING* FindString(HINSTANCE h, UINT id) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::u16string, int>> k32::ModulesLoaded() {
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> guard(l.lock);
+    std::vector<std::pair<std::u16string, int>> loaded;
+    for (const Module* m : l.modules) loaded.emplace_back(m->windowsPath, m->refs);
+    return loaded;
+}
+
 }  // namespace winplat
 
 using namespace winplat;
