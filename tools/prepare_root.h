@@ -19,7 +19,8 @@ struct RootReport {
     std::string error;  // why preparing failed
 };
 
-// The repository's data/ folder.
+// The build's data folder: the repository's data/ and the generated model
+// data file.
 std::string DefaultDataFolder();
 
 // Prepares the root folder (created when missing; an existing root is

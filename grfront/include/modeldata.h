@@ -126,3 +126,7 @@ int DestProfileIndex(const DRVDEVMODE* pdm, int mode);
 // does not fit.
 int GetColorProfiles(const MODELDATA* file, const DRVDEVMODE* pdm, int mode, LPWSTR srcPath,
                      LPWSTR dstPath);
+
+// The six emboldening values in the device's order: bold mode, the two size
+// limits, the three stroke widths.
+void GetBoldValues(const MODELDATA* file, LONG out[6]);

@@ -89,3 +89,9 @@ int GetColorProfiles(const MODELDATA* file, const DRVDEVMODE* pdm, int mode, LPW
     if (!MakeProfilePath(pdm, src, srcPath) || !MakeProfilePath(pdm, dst, dstPath)) return -1;
     return 0;
 }
+
+void GetBoldValues(const MODELDATA* file, LONG out[6]) {
+    out[0] = static_cast<LONG>(ModelDataDword(file, MDF_BOLD + 0x14));
+    for (int i = 1; i < 6; i++)
+        out[i] = static_cast<LONG>(ModelDataDword(file, MDF_BOLD + 4 * (i - 1)));
+}
