@@ -8,11 +8,9 @@
 
 #include "arena.h"
 #include "drvmodules.h"
+#include "modproto.h"
 
 namespace {
-
-typedef BOOL(WINAPI* PFN_MODULE_ENABLE)(DWORD version, LPDWORD count, PVOID* table);
-typedef void(WINAPI* PFN_MODULE_DISABLE)(void);
 
 struct DriverState {
     std::mutex lock;
@@ -42,7 +40,7 @@ void BuildModulePaths() {
 
 // Only a version word of this driver's level is served.
 BOOL ArenaAttach(DWORD version) {
-    if (LOWORD(version) != EM_LEVEL) {
+    if (!ModuleLevelAccepted(version)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -72,7 +70,7 @@ void SlotFields(DRVMODULES* m, int slot, HMODULE** module, void**** table) {
 BOOL LoadLibrarySlot(int slot, HMODULE* module, void*** table) {
     HMODULE h = LoadLibraryW(g_driver.awszPaths[slot]);
     if (!h) return FALSE;
-    auto enable = reinterpret_cast<PFN_MODULE_ENABLE>(
+    auto enable = reinterpret_cast<PFN_ENABLEMODULE>(
         reinterpret_cast<void*>(GetProcAddress(h, "EnableModule")));
     DWORD count = 0;
     void** entries = nullptr;
@@ -113,7 +111,7 @@ void UnloadModuleSlot(DRVMODULES* m, int slot) {
     void*** table;
     SlotFields(m, slot, &module, &table);
     if (!*module) return;
-    auto disable = reinterpret_cast<PFN_MODULE_DISABLE>(
+    auto disable = reinterpret_cast<PFN_DISABLEMODULE>(
         reinterpret_cast<void*>(GetProcAddress(*module, "DisableModule")));
     if (disable) disable();
     FreeLibrary(*module);
