@@ -54,6 +54,14 @@ WINPLAT_TESTAPI size_t LiveHandles(const char* kind);
 WINPLAT_TESTAPI std::vector<std::string> DebugOutput();
 WINPLAT_TESTAPI void ClearDebugOutput();
 
+// Libraries loaded with LoadLibraryW: each one's Windows path and its
+// reference count, in the order they were first loaded.
+struct LoadedModule {
+    std::u16string path;
+    int refs;
+};
+WINPLAT_TESTAPI std::vector<LoadedModule> LoadedModules();
+
 // WritePrinter: the bytes each call wrote, in order (a failed call adds
 // nothing, a short one what it wrote); one call can fail or write short.
 WINPLAT_TESTAPI std::vector<std::vector<BYTE>> PrinterWrites();
