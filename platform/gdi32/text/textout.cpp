@@ -43,11 +43,13 @@ geometry::Region BoxRegion(const Frame& f, double l, double t, double r, double 
     return geometry::Region::FromPath(path, geometry::FillMode::Winding);
 }
 
-geometry::Region GlyphRegion(const Frame& f, const FontMetrics& m, double x, WCHAR ch) {
+// The outline of a glyph whose cell has its top left corner at (x, y).
+geometry::Region GlyphRegion(const Frame& f, const FontMetrics& m, double x, double y, WCHAR ch) {
     RECT k = InkBox(m, ch);
     if (IsRectEmpty(&k)) return {};
-    geometry::Region outer = BoxRegion(f, x + k.left, k.top, x + k.right, k.bottom);
-    geometry::Region inner = BoxRegion(f, x + k.left + 1, k.top + 1, x + k.right - 1, k.bottom - 1);
+    geometry::Region outer = BoxRegion(f, x + k.left, y + k.top, x + k.right, y + k.bottom);
+    geometry::Region inner =
+        BoxRegion(f, x + k.left + 1, y + k.top + 1, x + k.right - 1, y + k.bottom - 1);
     return outer.Subtract(inner);
 }
 
@@ -98,7 +100,7 @@ bool TextRun(Target& t, int x, int y, UINT options, const RECT* rc, const WCHAR*
     geometry::Region ink;
     double pen = ox;
     for (UINT i = 0; i < n; ++i) {
-        ink = ink.Union(GlyphRegion(f, m, pen, s[i]));
+        ink = ink.Union(GlyphRegion(f, m, pen, oy, s[i]));
         pen += dx ? dx[i] : Advance(m, s[i]);
     }
     double baseline = oy + m.ascent;
