@@ -13,6 +13,7 @@
 
 namespace screentest {
 
+constexpr DWORD kSentinel = 0xdeadbeef;
 inline const HINSTANCE kInstance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000));
 
 using Pixel = std::pair<LONG, LONG>;
