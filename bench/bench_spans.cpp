@@ -3,6 +3,7 @@
 // are held as columns and re-cut into rows).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -45,10 +46,12 @@ std::vector<Line> Shape(int per) {
 
 // A writer with a page set up, in a root of its own.
 struct BenchWriter {
-    std::string root = (std::filesystem::temp_directory_path() / "tqbench-spans").string();
+    std::string root;
     DL_WRITER* w = nullptr;
     DL_PAGEINFO page = {};
     explicit BenchWriter(SHORT angle) {
+        root = (std::filesystem::temp_directory_path() / ("tqbench-spans-" + std::to_string(angle)))
+                   .string();
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         winplat::SetRoot(root);
@@ -73,6 +76,56 @@ struct BenchWriter {
         std::filesystem::remove_all(root);
     }
 };
+
+// One pass of the lines into the writer's page: false when it failed.
+bool Pass(BenchWriter& bw, const std::vector<Line>& lines) {
+    DL_ATTR attr = {13, 1, 0, 0xFFFFFF, 0};
+    // A new page set-up releases the list of the previous pass.
+    if (PageSetup(bw.w, &bw.page) != 0 ||
+        DirectBeginNscan(bw.w, nullptr, nullptr, &attr, nullptr) != 0)
+        return false;
+    for (const Line& l : lines)
+        DirectScanline(bw.w, static_cast<LONG>(l.spans.size()), l.spans.data());
+    return DirectEndNscan(bw.w) == 0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The same lines on an unturned and a turned page in each iteration: the
+// counter "ratio" is the turned page's time over the unturned one's (the
+// goal is at most 3).
+void BM_SpansTurnedRatio(benchmark::State& state) {
+    BenchWriter flat(0);
+    std::vector<Line> lines = Shape(static_cast<int>(state.range(1)));
+    double tFlat = 0, tTurned = 0;
+    {
+        BenchWriter turned(static_cast<SHORT>(state.range(0)));
+        if (!flat.w || !turned.w) {
+            state.SkipWithError("no writer");
+            return;
+        }
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            bool ok = Pass(flat, lines);
+            tFlat += Seconds(t0);
+            auto t1 = std::chrono::steady_clock::now();
+            ok = Pass(turned, lines) && ok;
+            tTurned += Seconds(t1);
+            if (!ok) {
+                state.SkipWithError("span run failed");
+                return;
+            }
+        }
+    }
+    state.counters["ratio"] = tFlat > 0 ? tTurned / tFlat : 0;
+}
+
+BENCHMARK(BM_SpansTurnedRatio)
+    ->ArgNames({"angle", "per_line"})
+    ->ArgsProduct({{90, 270}, {1, 16}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Spans(benchmark::State& state) {
     BenchWriter bw(static_cast<SHORT>(state.range(0)));

@@ -10,9 +10,14 @@ namespace {
 bool IsShape(uint8_t op) { return op == 0x24 || op == 0x25 || op == 0x26; }
 bool IsText(uint8_t op) { return op >= 0x20 && op <= 0x23; }
 
+// Printer memory of font store items: a font header, and a glyph by the
+// bytes of its run data (rounded up to whole words) plus its record.
+const uint32_t kFontHeaderCost = 4116;
+uint32_t GlyphCost(uint32_t runBytes) { return 36 + (runBytes + 3) / 4 * 4; }
+
 class Model {
 public:
-    explicit Model(StoreReport* r) : r_(r) {}
+    Model(StoreReport* r, const StoreLimits& limits) : r_(r), limits_(limits) {}
 
     void Page(const Page& page) {
         objects_.clear();
@@ -51,10 +56,14 @@ private:
         case 0x67: PatternSelect(c.U8(1), c.U8(2)); break;
         case 0x60: FontSelect(c.U16(1), c.U8(3)); break;
         case 0x61:
-        case 0x64: fonts_.insert(c.U16(c.op == 0x61 ? 3 : 9)); break;
+        case 0x64:
+            fonts_.insert(c.U16(c.op == 0x61 ? 3 : 9));
+            FontCharge(kFontHeaderCost);
+            break;
         case 0x62:
         case 0x65:
             if (!fonts_.count(selectedFont_)) Fail("glyph without a selected font");
+            FontCharge(GlyphCost(c.op == 0x62 ? c.U16(4) : 0));
             break;
         default: break;
         }
@@ -93,11 +102,20 @@ private:
         }
     }
 
+    void FontCharge(uint32_t cost) {
+        fontUse_ += cost;
+        if (fontUse_ > r_->maxFontUse) r_->maxFontUse = uint32_t(fontUse_);
+        if (limits_.fontBudget && fontUse_ > limits_.fontBudget)
+            Fail("font store holds " + std::to_string(fontUse_) + " bytes past its budget of " +
+                 std::to_string(limits_.fontBudget));
+    }
+
     void FontSelect(uint16_t id, uint8_t flag) {
         if (flag == 1) {
             if (id != 0) Fail("font reset with an id");
             fonts_.clear();
             selectedFont_ = 0;
+            fontUse_ = 0;
             return;
         }
         if (!fonts_.count(id)) Fail("font " + std::to_string(id) + " selected undefined");
@@ -105,6 +123,8 @@ private:
     }
 
     StoreReport* r_;
+    StoreLimits limits_;
+    uint64_t fontUse_ = 0;  // lasts for the job
     std::set<uint16_t> objects_, fonts_;
     std::set<uint8_t> patterns_;
     uint16_t pendingId_ = 0;
@@ -113,10 +133,10 @@ private:
 
 }  // namespace
 
-StoreReport CheckStores(const FramedJob& job) {
+StoreReport CheckStores(const FramedJob& job, const StoreLimits& limits) {
     StoreReport r;
     if (!job.error.empty()) r.error = "framing: " + job.error;
-    Model m(&r);
+    Model m(&r, limits);
     for (const Page& p : job.pages) {
         if (!r.ok()) break;
         m.Page(p);

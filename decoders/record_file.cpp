@@ -1,6 +1,7 @@
 #include "record_file.h"
 
 #include <cstring>
+#include <utility>
 
 namespace recfile {
 
@@ -169,8 +170,13 @@ void RecordPieces(const Record& r, Pieces& p) {
         p.Brush(r.U32(60));
         break;
     case 114: {
-        uint32_t cx = r.U32(104) & 0xFFFF, cy = r.U32(108) & 0xFFFF;
-        uint32_t want = (r.U32(0) & 0xFFFF) == 1 ? 0 : (cx + 7) / 8 * cy;
+        // At escapements 90 and 270 the bitmap lies with width and rows
+        // exchanged: cx rows of cy pixels.
+        int32_t cx = int16_t(r.U32(104)), cy = int16_t(r.U32(108));
+        int16_t esc = int16_t(r.U32(20));
+        if (esc == 90 || esc == 270) std::swap(cx, cy);
+        bool empty = (r.U32(0) & 0xFFFF) == 1 || cx <= 0 || cy <= 0;
+        uint32_t want = empty ? 0 : uint32_t(cx + 7) / 8 * uint32_t(cy);
         if (r.U32(112) != want) p.Fail("glyph bitmap bytes " + std::to_string(r.U32(112)));
         p.Bytes(r.U32(112), "glyph bitmap");
         break;

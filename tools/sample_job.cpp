@@ -13,39 +13,16 @@
 #include "kesl_store_model.h"
 #include "winplat_test.h"
 #include "winspool.h"
+#include "writer_records.h"
 
 namespace tqtools {
 
 namespace {
 
-// A page at 600 dpi: paper and printable size in pixels.
+// A colour page at 600 dpi with 4.2 mm margins: paper size in pixels.
 DL_PAGEINFO Page(WORD paper, WORD cxPaper, WORD cyPaper, SHORT angle) {
-    DL_PAGEINFO p{};
-    p.cxPaper = cxPaper;
-    p.cyPaper = cyPaper;
-    p.cxPage = static_cast<WORD>(cxPaper - 200);  // 4.2 mm margins
-    p.cyPage = static_cast<WORD>(cyPaper - 200);
-    p.cyBand = 512;
-    p.nAngle = angle;
-    p.fwOrient = 1;
-    p.wPaper = paper;
-    p.wMedia = 1;
-    p.wDpi = 600;
-    p.wFeed = 1;
-    p.wColor = 2;
-    p.wBits = 8;
-    p.wSource = 7;
-    return p;
-}
-
-const DLFUNCTIONS* EnableWriter(HMODULE module) {
-    auto enable = reinterpret_cast<PFN_EnableModule>(
-        reinterpret_cast<void*>(GetProcAddress(module, "EnableModule")));
-    DWORD count = 0;
-    PVOID table = nullptr;
-    if (!enable || !enable(EM_VERSION_DRAW, &count, &table) || count != DL_FUNCTION_COUNT)
-        return nullptr;
-    return static_cast<const DLFUNCTIONS*>(table);
+    return ColourPageRecord(paper, cxPaper, cyPaper, static_cast<WORD>(cxPaper - 200),
+                            static_cast<WORD>(cyPaper - 200), 512, angle);
 }
 
 // Runs the job on a started document; returns the writer's status.

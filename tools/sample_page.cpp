@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "demo_font.h"
+#include "writer_records.h"
 
 namespace tqtools {
 
@@ -92,20 +93,9 @@ DL_FONTINFO Font(WORD kind, WORD code, WORD height, const char* face) {
 // Every character of the sample fonts advances by this much.
 LONG Advance(const DL_FONTINFO& f) { return f.wAvgWidth + f.wAvgWidth / 8; }
 
-// The glyph record of one code under the font's key.
+// The glyph record of one code under the font's key, with the font's metrics.
 DL_GLYPHINFO Glyph(const DL_FONTINFO& f, WORD code) {
-    DL_GLYPHINFO g{};
-    g.wKind = f.wKind;
-    g.wFontCode = f.wFontCode;
-    g.wItalic = static_cast<SHORT>(f.wItalic);
-    g.wWeight = static_cast<SHORT>(f.wWeight);
-    g.wCharSet = f.bCharSet;
-    g.wEscapement = f.wEscapement;
-    g.wHeight = static_cast<SHORT>(f.wHeight - f.wLeading);
-    g.wWidth = static_cast<SHORT>(f.wWidth ? f.wWidth : g.wHeight);
-    g.wAvgWidth = static_cast<SHORT>(f.wAvgWidth);
-    std::memcpy(g.szFace, f.szFace, sizeof g.szFace);
-    g.wCode = code;
+    DL_GLYPHINFO g = GlyphRecord(f, code);
     g.wAscent = static_cast<SHORT>(f.wAscent);
     g.wAdvance = static_cast<SHORT>(Advance(f));
     g.wCellHeight = static_cast<SHORT>(f.wHeight);

@@ -16,23 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf8(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 void ListFolders() {
     std::printf("Folders:\n");
     fs::path drive = winplat::HostPath(u"C:\\");
@@ -72,12 +55,12 @@ bool ListPrinter(const std::u16string& name) {
     if (ok) {
         const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
         const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(driver.data());
-        std::printf("Printer: %s on port %s\n", Utf8(p->pPrinterName).c_str(),
-                    Utf8(p->pPortName).c_str());
-        std::printf("Driver: %s\n", Utf8(d->pName).c_str());
-        std::printf("  driver path  %s\n", Utf8(d->pDriverPath).c_str());
-        std::printf("  data file    %s\n", Utf8(d->pDataFile).c_str());
-        std::printf("  config file  %s\n", Utf8(d->pConfigFile).c_str());
+        std::printf("Printer: %s on port %s\n", winplat::ToUtf8(p->pPrinterName).c_str(),
+                    winplat::ToUtf8(p->pPortName).c_str());
+        std::printf("Driver: %s\n", winplat::ToUtf8(d->pName).c_str());
+        std::printf("  driver path  %s\n", winplat::ToUtf8(d->pDriverPath).c_str());
+        std::printf("  data file    %s\n", winplat::ToUtf8(d->pDataFile).c_str());
+        std::printf("  config file  %s\n", winplat::ToUtf8(d->pConfigFile).c_str());
     } else {
         std::printf("cannot read the printer (error %u)\n", GetLastError());
     }
@@ -100,7 +83,7 @@ int main(int argc, char** argv) {
     std::printf("Windows root: %s (drive C: is its folder c)\n", winplat::Root().c_str());
     ListFolders();
     std::printf("Installed files:\n");
-    for (const auto& f : report.files) std::printf("  %s\n", Utf8(f).c_str());
+    for (const auto& f : report.files) std::printf("  %s\n", winplat::ToUtf8(f).c_str());
     if (report.files.empty()) std::printf("  (none: no modules built yet)\n");
     if (!ListPrinter(report.printer)) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());

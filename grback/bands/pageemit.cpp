@@ -44,6 +44,9 @@ int GlyphPass(DL_CHANNEL* ch, DLFONTCACHE* fc, const DL_NODE* node, const BYTE* 
     for (LONG i = 0; i + 1 < node->cbData; i += 2) {
         DLGLYPHREC* g = GlyphFind(f, static_cast<WORD>(codes[i] << 8 | codes[i + 1]));
         if (!g || g->wGenMark == fc->wGeneration || !Sendable(g, node->wType)) continue;
+        // Once the store was emptied for the node, a glyph that still does
+        // not fit is left out rather than sent past the budget.
+        if ((fForce || *pReset) && ULONGLONG{fc->dwUse} + g->dwCost >= fc->dwBudget) continue;
         if (FontStoreAdd(ch, fc, g->dwCost, fForce || *pReset)) {
             // The glyph is charged again in the new generation.
             fc->dwUse = 0;
@@ -132,7 +135,8 @@ int FontStoreAdd(DL_CHANNEL* ch, DLFONTCACHE* fc, DWORD cost, BOOL fForce) {
 }
 
 // A node resets the font store at most once: when its font and glyphs do not
-// fit even an empty store, the second pass sends them over the budget.
+// fit even an empty store (the text encoder draws such strings as regions),
+// the second pass sends what fits and leaves the rest out.
 int GlyphDownload(DL_CHANNEL* ch, DLFONTCACHE* fc, const DL_NODE* node) {
     BYTE* owned;
     WORD fail = 0;

@@ -46,6 +46,8 @@ void ReleaseList(DL_WRITER* w) {
     if (!(w->fFlags & DLW_LISTLIVE)) return;
     PageListFree(&w->list);
     w->fFlags &= static_cast<BYTE>(~DLW_LISTLIVE);
+    // No node points at the fonts a flush retired any more.
+    FontRetiredRelease(&w->fonts);
 }
 
 void NewList(DL_WRITER* w, const DL_PAGEPARAMS* pp) {

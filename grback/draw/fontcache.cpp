@@ -327,12 +327,30 @@ DLFONTREC* FontFind(const DLFONTCACHE* fc, const WORD awKey[DL_FONTKEYWORDS], co
 }
 
 void FontMarksClear(DLFONTCACHE* fc) {
-    for (DLFONTREC* bucket : fc->apFonts) {
-        for (DLFONTREC* f = bucket; f; f = f->pNext) {
+    auto clear = [](DLFONTREC* chain) {
+        for (DLFONTREC* f = chain; f; f = f->pNext) {
             f->wGenMark = 0;
-            for (DLGLYPHREC* chain : f->apGlyphs)
-                for (DLGLYPHREC* g = chain; g; g = g->pNext) g->wGenMark = 0;
+            for (DLGLYPHREC* glyphs : f->apGlyphs)
+                for (DLGLYPHREC* g = glyphs; g; g = g->pNext) g->wGenMark = 0;
         }
+    };
+    for (DLFONTREC* bucket : fc->apFonts) clear(bucket);
+    clear(fc->pRetired);
+}
+
+void FontRetiredRelease(DLFONTCACHE* fc) {
+    while (DLFONTREC* f = fc->pRetired) {
+        fc->pRetired = f->pNext;
+        for (DLGLYPHREC* chain : f->apGlyphs) {
+            while (DLGLYPHREC* g = chain) {
+                chain = g->pNext;
+                for (DL_CHUNK* c = g->pRun; c; c = c->pNext)
+                    if (!c->fInFile) PoolFree(c->pData);
+                StoreFreeList(g->pRun);
+                PoolFree(g);
+            }
+        }
+        PoolFree(f);
     }
 }
 
@@ -352,9 +370,33 @@ LONG FontCacheSetup(DL_WRITER* w) {
     return 0;
 }
 
+// Whether text of the live page points at cached fonts.
+bool PageDrawsWithFonts(const DL_WRITER* w) {
+    if (!(w->fFlags & DLW_LISTLIVE)) return false;
+    for (const DL_NODE* n = w->list.pNodes; n; n = n->pNext)
+        if ((n->wType == DLN_TEXT || n->wType == DLN_DEVTEXT) && n->pFont) return true;
+    return false;
+}
+
+// While the page's text draws with the cached fonts they only leave the
+// lookups, keeping their ids and download marks, and go with the page.
+void FontsRetire(DLFONTCACHE* fc) {
+    for (DLFONTREC*& bucket : fc->apFonts) {
+        while (DLFONTREC* f = bucket) {
+            bucket = f->pNext;
+            f->pNext = fc->pRetired;
+            fc->pRetired = f;
+        }
+    }
+}
+
 // The printer still holds what was downloaded, under ids that the new fonts
 // take again: the first download after the flush resets the printer's store.
 LONG DirectFontFlush(DL_WRITER* w) {
+    if ((w->fFlags & DLW_FONTSTORE) && PageDrawsWithFonts(w)) {
+        FontsRetire(&w->fonts);
+        return 0;
+    }
     bool used = (w->fFlags & DLW_FONTSTORE) && w->fonts.dwUse;
     FontCacheRelease(w);
     FontCacheSetup(w);

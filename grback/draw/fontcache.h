@@ -57,6 +57,9 @@ typedef struct DLFONTCACHE {
     DWORD dwUse;
     WORD wGeneration;
     DLFONTREC* apFonts[DL_FONTBUCKETS];
+    // Fonts a flush dropped while the page's text still draws with them,
+    // chained by pNext; released with the page's display list.
+    DLFONTREC* pRetired;
 } DLFONTCACHE;
 
 static_assert(offsetof(DL_GLYPHINFO, wKind) == 0 && offsetof(DL_GLYPHINFO, wFontCode) == 2 &&
@@ -93,6 +96,8 @@ DLFONTREC* FontFind(const DLFONTCACHE* fc, const WORD awKey[DL_FONTKEYWORDS], co
 LONG DirectFontCache(DL_WRITER* w, DL_GLYPHINFO* gi);
 LONG DirectFontQuery(DL_WRITER* w, DL_GLYPHINFO* gi);
 LONG DirectFontFlush(DL_WRITER* w);
+// Frees the fonts a flush retired; called once no page node points at them.
+void FontRetiredRelease(DLFONTCACHE* fc);
 
 // Row-scanner tables: entry s * 8 + e for the first run of set bits of a
 // byte, s its first and e its last bit; bit 0 is the most significant bit

@@ -4,8 +4,9 @@
 //
 // Re-cutting walks the rows from the top; the spans of a row are the
 // ranges of adjacent columns that have a run holding the row. They change
-// only where a run starts or ends, so the ranges are kept up to date at
-// those rows instead of searching every column for every row.
+// only where a run starts or ends: the columns holding the row are kept as
+// one bit each, updated at those rows, and the ranges read from the bits a
+// word at a time.
 #include <algorithm>
 #include <cstring>
 
@@ -29,14 +30,44 @@ void AddRun(DL_COLUMNBUF* b, DL_COLUMNREC* rec, DL_VRUN v) {
     if (v.sLast > b->sBottom) b->sBottom = v.sLast;
 }
 
+void BitSet(ULONGLONG* bits, LONG i, bool on) {
+    ULONGLONG m = ULONGLONG{1} << (i & 63);
+    if (on)
+        bits[i >> 6] |= m;
+    else
+        bits[i >> 6] &= ~m;
+}
+
+// Events in row order, starts before ends within a row, by two stable
+// counting passes over a key of the row from the buffer's top and the end
+// flag (a key below 2^17); the sorted events end up in aEvents again.
+void EventsSort(DL_COLUMNBUF* b, LONG n) {
+    auto key = [b](const DL_COLEVENT& e) {
+        return static_cast<DWORD>((e.lRow - b->sTop) * 2 + (e.sDelta < 0 ? 1 : 0));
+    };
+    DL_COLEVENT* from = b->aEvents;
+    DL_COLEVENT* to = b->aSorted;
+    for (int shift : {0, 9}) {
+        LONG count[513] = {};
+        for (LONG i = 0; i < n; i++) count[((key(from[i]) >> shift) & 511) + 1]++;
+        for (int d = 0; d < 512; d++) count[d + 1] += count[d];
+        for (LONG i = 0; i < n; i++) to[count[(key(from[i]) >> shift) & 511]++] = from[i];
+        std::swap(from, to);
+    }
+}
+
 // Slots in increasing column order (records from the first for rotation 1,
 // from the last for rotation 3) and the events of every run, by row.
 LONG EventsBuild(DL_COLUMNBUF* b, bool r1) {
     LONG n = 0;
     b->cSlots = 0;
+    std::memset(b->aActive, 0, sizeof b->aActive);
+    std::memset(b->aBreak, 0, sizeof b->aBreak);
     for (LONG k = 0; k < b->cColumns; k++) {
         const DL_COLUMNREC& rec = b->aColumns[r1 ? k : b->cColumns - 1 - k];
-        if (!b->cSlots || b->aSlotColumn[b->cSlots - 1] != rec.sColumn) {
+        SHORT last = b->cSlots ? b->aSlotColumn[b->cSlots - 1] : 0;
+        if (!b->cSlots || last != rec.sColumn) {
+            if (!b->cSlots || LONG{rec.sColumn} - last != 1) BitSet(b->aBreak, b->cSlots, true);
             b->aSlotColumn[b->cSlots] = rec.sColumn;
             b->aSlotActive[b->cSlots] = 0;
             b->cSlots++;
@@ -48,82 +79,48 @@ LONG EventsBuild(DL_COLUMNBUF* b, bool r1) {
             b->aEvents[n++] = DL_COLEVENT{LONG{v.sLast} + 1, slot, -1};
         }
     }
-    std::sort(b->aEvents, b->aEvents + n, [](const DL_COLEVENT& x, const DL_COLEVENT& y) {
-        return x.lRow != y.lRow ? x.lRow < y.lRow : x.sDelta > y.sDelta;
-    });
+    EventsSort(b, n);
     b->cSpans = 0;
     return n;
 }
 
-// The last span range starting at or before the slot, or -1.
-LONG SpanFind(const DL_COLUMNBUF* b, SHORT slot) {
-    LONG lo = 0, hi = b->cSpans;
-    while (lo < hi) {
-        LONG mid = (lo + hi) / 2;
-        if (b->aSpans[mid].sFirst <= slot)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo - 1;
-}
-
-void SpanInsert(DL_COLUMNBUF* b, LONG at, DL_VRUN v) {
-    std::memmove(&b->aSpans[at + 1], &b->aSpans[at],
-                 sizeof(DL_VRUN) * static_cast<size_t>(b->cSpans - at));
-    b->aSpans[at] = v;
-    b->cSpans++;
-}
-
-void SpanRemove(DL_COLUMNBUF* b, LONG at) {
-    std::memmove(&b->aSpans[at], &b->aSpans[at + 1],
-                 sizeof(DL_VRUN) * static_cast<size_t>(b->cSpans - at - 1));
-    b->cSpans--;
-}
-
-bool Adjacent(const DL_COLUMNBUF* b, LONG s, LONG t) {
-    return t >= 0 && t < b->cSlots && b->aSlotActive[t] &&
-           LONG{b->aSlotColumn[t]} - b->aSlotColumn[s] == t - s;
-}
-
-// A slot whose column now holds the row joins its neighbours' ranges.
-void SlotOn(DL_COLUMNBUF* b, SHORT s) {
-    bool left = Adjacent(b, s, s - 1), right = Adjacent(b, s, s + 1);
-    LONG i = SpanFind(b, s);
-    if (left && right) {
-        b->aSpans[i].sLast = b->aSpans[i + 1].sLast;
-        SpanRemove(b, i + 1);
-    } else if (left) {
-        b->aSpans[i].sLast = s;
-    } else if (right) {
-        b->aSpans[i + 1].sFirst = s;
-    } else {
-        SpanInsert(b, i + 1, DL_VRUN{s, s});
-    }
-}
-
-// A slot that no longer holds the row leaves or splits its range.
-void SlotOff(DL_COLUMNBUF* b, SHORT s) {
-    LONG i = SpanFind(b, s);
-    DL_VRUN& v = b->aSpans[i];
-    if (v.sFirst == s && v.sLast == s) {
-        SpanRemove(b, i);
-    } else if (v.sFirst == s) {
-        v.sFirst++;
-    } else if (v.sLast == s) {
-        v.sLast--;
-    } else {
-        DL_VRUN rest = {static_cast<SHORT>(s + 1), v.sLast};
-        v.sLast = static_cast<SHORT>(s - 1);
-        SpanInsert(b, i + 1, rest);
-    }
-}
-
+// A slot's column takes the row when its first run starts and gives it up
+// when its last one ends.
 void EventApply(DL_COLUMNBUF* b, const DL_COLEVENT& e) {
     SHORT& active = b->aSlotActive[e.iSlot];
     active = static_cast<SHORT>(active + e.sDelta);
-    if (e.sDelta > 0 && active == 1) SlotOn(b, e.iSlot);
-    if (e.sDelta < 0 && active == 0) SlotOff(b, e.iSlot);
+    if (e.sDelta > 0 && active == 1) BitSet(b->aActive, e.iSlot, true);
+    if (e.sDelta < 0 && active == 0) BitSet(b->aActive, e.iSlot, false);
+}
+
+// The row's spans: runs of active slots of adjacent columns, a word of
+// slots at a time.
+void SpansFromBits(DL_COLUMNBUF* b) {
+    b->cSpans = 0;
+    LONG words = (b->cSlots + 63) / 64;
+    ULONGLONG carry = 0;  // the previous word's last slot is active
+    SHORT first = 0;
+    for (LONG i = 0; i < words; i++) {
+        ULONGLONG a = b->aActive[i], brk = b->aBreak[i];
+        ULONGLONG nextA = i + 1 < words ? b->aActive[i + 1] & 1 : 0;
+        ULONGLONG nextB = i + 1 < words ? b->aBreak[i + 1] & 1 : 0;
+        ULONGLONG starts = a & (~((a << 1) | carry) | brk);
+        ULONGLONG ends = a & (~((a >> 1) | (nextA << 63)) | (brk >> 1) | (nextB << 63));
+        carry = a >> 63;
+        // A start comes before the end of its span (the same slot for a
+        // span of one column).
+        while (starts | ends) {
+            int st = starts ? __builtin_ctzll(starts) : 64;
+            int en = ends ? __builtin_ctzll(ends) : 64;
+            if (st <= en) {
+                first = static_cast<SHORT>(i * 64 + st);
+                starts &= starts - 1;
+            } else {
+                b->aSpans[b->cSpans++] = DL_VRUN{first, static_cast<SHORT>(i * 64 + en)};
+                ends &= ends - 1;
+            }
+        }
+    }
 }
 
 // The spans of one row, in a node of the row's band.
@@ -148,7 +145,7 @@ WORD ColumnRow(DL_SPANRUN* run, DL_PAGELIST* pl, SHORT row) {
 
 WORD ColumnLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_SPAN* spans) {
     DL_COLUMNBUF* b = run->pColumns;
-    bool r1 = pl->wRotation == 1;
+    bool r1 = run->wRotation == 1;
     SHORT col = SpanShort(r1 ? y : LONG{pl->cyPage} - 1 - y);
     LONG w1 = LONG{pl->cxPage} - 1, n = count - 1;
     if (!InOrder(b, col, r1) || (n <= DL_MAXCOLUMNRUNS && DL_MAXCOLUMNRUNS - b->cRuns < n) ||
@@ -178,12 +175,13 @@ WORD ColumnLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_S
 WORD ColumnConvert(DL_SPANRUN* run, DL_PAGELIST* pl) {
     DL_COLUMNBUF* b = run->pColumns;
     if (!b->cColumns) return 0;
-    LONG n = EventsBuild(b, pl->wRotation == 1);
+    LONG n = EventsBuild(b, run->wRotation == 1);
     run->fNode = 0;
     WORD st = 0;
     for (LONG e = 0; e < n && !st;) {
         LONG row = b->aEvents[e].lRow;
         while (e < n && b->aEvents[e].lRow == row) EventApply(b, b->aEvents[e++]);
+        SpansFromBits(b);
         // Rows up to the next event have the same spans.
         LONG next = e < n ? b->aEvents[e].lRow : row;
         for (LONG r = row; r < next && b->cSpans && !st; r++)

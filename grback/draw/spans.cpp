@@ -82,7 +82,7 @@ void RowSkip(DL_SPANCODER* c, SHORT row) {
 
 // One line of an unturned or 180-degree page.
 WORD RowLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_SPAN* spans) {
-    bool mirror = pl->wRotation == 2;
+    bool mirror = run->wRotation == 2;
     SHORT b = SpanShort(mirror ? LONG{pl->cyPage} - 1 - y : y);
     if (!run->fNode) {
         SpanRunStartNode(run, pl, b);
@@ -173,11 +173,13 @@ LONG DirectBeginNscan(DL_WRITER* w, const DL_PEN* pen, const DL_BRUSH* brush, co
     if (w->sStatus || w->pSpanRun) return w->sStatus;
     if (!attr || !(w->fFlags & DLW_LISTLIVE)) return DLERR_PARAM;
     DL_PAGELIST* pl = &w->list;
-    DWORD cb = sizeof(DL_SPANRUN) + (Across(pl->wRotation) ? sizeof(DL_COLUMNBUF) : 0);
+    // Spans turn by the writer's code, which DLOP_SETROTATION may have set.
+    DWORD cb = sizeof(DL_SPANRUN) + (Across(w->wRotation) ? sizeof(DL_COLUMNBUF) : 0);
     auto* run = static_cast<DL_SPANRUN*>(PoolAlloc(General(w), cb));
     if (!run) return KeepStatus(w, DLERR_NOMEMORY);
     std::memset(static_cast<void*>(run), 0, cb);
-    if (Across(pl->wRotation)) {
+    run->wRotation = w->wRotation;
+    if (Across(run->wRotation)) {
         run->pColumns = reinterpret_cast<DL_COLUMNBUF*>(run + 1);
         run->pColumns->sTop = 0x7FFF;
         run->pColumns->sBottom = -0x8000;
@@ -229,7 +231,7 @@ LONG DirectPixel(DL_WRITER* w, LONG x, LONG y, const DL_ATTR* attr) {
     DL_NODE* node = NodeAlloc(pl, DLN_SPANS);
     if (!node) return KeepStatus(w, DLERR_NOMEMORY);
     AttrFromCall(&node->u.draw, attr, nullptr, nullptr, 0, 0, DLDRAW_SPANS, 0);
-    POINTS p = RotatePoint(pl, x, y);
+    POINTS p = RotatePointAs(pl, w->wRotation, x, y);
     BYTE buf[DL_SPANROOM];
     DL_SPANCODER coder;
     SpanCoderInit(&coder, buf, sizeof buf);

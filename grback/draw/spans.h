@@ -56,6 +56,7 @@ inline DWORD SpanCoderBytes(const DL_SPANCODER* c) {
 // one printer column whose vertical runs are re-cut into rows at the end.
 #define DL_MAXCOLUMNS 2024
 #define DL_MAXCOLUMNRUNS 2024
+#define DL_COLUMNWORDS ((DL_MAXCOLUMNS + 63) / 64)
 
 typedef struct DL_COLUMNREC {
     SHORT iFirstRun;
@@ -95,11 +96,17 @@ typedef struct DL_COLUMNBUF {
     SHORT aSlotActive[DL_MAXCOLUMNS];
     DL_VRUN aSpans[DL_MAXCOLUMNS];
     DL_COLEVENT aEvents[2 * DL_MAXCOLUMNRUNS];
+    DL_COLEVENT aSorted[2 * DL_MAXCOLUMNRUNS];  // the events in row order
+    // One bit a slot: its column holds the current row; its column is not
+    // next to the previous slot's (a span cannot go on across it).
+    ULONGLONG aActive[DL_COLUMNWORDS];
+    ULONGLONG aBreak[DL_COLUMNWORDS];
 } DL_COLUMNBUF;
 
 typedef struct DL_SPANRUN {
-    WORD fNode;    // a node is started
-    SHORT cLines;  // lines given to the current node
+    WORD wRotation;  // the writer's code when the run began
+    WORD fNode;      // a node is started
+    SHORT cLines;    // lines given to the current node
     SHORT sFirstRow;
     SHORT sRow;
     SHORT sBandTop;

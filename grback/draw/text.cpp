@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bandemit.h"
@@ -395,6 +396,35 @@ LONG RegionString(DL_WRITER* w, LONG x, LONG y, HDLCLIP hClip, CodeWalk* cw, con
     return w->sStatus;
 }
 
+// ---- Font budget ----
+
+// Whether the font header and the distinct glyphs of the codes fit an empty
+// printer font store together (1) or not (0), -1 when memory ran out. A
+// string that does not fit is drawn as regions, so that its download never
+// passes the budget.
+int FitsFontStore(DL_WRITER* w, const DLFONTREC* f, CodeWalk cw) {
+    DWORD budget = w->fonts.dwBudget;
+    CodeWalk all = cw;
+    ULONGLONG sum = f->dwCost;
+    LONG n = 0;
+    for (WORD code; CodeNext(&all, &code); n++)
+        if (const DLGLYPHREC* g = GlyphFind(f, code)) sum += g->dwCost;
+    if (sum < budget) return 1;
+    // Repeated codes are downloaded once: count each glyph once.
+    auto* seen = static_cast<const DLGLYPHREC**>(
+        PoolAlloc(General(w), static_cast<DWORD>(n) * sizeof(DLGLYPHREC*) + 1));
+    if (!seen) return -1;
+    LONG k = 0;
+    for (WORD code; CodeNext(&cw, &code);)
+        if (const DLGLYPHREC* g = GlyphFind(f, code)) seen[k++] = g;
+    std::sort(seen, seen + k);
+    sum = f->dwCost;
+    for (LONG i = 0; i < k; i++)
+        if (i == 0 || seen[i] != seen[i - 1]) sum += seen[i]->dwCost;
+    PoolFree(seen);
+    return sum < budget ? 1 : 0;
+}
+
 // ---- Entry ----
 
 // ordinary: the codes a text node stores; region: the codes the region
@@ -415,8 +445,11 @@ LONG TextOut(DL_WRITER* w, LONG x, LONG y, const RECTL* pBox, HDLCLIP hClip, Cod
     if (!f) return w->sStatus;
     // A font with a glyph too large for the printer's font store is drawn
     // as regions whatever its kind, so that no glyph goes out over the budget.
-    if (f->fRegion && fi->wKind != DLFONT_DEVICE)
-        return RegionString(w, x, y, hClip, region, f, attr);
+    if (fi->wKind != DLFONT_DEVICE) {
+        int fits = f->fRegion ? 0 : FitsFontStore(w, f, *ordinary);
+        if (fits < 0) return KeepStatus(w, DLERR_NOMEMORY);
+        if (!fits) return RegionString(w, x, y, hClip, region, f, attr);
+    }
     return TextNodeAdd(w, x, y, pBox, hClip, ordinary, f, attr);
 }
 

@@ -13,12 +13,6 @@ BOOL PlaceText(DL_PLAYER* p, const DLR_TEXT& b, RECTL* box, HDLCLIP* ph) {
     return *ph != nullptr;
 }
 
-// Bitmap bytes of a glyph: none for a device font, else whole bytes per row.
-DWORD GlyphBytes(const DL_GLYPHINFO& g) {
-    if (g.wKind == DLFONT_DEVICE || g.cxBitmap <= 0 || g.cyBitmap <= 0) return 0;
-    return static_cast<DWORD>((g.cxBitmap + 7) / 8) * static_cast<DWORD>(g.cyBitmap);
-}
-
 }  // namespace
 
 LONG PlayCharOut(DL_PLAYER* p) {
@@ -60,7 +54,7 @@ LONG PlayGlyph(DL_PLAYER* p) {
     auto b = Body<DLR_GLYPH>(p);
     DL_GLYPHINFO g;
     GlyphFromRecord(&b, &g);
-    if (b.cbBitmap != GlyphBytes(g)) {
+    if (b.cbBitmap != GlyphBitmapBytes(&g)) {
         PlayerBad(p);
         return DLPLAY_FAILED;
     }

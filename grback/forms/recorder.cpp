@@ -282,8 +282,17 @@ void GlyphToRecord(const DL_GLYPHINFO* g, DLR_GLYPH* r) {
     r->dwCellHeight = static_cast<WORD>(g->wCellHeight);
     r->cxBitmap = static_cast<WORD>(g->cxBitmap);
     r->cyBitmap = static_cast<WORD>(g->cyBitmap);
-    if (g->wKind != DLFONT_DEVICE && g->cxBitmap > 0 && g->cyBitmap > 0)
-        r->cbBitmap = static_cast<DWORD>((g->cxBitmap + 7) / 8) * static_cast<DWORD>(g->cyBitmap);
+    r->cbBitmap = GlyphBitmapBytes(g);
+}
+
+DWORD GlyphBitmapBytes(const DL_GLYPHINFO* g) {
+    if (g->wKind == DLFONT_DEVICE || g->cxBitmap <= 0 || g->cyBitmap <= 0) return 0;
+    // At 90 and 270 degrees the font cache reads the bitmap with width and
+    // rows exchanged.
+    bool across = g->wEscapement == 90 || g->wEscapement == 270;
+    DWORD cx = static_cast<DWORD>(across ? g->cyBitmap : g->cxBitmap);
+    DWORD cy = static_cast<DWORD>(across ? g->cxBitmap : g->cyBitmap);
+    return (cx + 7) / 8 * cy;
 }
 
 void GlyphFromRecord(const DLR_GLYPH* r, DL_GLYPHINFO* g) {

@@ -24,6 +24,12 @@ struct BltPlan {
     LONG yFirst;  // bitmap row, counted from the first row in memory
 };
 
+// A colour table lies biSize bytes into the header; bit-field masks always
+// follow its first 40 bytes, whatever biSize says.
+DWORD PaletteOffset(const BITMAPINFOHEADER* h, const BltPlan& p) {
+    return p.bpp >= 16 ? sizeof(BITMAPINFOHEADER) : h->biSize;
+}
+
 // Checks the call and sizes what is stored; false: nothing is recorded.
 bool PlanBlt(const DL_BLTINFO* b, const BITMAPINFOHEADER* h, BltPlan* p) {
     p->bpp = h->biBitCount;
@@ -87,7 +93,7 @@ void WriteHeader(DL_RECORDER* r, const DL_BLTINFO* b, const BITMAPINFOHEADER* h,
 // The palette, through the callback in its palette form when there is one.
 void WritePalette(DL_RECORDER* r, const DL_BLTINFO* b, const BITMAPINFOHEADER* h, const BltPlan& p,
                   WORD fsImage) {
-    const BYTE* palette = reinterpret_cast<const BYTE*>(h) + h->biSize;
+    const BYTE* palette = reinterpret_cast<const BYTE*>(h) + PaletteOffset(h, p);
     BYTE* copy = nullptr;
     if (b->pfnColor && p.cEntries) copy = static_cast<BYTE*>(PoolAlloc(r->owner, p.cbPalette));
     if (copy) {

@@ -496,6 +496,9 @@ void BitmapHeaderToForm(const BITMAPINFOHEADER* h, DLF_BMIH* f);
 // biSize is 40.
 void BitmapHeaderFromForm(const DLF_BMIH* f, BITMAPINFOHEADER* h);
 void GlyphToRecord(const DL_GLYPHINFO* g, DLR_GLYPH* r);
+// Bitmap bytes of a glyph record: what the font cache reads of the bitmap,
+// 0 for a device font or an empty bitmap.
+DWORD GlyphBitmapBytes(const DL_GLYPHINFO* g);
 // The rotation code back from degrees; pjBits is left NULL for the caller.
 void GlyphFromRecord(const DLR_GLYPH* r, DL_GLYPHINFO* g);
 

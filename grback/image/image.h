@@ -19,7 +19,7 @@ typedef struct IMG_RECT {
 BOOL RotateSourceRect(WORD wRotation, LONG W, LONG H, const RECTL* src, IMG_RECT* out);
 // The destination (right and bottom exclusive, driver's page) in the
 // printer's page.
-IMG_RECT RotateDestRect(const DL_PAGELIST* pl, const RECTL* dst);
+IMG_RECT RotateDestRect(const DL_PAGELIST* pl, WORD wRotation, const RECTL* dst);
 
 // One channel of 16- and 32-bit pixels: ((pixel & mask) >> right) << left,
 // kept to 8 bits; 16-bit values at or above the limit become 255.

@@ -34,12 +34,11 @@ WORD RunStrips(const StripCall& call, IMG_STRIPS* st, const RECTL* dstRect, WORD
     const DL_BLTINFO* blt = call.blt;
     RECTL src = {blt->xSrc, blt->ySrc, blt->xSrc + blt->cxSrc, blt->ySrc + blt->cySrc};
     IMG_RECT rot;
-    if (!RotateSourceRect(call.w->list.wRotation, st->rd.W, st->rd.H, &src, &rot))
-        return DLERR_NOMEMORY;
+    if (!RotateSourceRect(call.w->wRotation, st->rd.W, st->rd.H, &src, &rot)) return DLERR_NOMEMORY;
     bool turn = (call.attr->fsImage & DLIMG_TURN90) != 0;
     if (turn && rot.cx > rot.cy) return DLERR_PARAM;
     st->rd.cPixels = rot.cx;
-    IMG_RECT dst = RotateDestRect(&call.w->list, dstRect);
+    IMG_RECT dst = RotateDestRect(&call.w->list, call.w->wRotation, dstRect);
     StripsOpen(st, call.w, blt, call.brush, call.attr, call.hClip, &dst, wBits);
     st->xSrcStrip = rot.x;
     st->ySrcBase = rot.y;
@@ -140,7 +139,7 @@ LONG ImageStretchBlt(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi
                      DL_BRUSH* brush, DL_ATTR* attr, HDLCLIP hClip) {
     if (w->sStatus) return w->sStatus;
     if (!blt || !pbmi || !pBits || !attr || !(w->fFlags & DLW_LISTLIVE)) return DLERR_PARAM;
-    if (w->list.wRotation > 3) return KeepStatus(w, DLERR_NOMEMORY);
+    if (w->wRotation > 3) return KeepStatus(w, DLERR_NOMEMORY);
     if ((attr->fsImage & DLIMG_KINDMASK) == DLIMG_PHOTO)
         return ImagePhoto(w, blt, pbmi, pBits, brush, attr, hClip, Scales(blt));
     if (Scales(blt)) return ImageScaled(w, blt, pbmi, pBits, brush, attr, hClip, TRUE);
@@ -165,7 +164,7 @@ LONG ImageBitBltEx(DL_WRITER* w, DL_BLTINFO* blt, DL_SURFACE* surf, DL_BRUSH* br
     if (!blt || !attr) return DLERR_PARAM;
     if (!surf) return SurfaceFill(w, blt, brush, attr, hClip, pfnFill);
     if (!(w->fFlags & DLW_LISTLIVE)) return DLERR_PARAM;
-    if (w->list.wRotation > 3) return KeepStatus(w, DLERR_NOMEMORY);
+    if (w->wRotation > 3) return KeepStatus(w, DLERR_NOMEMORY);
     RECTL dst;
     IMG_STRIPS st;
     WORD status = SurfaceReader(surf, blt, &st.rd);

@@ -96,19 +96,19 @@ LONG ImagePhoto(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, con
         status = DLERR_PARAM;
     if (!status && pbmi->biBitCount < 16) status = DLERR_NOMEMORY;
     if (status) return ImageResult(w, status);
-    IMG_RECT dst = RotateDestRect(&w->list, &dstRect);
+    IMG_RECT dst = RotateDestRect(&w->list, w->wRotation, &dstRect);
     RECTL src = {blt->xSrc, blt->ySrc, blt->xSrc + blt->cxSrc, blt->ySrc + blt->cySrc};
     IMG_RECT rot;
-    if (!RotateSourceRect(w->list.wRotation, st.rd.W, st.rd.H, &src, &rot))
+    if (!RotateSourceRect(w->wRotation, st.rd.W, st.rd.H, &src, &rot))
         return KeepStatus(w, DLERR_NOMEMORY);
     StripsOpen(&st, w, blt, brush, attr, hClip, &dst, pbmi->biBitCount);
     st.rd.fTurn = 0;
-    ImageAttrBuild(&w->list, w->list.wRotation, &st.base, attr, brush, blt->dwRop, pbmi->biBitCount,
+    ImageAttrBuild(&w->list, w->wRotation, &st.base, attr, brush, blt->dwRop, pbmi->biBitCount,
                    blt->cxSrc, blt->cySrc, &dstRect);
     st.base.bFlags |= IA_METHODSTREAM;
     st.pfnData = PhotoData;
     st.fZeroOrigin = TRUE;
-    bool across = w->list.wRotation == 1 || w->list.wRotation == 3;
+    bool across = w->wRotation == 1 || w->wRotation == 3;
     LONG lines = rot.cy;
     st.rd.cPixels = rot.cx;
     WORD* tabs = nullptr;

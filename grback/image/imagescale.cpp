@@ -48,11 +48,11 @@ LONG ImageScaled(DL_WRITER* w, DL_BLTINFO* blt, const BITMAPINFOHEADER* pbmi, co
     RECTL dstRect;
     WORD status = ResampledSource(pbmi, pBits, blt, &st.rd, &dstRect);
     if (status) return ImageResult(w, status);
-    IMG_RECT dst = RotateDestRect(&w->list, &dstRect);
+    IMG_RECT dst = RotateDestRect(&w->list, w->wRotation, &dstRect);
     Factor fx = {blt->wImageRes, blt->wDeviceRes}, fy = fx;
     if (!fResolution)
         fx = Percentage(blt->cxSrc, blt->cxDst), fy = Percentage(blt->cySrc, blt->cyDst);
-    bool across = w->list.wRotation == 1 || w->list.wRotation == 3;
+    bool across = w->wRotation == 1 || w->wRotation == 3;
     LONG sw = across ? Samples(fy, dst.cx) : Samples(fx, dst.cx);
     LONG sh = across ? Samples(fx, dst.cy) : Samples(fy, dst.cy);
     LONG sx = across ? sh : sw, sy = across ? sw : sh;

@@ -15,9 +15,9 @@ BOOL RotateSourceRect(WORD wRotation, LONG W, LONG H, const RECTL* s, IMG_RECT* 
     }
 }
 
-IMG_RECT RotateDestRect(const DL_PAGELIST* pl, const RECTL* dst) {
+IMG_RECT RotateDestRect(const DL_PAGELIST* pl, WORD wRotation, const RECTL* dst) {
     RECTL inclusive = {dst->left, dst->top, dst->right - 1, dst->bottom - 1};
-    DL_RECT16 r = RotateRect(pl, &inclusive);
+    DL_RECT16 r = RotateRectAs(pl, wRotation, &inclusive);
     return IMG_RECT{r.left, r.top, LONG{r.right} - r.left + 1, LONG{r.bottom} - r.top + 1};
 }
 

@@ -190,9 +190,9 @@ void StripsOpen(IMG_STRIPS* st, DL_WRITER* w, const DL_BLTINFO* blt, DL_BRUSH* b
     st->lClipTop = hClip ? hClip->box.top : dst->y;
     st->lClipBottom = hClip ? hClip->box.bottom : dst->y + dst->cy - 1;
     RECTL whole = {blt->xDst, blt->yDst, blt->xDst + 1, blt->yDst + 1};
-    ImageAttrBuild(st->pl, st->pl->wRotation, &st->base, attr, brush, blt->dwRop, wBitsPixel, 0, 0,
+    ImageAttrBuild(st->pl, st->w->wRotation, &st->base, attr, brush, blt->dwRop, wBitsPixel, 0, 0,
                    &whole);
-    st->rd.wRotation = st->pl->wRotation;
+    st->rd.wRotation = st->w->wRotation;
     st->rd.fTurn = (attr->fsImage & DLIMG_TURN90) ? 1 : 0;
 }
 

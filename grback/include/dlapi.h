@@ -6,13 +6,7 @@
 #include <windows.h>
 
 #include "formfile.h"
-
-// Module protocol shared by the driver's modules.
-#ifndef EM_LEVEL
-#define EM_LEVEL 0x101
-#define EM_VERSION_UI 0x03000101
-#define EM_VERSION_DRAW 0x05000101
-#endif
+#include "modproto.h"
 
 // Opaque writer context; its first field is the kind.
 typedef struct DLCONTEXT DLCONTEXT;
@@ -367,6 +361,3 @@ typedef struct DL_SURFACE {
 #define DLIMG_PLAIN 0x0040
 #define DLIMG_TURN90 0x0010
 #define DLIMG_FLAG80 0x0001
-
-typedef BOOL (*PFN_EnableModule)(DWORD dwVersion, DWORD* pcEntries, PVOID* ppTable);
-typedef void (*PFN_DisableModule)(void);

@@ -13,13 +13,8 @@
 
 namespace {
 
-HINSTANCE g_hInstance;
-
 BOOL WINAPI TqEmitEntry(HINSTANCE hinst, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        DisableThreadLibraryCalls(hinst);
-        g_hInstance = hinst;
-    }
+    if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(hinst);
     return TRUE;
 }
 
@@ -290,11 +285,11 @@ extern const DLFUNCTIONS kFunctions = {
 
 }  // namespace
 
-extern "C" DECLSPEC_EXPORT BOOL EnableModule(DWORD dwVersion, DWORD* pcEntries, PVOID* ppTable) {
-    if (LOWORD(dwVersion) != EM_LEVEL) return FALSE;
-    if (pcEntries) *pcEntries = DL_FUNCTION_COUNT;
-    if (ppTable) *ppTable = const_cast<DLFUNCTIONS*>(&kFunctions);
+BOOL WINAPI EnableModule(DWORD version, LPDWORD count, PVOID* table) {
+    if (!ModuleLevelAccepted(version)) return FALSE;
+    if (count) *count = DL_FUNCTION_COUNT;
+    if (table) *table = const_cast<DLFUNCTIONS*>(&kFunctions);
     return TRUE;
 }
 
-extern "C" DECLSPEC_EXPORT void DisableModule(void) {}
+void WINAPI DisableModule(void) {}

@@ -26,6 +26,8 @@ namespace {
 //   V <type> <data as hex, or -> <value name>
 // Names escape control characters and '%' as %XX.
 const char kHeader[] = "winplat registry 1";
+// Keys nest at most this deep below a hive; a deeper file is damaged.
+const size_t kMaxKeyDepth = 512;
 const char* const kHiveNames[] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"};
 
 std::u16string Fold(const std::u16string& name) {
@@ -145,14 +147,52 @@ bool Unhex(const std::string& text, std::vector<BYTE>* out) {
     return true;
 }
 
-void WriteNode(std::ostringstream& out, const Node& node, const std::string& path) {
-    out << "K " << path << '\n';
-    for (const auto& [folded, v] : node.values) {
-        out << "V " << v.type << ' ' << Hex(v.data) << ' ' << Escape(v.name) << '\n';
+// Each key, its values, then its sub-keys in name order, walked with a
+// stack of its own so that the depth of the tree costs no call stack.
+void WriteTree(std::ostringstream& out, const Node& hive, const std::string& hiveName) {
+    struct Frame {
+        const Node* node;
+        std::map<std::u16string, std::unique_ptr<Node>>::const_iterator next;
+        size_t pathLength;  // of the path without this key's name
+    };
+    std::string path = hiveName;
+    std::vector<Frame> stack;
+    auto enter = [&](const Node& node, size_t before) {
+        out << "K " << path << '\n';
+        for (const auto& [folded, v] : node.values)
+            out << "V " << v.type << ' ' << Hex(v.data) << ' ' << Escape(v.name) << '\n';
+        stack.push_back({&node, node.keys.begin(), before});
+    };
+    enter(hive, path.size());
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.node->keys.end()) {
+            path.resize(top.pathLength);
+            stack.pop_back();
+            continue;
+        }
+        const Node& child = *(top.next++)->second;
+        size_t before = path.size();
+        path += "\\" + Escape(child.name);
+        enter(child, before);
     }
-    for (const auto& [folded, child] : node.keys) {
-        WriteNode(out, *child, path + "\\" + Escape(child->name));
+}
+
+// Frees a tree leaf by leaf: the sub-keys move to a list before their key
+// goes, so no destructor recurses.
+void Release(Node* node) {
+    std::vector<std::unique_ptr<Node>> pending;
+    auto take = [&](Node* n) {
+        for (auto& [folded, child] : n->keys) pending.push_back(std::move(child));
+        n->keys.clear();
+    };
+    take(node);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> last = std::move(pending.back());
+        pending.pop_back();
+        take(last.get());
     }
+    node->values.clear();
 }
 
 Node* Child(Node* node, const std::u16string& name, bool create) {
@@ -177,6 +217,7 @@ Node* ParseKeyLine(Store& s, const std::string& text) {
         }
     }
     Node* node = nullptr;
+    if (parts.size() - 1 > kMaxKeyDepth) return nullptr;
     for (int h = 0; h < 2; ++h) {
         if (parts[0] == kHiveNames[h]) node = &s.hives[h];
     }
@@ -222,7 +263,7 @@ bool Load(Store& s, const std::string& path) {
 }
 
 void Clear(Store& s) {
-    for (auto& hive : s.hives) hive = Node{};
+    for (auto& hive : s.hives) Release(&hive);
 }
 
 // Brings the tree up to date with the root's file.
@@ -245,7 +286,7 @@ void Sync(Store& s) {
 bool Save(Store& s) {
     std::ostringstream text;
     text << kHeader << '\n';
-    for (int h = 0; h < 2; ++h) WriteNode(text, s.hives[h], kHiveNames[h]);
+    for (int h = 0; h < 2; ++h) WriteTree(text, s.hives[h], kHiveNames[h]);
     std::string path = FilePath(s.root);
     std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
     {
@@ -378,6 +419,7 @@ LSTATUS KeyExists(Hive hive, const KeyPath& path) {
 
 LSTATUS CreateKey(Hive hive, const KeyPath& path, bool* created) {
     *created = false;
+    if (path.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     return Change([&](Store& s, bool* changed) -> LSTATUS {
         Node* node = &s.hives[static_cast<int>(hive)];
         for (const auto& name : path) {
@@ -428,6 +470,7 @@ LSTATUS QueryValues(Hive hive, const KeyPath& path, std::vector<Value>* out) {
 }
 
 LSTATUS SetValues(Hive hive, const KeyPath& path, const std::vector<Value>& values) {
+    if (path.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     return Change([&](Store& s, bool* changed) -> LSTATUS {
         std::vector<Value> stored;
         for (const auto& v : values) stored.push_back({v.name, v.type, Normalised(v)});

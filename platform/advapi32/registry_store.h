@@ -28,7 +28,9 @@ KeyPath ParsePath(const std::u16string& subKey);
 
 // Statuses are Win32 codes: ERROR_FILE_NOT_FOUND for a missing key or value,
 // ERROR_BADDB for an unreadable registry file, ERROR_CANTWRITE when the file
-// cannot be rewritten (the change is then dropped).
+// cannot be rewritten (the change is then dropped), ERROR_INVALID_PARAMETER
+// for a key deeper than 512 levels below its hive (a file holding one is
+// damaged).
 LSTATUS KeyExists(Hive hive, const KeyPath& path);
 LSTATUS CreateKey(Hive hive, const KeyPath& path, bool* created);
 // Fails with ERROR_ACCESS_DENIED when the key has sub-keys.

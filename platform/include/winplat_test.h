@@ -22,6 +22,9 @@ WINPLAT_TESTAPI std::string Root();
 // Host path of a Windows path ("C:\\WINDOWS\\system32"), resolved without
 // regard to case; components that do not exist keep the given spelling.
 WINPLAT_TESTAPI std::string HostPath(const std::u16string& windowsPath);
+// UTF-8 of UTF-16 text, a surrogate pair as one 4-byte sequence, as host
+// paths are spelt; for printing Windows strings.
+WINPLAT_TESTAPI std::string ToUtf8(const std::u16string& text);
 // Creates the standard folders of a fresh root; false without a root.
 WINPLAT_TESTAPI bool MakeRootFolders();
 

@@ -103,6 +103,21 @@ TEST_F(NoRootTest, TheEnvironmentNamesTheRootWhenNoneIsSet) {
     EXPECT_EQ(winplat::HostPath(u"C:\\x"), root_.host("c/x"));
 }
 
+TEST(Utf8Test, EachCharacterIsOneSequence) {
+    struct Case {
+        std::u16string text;
+        std::string utf8;
+    } cases[] = {
+        {u"", ""},
+        {u"LPT1:", "LPT1:"},
+        {u"\u00e9", "\xC3\xA9"},
+        {u"\u20ac", "\xE2\x82\xAC"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},  // a surrogate pair
+        {u"a\U00010000z", "a\xF0\x90\x80\x80z"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(winplat::ToUtf8(c.text), c.utf8) << c.utf8;
+}
+
 TEST(LastErrorTest, KeptPerThread) {
     SetLastError(0xdeadbeef);
     DWORD other = 0;

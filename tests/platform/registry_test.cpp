@@ -250,6 +250,62 @@ TEST_F(RegistryTest, DamagedFileIsReportedNotReplaced) {
     EXPECT_EQ(tqtest::ReadHostFile(root_.host("registry.txt")), "not a registry\n");
 }
 
+// A file line of one key nested the given number of levels below the hive.
+std::string DeepKeyFile(size_t depth) {
+    std::string text = "winplat registry 1\nK HKEY_LOCAL_MACHINE";
+    for (size_t i = 0; i < depth; i++) text += "\\k";
+    return text + "\n";
+}
+
+std::u16string DeepPath(size_t depth) {
+    std::u16string path;
+    for (size_t i = 0; i < depth; i++) path += i ? u"\\k" : u"k";
+    return path;
+}
+
+// Keys nest at most 512 levels: a deeper file is damaged and left as it is,
+// and neither loading, reloading nor rewriting a deep tree runs out of stack.
+TEST_F(RegistryTest, KeyDepthIsLimitedTo512Levels) {
+    struct Case {
+        size_t depth;
+        LSTATUS open;
+    } cases[] = {{512, ERROR_SUCCESS}, {513, ERROR_BADDB}, {200000, ERROR_BADDB}};
+    for (const Case& c : cases) {
+        std::string file = DeepKeyFile(c.depth);
+        tqtest::WriteHostFile(root_.host("registry.txt"), file);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, DeepPath(c.depth).c_str(), 0, KEY_READ, &key),
+                  c.open)
+            << c.depth;
+        if (key) RegCloseKey(key);
+        if (c.open == ERROR_SUCCESS) {
+            // The deep tree is written back and read again whole.
+            key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Beside");
+            SetString(key, u"Name", u"kept");
+            RegCloseKey(key);
+            tqtest::TempRoot other;
+            winplat::SetRoot(root_.path());
+            EXPECT_EQ(
+                RegOpenKeyExW(HKEY_LOCAL_MACHINE, DeepPath(c.depth).c_str(), 0, KEY_READ, &key),
+                ERROR_SUCCESS);
+            RegCloseKey(key);
+        } else {
+            EXPECT_EQ(tqtest::ReadHostFile(root_.host("registry.txt")), file) << c.depth;
+        }
+    }
+    // A healthy file again: the tree before it is released.
+    tqtest::WriteHostFile(root_.host("registry.txt"), DeepKeyFile(3));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, DeepPath(3).c_str(), 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    // Keys past the limit are refused, and the file keeps what it had.
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, DeepPath(513).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(tqtest::ReadHostFile(root_.host("registry.txt")), DeepKeyFile(3));
+}
+
 TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing) {
     std::vector<std::thread> threads;
     for (DWORD t = 0; t < 4; ++t) {

@@ -32,7 +32,9 @@ protected:
         enable_ = Export<PFN_ENABLEMODULE>(module_, "EnableModule");
         ASSERT_NE(enable_, nullptr);
         DWORD count = 0;
-        ASSERT_EQ(enable_(EM_VERSION_DRAW, &count, &table_), 1);
+        PVOID table = nullptr;
+        ASSERT_EQ(enable_(EM_VERSION_DRAW, &count, &table), 1);
+        table_ = static_cast<PVOID*>(table);
         ASSERT_EQ(count, 8u);
         PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
         ASSERT_TRUE(OpenPrinterW(report.printer.data(), &printer_, &access));
@@ -71,10 +73,10 @@ TEST_F(RulesModuleTest, EnableModuleAcceptsLevel101Only) {
                         {0x00000102, 0}, {0x05000102, 0}, {0x01010000, 0}};
     for (const Case& c : kCases) {
         DWORD count = 77;
-        PVOID* table = nullptr;
+        PVOID table = nullptr;
         EXPECT_EQ(enable_(c.version, &count, &table), c.result) << std::hex << c.version;
         EXPECT_EQ(count, c.result ? 8u : 77u);
-        EXPECT_EQ(table, c.result ? table_ : nullptr);
+        EXPECT_EQ(table, c.result ? static_cast<PVOID>(table_) : nullptr);
     }
     const char* const kNames[UIF_SLOT_COUNT] = {"UI_setdefault",   "UI_modify",       "UI_check",
                                                 "UI_revise",       "UI_execoverlay",  "UI_filter",

@@ -48,20 +48,7 @@ public:
     // The glyph record of a code under the font's key.
     static DL_GLYPHINFO Glyph(const DL_FONTINFO& f, WORD code, const Bitmap* bm,
                               SHORT advance = 12) {
-        DL_GLYPHINFO g{};
-        g.wKind = f.wKind;
-        g.wFontCode = f.wFontCode;
-        g.wItalic = static_cast<SHORT>(f.wItalic);
-        g.wWeight = static_cast<SHORT>(f.wWeight);
-        g.wCharSet = f.bCharSet;
-        g.wEscapement = f.wEscapement;
-        g.wBoldExtra = f.wBoldExtra;
-        g.wHeight =
-            static_cast<SHORT>(f.wKind == DLFONT_DEVICE ? f.wHeight - f.wLeading : f.wHeight);
-        g.wWidth = static_cast<SHORT>(f.wWidth ? f.wWidth : g.wHeight);
-        g.wAvgWidth = static_cast<SHORT>(f.wAvgWidth);
-        std::memcpy(g.szFace, f.szFace, sizeof g.szFace);
-        g.wCode = code;
+        DL_GLYPHINFO g = tqtools::GlyphRecord(f, code);
         g.wAscent = 9;
         g.xOrigin = 2;
         g.yOrigin = 3;
@@ -79,13 +66,7 @@ protected:
     // Ends the page and starts another of the default size.
     void NextPage() {
         ASSERT_EQ(DirectPageEnd(w_), 0);
-        DL_PAGEINFO page = {};
-        page.cxPage = page.cxPaper = 4960;
-        page.cyPage = page.cyPaper = 7016;
-        page.cyBand = 128;
-        page.wPaper = 9;
-        page.wDpi = 600;
-        page.wFeed = 1;
+        DL_PAGEINFO page = tqtools::PageRecord(9, 4960, 7016, 4960, 7016, 128);
         ASSERT_EQ(DirectPageStart(w_, &page), 0);
     }
     LONG Declare(const DL_FONTINFO& f, WORD code, const Bitmap* bm, SHORT advance = 12) {

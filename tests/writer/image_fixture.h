@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "image.h"
-#include "platform/spool_fixture.h"
+#include "document_fixture.h"
 #include "store.h"
 #include "kesl_images.h"
 #include "raster_rows.h"
+#include "writer_records.h"
 
 namespace tqtest {
 
@@ -121,39 +122,14 @@ struct Strip {
     }
 };
 
-class ImageTest : public SpoolTest {
+class ImageTest : public DocumentTest {
 protected:
-    void SetUp() override {
-        SpoolTest::SetUp();
-        winplat::ClearPrinterWrites();
-        h_ = Open();
-        DOC_INFO_1W doc{const_cast<LPWSTR>(u"job"), nullptr, const_cast<LPWSTR>(u"RAW")};
-        ASSERT_NE(StartDocPrinterW(h_, 1, reinterpret_cast<BYTE*>(&doc)), 0u);
-    }
-    void TearDown() override {
-        if (w_) DirectTerminate(w_);
-        EndDocPrinter(h_);
-        ClosePrinter(h_);
-    }
     void Begin(const ImagePage& layout = ImagePage{}) {
         if (w_) DirectTerminate(w_);
         page_ = layout;
-        DWORD limits[5] = {1u << 20, 1u << 20, 1u << 20, layout.stripLimit, 0};
-        DL_INITINFO init = {0, 5, limits, h_, 0x31, nullptr, nullptr};
-        w_ = DirectCreate(&init);
-        ASSERT_NE(w_, nullptr);
-        DL_JOBINFO job = {};
-        job.cCopies = 1;
-        job.pszDocName = "doc";
-        ASSERT_EQ(DirectJobStart(w_, &job), 0);
-        DL_PAGEINFO page = {};
-        page.cxPage = page.cxPaper = layout.cx;
-        page.cyPage = page.cyPaper = layout.cy;
-        page.cyBand = layout.band;
-        page.nAngle = layout.angle;
-        page.wPaper = 9;
-        page.wDpi = 600;
-        page.wFeed = 1;
+        ASSERT_NO_FATAL_FAILURE(StartJob({1u << 20, 1u << 20, 1u << 20, layout.stripLimit, 0}));
+        DL_PAGEINFO page = tqtools::PageRecord(9, layout.cx, layout.cy, layout.cx, layout.cy,
+                                               layout.band, layout.angle);
         ASSERT_EQ(DirectPageStart(w_, &page), 0);
     }
     static DL_ATTR Attr(WORD fsImage = 0) { return DL_ATTR{13, 2, 0xFFFFFF, 0xFFFFFF, fsImage}; }
@@ -214,8 +190,6 @@ protected:
     }
 
     ImagePage page_;
-    HANDLE h_ = nullptr;
-    DL_WRITER* w_ = nullptr;
 };
 
 }  // namespace tqtest

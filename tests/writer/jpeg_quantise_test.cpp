@@ -8,9 +8,9 @@
 
 namespace {
 
-long Expected(double x, int q) {
+LONG Expected(double x, LONG q) {
     double scaled = x / 4;
-    long c = static_cast<long>(std::trunc(scaled));
+    LONG c = static_cast<LONG>(std::trunc(scaled));
     double fraction = scaled - c;
     if (fraction >= 0.5) ++c;
     if (fraction <= -0.5) --c;
@@ -53,21 +53,16 @@ void ExpectIntegerRule(Quantise quantise) {
     }
 }
 
-// Each build the processor can run.
-TEST(JpegQuantiseTest, MatchesTheIntegerRuleAtTiesAndEdges) {
-    struct Build {
-        const char* name;
-        Quantise quantise;
-        BOOL available;
-    };
-    const Build builds[] = {{"portable", QuantisePortable, TRUE},
-                            {"AVX2", JpegRoundAndQuantiseAvx2, JpegUseAvx2()},
-                            {"AVX-512", JpegRoundAndQuantiseAvx512, JpegUseAvx512()}};
-    for (const Build& build : builds) {
-        if (!build.available) continue;
-        SCOPED_TRACE(build.name);
-        ExpectIntegerRule(build.quantise);
-    }
+TEST(JpegQuantiseTest, PortableCodeFollowsTheIntegerRule) { ExpectIntegerRule(QuantisePortable); }
+
+TEST(JpegQuantiseTest, Avx2CodeFollowsTheIntegerRule) {
+    if (!JpegUseAvx2()) GTEST_SKIP() << "this processor has no AVX2";
+    ExpectIntegerRule(JpegRoundAndQuantiseAvx2);
+}
+
+TEST(JpegQuantiseTest, Avx512CodeFollowsTheIntegerRule) {
+    if (!JpegUseAvx512()) GTEST_SKIP() << "this processor lacks AVX-512 F, BW, DQ or VL";
+    ExpectIntegerRule(JpegRoundAndQuantiseAvx512);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ using Bytes = std::vector<uint8_t>;
 // its index, the page by the pattern reset and the end of page unless the
 // trailer is given.
 kesl::StoreReport Check(const std::vector<Bytes>& bands, const Bytes& trailer = {0x67, 0, 1, 0xD4},
-                        const std::vector<uint16_t>& indexes = {}) {
+                        const std::vector<uint16_t>& indexes = {},
+                        const kesl::StoreLimits& limits = {}) {
     Bytes body = {0xD0, 0, 0, 0, 0, 0, 0, 1};
     body.resize(42, 0);
     Bytes page = {0xD2, 0x05, 0, 60, 0, 0, 0, 0, 0, 0};
@@ -27,7 +28,7 @@ kesl::StoreReport Check(const std::vector<Bytes>& bands, const Bytes& trailer = 
     kesl::Job job;
     std::string err;
     EXPECT_TRUE(kesl::ParseCommands(body.data(), body.size(), &job.commands, &err)) << err;
-    return kesl::CheckStores(kesl::Frame(job));
+    return kesl::CheckStores(kesl::Frame(job), limits);
 }
 
 const Bytes kRect = {0x24, 1, 0, 0, 0, 0, 0, 9, 0, 9};
@@ -76,6 +77,46 @@ TEST(StoreModel, RefusesBrokenStreams) {
     for (const Case& c : cases) {
         kesl::StoreReport r = Check(c.bands, c.trailer, c.indexes);
         EXPECT_FALSE(r.ok()) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A glyph of n run bytes (all of one span row, their content not read).
+Bytes Glyph(uint16_t code, uint16_t runBytes) {
+    Bytes g = {
+        0x62, 1, uint8_t(code >> 8), uint8_t(code), uint8_t(runBytes >> 8), uint8_t(runBytes)};
+    g.resize(20 + runBytes, 0);
+    return g;
+}
+
+// A font header (4,116 bytes) and glyphs of 8 run bytes (44 each): under a
+// budget the store may reach it, not pass it; a reset empties it.
+TEST(StoreModel, FontStoreStaysWithinItsBudget) {
+    const Bytes header = {0x61, 0, 0, 0, 1, 0x60, 0, 1, 0};
+    struct Case {
+        const char* name;
+        uint32_t budget;
+        int glyphs;
+        bool reset;  // a reset and the header again before the last glyph
+        bool ok;
+    } cases[] = {
+        {"unchecked", 0, 30, false, true},
+        {"reaches the budget", 4116 + 2 * 44, 2, false, true},
+        {"one glyph past it", 4116 + 2 * 44, 3, false, false},
+        {"reset in between", 4116 + 2 * 44, 3, true, true},
+        {"30 glyphs past 5,000", 5000, 30, false, false},
+    };
+    for (const Case& c : cases) {
+        Bytes band = header;
+        for (int i = 0; i < c.glyphs; i++) {
+            if (c.reset && i == c.glyphs - 1) band = Join({band, {0x60, 0, 0, 1}, header});
+            band = Join({band, Glyph(uint16_t(i + 1), 8)});
+        }
+        kesl::StoreReport r = Check({band}, {0x67, 0, 1, 0xD4}, {}, kesl::StoreLimits{c.budget});
+        EXPECT_EQ(r.ok(), c.ok) << c.name << ": " << r.error;
     }
 }
 

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "bandemit.h"
-#include "platform/spool_fixture.h"
+#include "document_fixture.h"
 #include "store.h"
 #include "kesl_decoder.h"
 #include "kesl_store_model.h"
 #include "writer.h"
+#include "writer_records.h"
 
 namespace tqtest {
 
@@ -26,43 +27,17 @@ struct PageSpec {
     WORD band = 128;
 };
 
-class ListWriterTest : public SpoolTest {
+class ListWriterTest : public DocumentTest {
 protected:
     static DL_ATTR Solid(DWORD color = 0x000000) { return DL_ATTR{13, 1, color, 0xFFFFFF, 0}; }
-    void SetUp() override {
-        SpoolTest::SetUp();
-        winplat::ClearPrinterWrites();
-        winplat::FailWritePrinterAt(0);
-        h_ = Open();
-        DOC_INFO_1W doc{const_cast<LPWSTR>(u"job"), nullptr, const_cast<LPWSTR>(u"RAW")};
-        ASSERT_NE(StartDocPrinterW(h_, 1, reinterpret_cast<BYTE*>(&doc)), 0u);
-    }
-    void TearDown() override {
-        if (w_) DirectTerminate(w_);
-        EndDocPrinter(h_);
-        ClosePrinter(h_);
-        winplat::FailWritePrinterAt(0);
-    }
 
-    // A job with one page set up as the spec says.
+    // A job with one page of the given size, bands and store limits.
     void Begin(const PageSpec& spec = PageSpec{}) {
-        DWORD limits[5] = {spec.fontBudget, spec.objectLimit, spec.patternLimit, 1u << 20, 0};
-        DL_INITINFO init = {0, 5, limits, h_, 0x31, nullptr, nullptr};
-        w_ = DirectCreate(&init);
-        ASSERT_NE(w_, nullptr);
-        DL_JOBINFO job = {};
-        job.cCopies = 1;
-        job.pszDocName = "doc";
-        ASSERT_EQ(DirectJobStart(w_, &job), 0);
+        ASSERT_NO_FATAL_FAILURE(
+            StartJob({spec.fontBudget, spec.objectLimit, spec.patternLimit, 1u << 20, 0}));
         ASSERT_EQ(FontCacheSetup(w_), 0);
-        DL_PAGEINFO page = {};
-        page.cxPage = page.cxPaper = spec.cx;
-        page.cyPage = page.cyPaper = spec.cy;
-        page.cyBand = spec.band;
-        page.nAngle = spec.angle;
-        page.wPaper = 9;
-        page.wDpi = 600;
-        page.wFeed = 1;
+        DL_PAGEINFO page =
+            tqtools::PageRecord(9, spec.cx, spec.cy, spec.cx, spec.cy, spec.band, spec.angle);
         ASSERT_EQ(DirectPageStart(w_, &page), 0);
     }
     // A new writer and page, for each case of a table.
@@ -148,8 +123,6 @@ protected:
         return ops;
     }
 
-    HANDLE h_ = nullptr;
-    DL_WRITER* w_ = nullptr;
     kesl::StoreReport report_;
 };
 

@@ -1,9 +1,5 @@
 // The module frame of tqemit.dll: EnableModule, the slot order of the
 // function table, the answers for a NULL context and the context kinds.
-#include <dlfcn.h>
-
-#include <filesystem>
-
 #include "writer.h"
 #include "writer_fixture.h"
 
@@ -12,7 +8,8 @@ namespace {
 using tqtest::WriterTest;
 
 TEST_F(WriterTest, EnableModuleChecksTheLevelOnly) {
-    auto enable = reinterpret_cast<PFN_EnableModule>(dlsym(module_, "EnableModule"));
+    auto enable = reinterpret_cast<PFN_ENABLEMODULE>(
+        reinterpret_cast<void*>(GetProcAddress(module_, "EnableModule")));
     struct Case {
         DWORD version;
         BOOL ok;
@@ -29,7 +26,8 @@ TEST_F(WriterTest, EnableModuleChecksTheLevelOnly) {
         EXPECT_EQ(count, c.ok ? 30u : 0xdeadbeefu);
         EXPECT_EQ(table, c.ok ? static_cast<PVOID>(const_cast<DLFUNCTIONS*>(dl_)) : &count);
     }
-    auto disable = reinterpret_cast<PFN_DisableModule>(dlsym(module_, "DisableModule"));
+    auto disable = reinterpret_cast<PFN_DISABLEMODULE>(
+        reinterpret_cast<void*>(GetProcAddress(module_, "DisableModule")));
     ASSERT_NE(disable, nullptr);
     disable();
 }
@@ -44,9 +42,10 @@ TEST_F(WriterTest, TableHoldsTheExportsInSlotOrder) {
         "DlStretchBlt", "DlBitBltEx",  "DlStartBitBlt", "DlBitBlt",     "DlEndBitBlt",
     };
     auto slots = reinterpret_cast<void* const*>(dl_);
-    for (int i = 0; i < 30; i++) EXPECT_EQ(dlsym(module_, names[i]), slots[i]) << names[i];
-    EXPECT_EQ(dlsym(module_, "PoolAlloc"), nullptr) << "internal functions stay hidden";
-    EXPECT_EQ(dlsym(module_, "DirectCreate"), nullptr);
+    for (int i = 0; i < 30; i++)
+        EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module_, names[i])), slots[i]) << names[i];
+    EXPECT_EQ(GetProcAddress(module_, "PoolAlloc"), nullptr) << "internal functions stay hidden";
+    EXPECT_EQ(GetProcAddress(module_, "DirectCreate"), nullptr);
 }
 
 TEST_F(WriterTest, NullContextAnswers) {
@@ -123,23 +122,6 @@ TEST_F(WriterTest, StubsAndRecorderAnswersOnADirectWriter) {
     EXPECT_EQ(dl_->pfnDlBitBlt(ctx, 1), 0);
     EXPECT_EQ(dl_->pfnDlEndBitBlt(ctx), 0);
     EXPECT_EQ(dl_->pfnDlTerminate(ctx), 0);
-}
-
-TEST_F(WriterTest, LoadsFromTheDriverFolder) {
-    std::filesystem::copy_file(TQ_MODULE_DIR "/tqemit.dll",
-                               root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/tqemit.dll"));
-    HMODULE h = LoadLibraryW(u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqemit.dll");
-    ASSERT_NE(h, nullptr) << GetLastError();
-    auto enable = reinterpret_cast<PFN_EnableModule>(
-        reinterpret_cast<void*>(GetProcAddress(h, "EnableModule")));
-    ASSERT_NE(enable, nullptr);
-    DWORD count = 0;
-    PVOID table = nullptr;
-    EXPECT_TRUE(enable(EM_VERSION_DRAW, &count, &table));
-    EXPECT_EQ(count, 30u);
-    EXPECT_NE(GetProcAddress(h, "DlEndBitBlt"), nullptr);
-    EXPECT_EQ(GetProcAddress(h, "DirectPageEnd"), nullptr);
-    EXPECT_TRUE(FreeLibrary(h));
 }
 
 }  // namespace

@@ -315,6 +315,19 @@ TEST_F(PlayerTest, DamagedFormsAreRefused) {
          patch(form([](RecordBuilder& r) { r.Stretch(0, 0, 4, 4); }, 0), 516 + 76, 4)},
         {"glyph bytes not its size",
          patch(form([](RecordBuilder& r) { r.Glyph(1); }, 0), 516 + 112, 21)},
+        // At 90 degrees a 20 x 1 glyph is read as 20 rows of one byte: the 3
+        // bytes of its unturned rows do not cover them.
+        {"glyph bytes of the unturned bitmap at 90 degrees",
+         [] {
+             RecordBuilder r;
+             r.Glyph(1);
+             auto set = [&](size_t at, uint32_t v) {
+                 for (int i = 0; i < 4; i++) r.bytes[4 + at + i] = uint8_t(v >> (8 * i));
+             };
+             set(20, 90), set(104, 20), set(108, 1), set(112, 3);
+             r.bytes.resize(4 + 116 + 3);
+             return FormFile(r, 0);
+         }()},
         {"record cut short",
          [] {
              RecordBuilder r;

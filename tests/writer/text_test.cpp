@@ -6,6 +6,7 @@
 #include <random>
 
 #include "glyph_fixture.h"
+#include "kesl_store_model.h"
 #include "writer_fixture.h"
 
 namespace tqtest {
@@ -287,23 +288,30 @@ TEST_F(TextTest, RegionsAreCutToTheClip) {
                 kesl::CoverageText(shown.cov, 100, 204, 12, 8));
 }
 
-// Glyphs of one string that together pass the budget reset the font store
-// once and still all reach the printer before their text.
+// Glyphs of one string that together pass the budget even of an empty font
+// store are drawn as regions: the string still shows whole, and nothing is
+// downloaded past the budget.
 TEST_F(TextTest, StringLargerThanTheFontBudgetStillShowsWhole) {
     PageSpec spec;
     spec.fontBudget = 4116 + 3 * 60;
     Begin(spec);
     DL_FONTINFO f = Font(DLFONT_DOWNLOAD);
     std::vector<BYTE> codes;
+    std::vector<std::pair<const Bitmap*, POINT>> placed;
     for (WORD c = 1; c <= 8; c++) {
-        ASSERT_EQ(Declare(f, c, c % 2 ? &kA : &kB, 12), 0);
+        const Bitmap* bm = c % 2 ? &kA : &kB;
+        ASSERT_EQ(Declare(f, c, bm, 12), 0);
         codes.push_back(BYTE(c)), codes.push_back(0);
+        placed.push_back({bm, {102 + 12 * (c - 1), 206}});
     }
     ASSERT_EQ(Text(f, codes, 100, 200), 0);
-    kesl::TextPage shown = Shown(Finish());
-    EXPECT_EQ(shown.missingGlyphs, 0u);
-    EXPECT_EQ(shown.glyphsDrawn, 8u);
-    EXPECT_GE(shown.fontResets, 1u);
+    kesl::FramedJob job = Finish();
+    kesl::TextPage shown = Shown(job, spec);
+    EXPECT_EQ(CountOp(job, 0x62), 0u);
+    EXPECT_GE(shown.regions, 8u);
+    ExpectShows(shown, Expected(spec, 0, placed), spec, 0, "");
+    kesl::StoreReport stores = kesl::CheckStores(job, kesl::StoreLimits{spec.fontBudget});
+    EXPECT_TRUE(stores.ok()) << stores.error;
 }
 
 TEST_F(TextTest, WarmFontStoreSendsGlyphsOncePerJob) {
@@ -379,7 +387,127 @@ TEST_F(TextTest, FlushResetsThePrintersFontStoreBeforeTheNextDownload) {
     ExpectShows(second, Expected(PageSpec{}, 0, {{&kB, {102, 206}}}), PageSpec{}, 0, "second page");
 }
 
-class TextModuleTest : public WriterTest {};
+class TextModuleTest : public WriterTest {
+protected:
+    // A 600 x 400 page.
+    static DL_PAGEINFO Small() {
+        DL_PAGEINFO p = A4Page(128);
+        p.cxPage = p.cxPaper = 600;
+        p.cyPage = p.cyPaper = 400;
+        p.wPaper = 256;
+        return p;
+    }
+};
+
+// A flush while the page holds text keeps what that text draws with until
+// the page ends: lookups find nothing, a glyph declared afresh under the same
+// key draws the later text, and both strings print with their own glyphs.
+TEST_F(TextModuleTest, FlushWhileThePageHoldsTextKeepsItsFontsUntilPageEnd) {
+    DLCONTEXT* ctx = Init();
+    ASSERT_NE(ctx, nullptr);
+    DL_JOBINFO job = Job();
+    ASSERT_EQ(dl_->pfnDlJobStart(ctx, &job), 0);
+    DL_PAGEINFO page = Small();
+    ASSERT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
+    DL_FONTINFO f = GlyphWriterTest::Font(DLFONT_DOWNLOAD);
+    DL_ATTR attr = {13, 1, 0, 0xFFFFFF, 0};
+    const WORD codes[] = {1};
+    auto draw = [&](const Bitmap& bm, LONG y) {
+        DL_GLYPHINFO g = GlyphWriterTest::Glyph(f, 1, &bm);
+        ASSERT_EQ(dl_->pfnDlFontCache(ctx, &g), 0);
+        RECTL box = {100, y - 20, 160, y + 10};
+        ASSERT_EQ(dl_->pfnDlStringOut(ctx, 100, y, &box, nullptr, codes, 1, &f, &attr), 0);
+    };
+    draw(kA, 200);
+    EXPECT_EQ(dl_->pfnDlFontFlush(ctx), 0);
+    DL_GLYPHINFO query = GlyphWriterTest::Glyph(f, 1, &kA);
+    EXPECT_EQ(dl_->pfnDlFontQuery(ctx, &query), 0);
+    draw(kB, 300);
+    ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
+    // The next page draws with the glyph declared after the flush.
+    ASSERT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
+    RECTL box = {100, 80, 160, 110};
+    ASSERT_EQ(dl_->pfnDlStringOut(ctx, 100, 100, &box, nullptr, codes, 1, &f, &attr), 0);
+    ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
+    ASSERT_EQ(dl_->pfnDlJobEnd(ctx, nullptr), 0);
+    dl_->pfnDlTerminate(ctx);
+    std::vector<kesl::FramedJob> jobs = PrintedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].pages.size(), 2u);
+    kesl::StoreReport stores = kesl::CheckStores(jobs[0], kesl::StoreLimits{limits_[0]});
+    EXPECT_TRUE(stores.ok()) << stores.error;
+    kesl::TextModel model(600, 400);
+    auto expect = [](const std::vector<std::pair<const Bitmap*, POINT>>& glyphs) {
+        kesl::Coverage cov(600, 400);
+        for (const auto& [bm, at] : glyphs)
+            for (int r = 0; r < bm->cy; r++)
+                for (int c = 0; c < bm->cx; c++)
+                    if (bm->At(c, r)) cov.Draw(kesl::Span{int(at.x) + c, int(at.y) + r, 1});
+        return cov;
+    };
+    kesl::TextPage first = model.Draw(jobs[0].pages[0]);
+    ASSERT_TRUE(first.ok()) << first.error;
+    EXPECT_TRUE(
+        kesl::SameCoverage(first.cov, expect({{&kA, {102, 206}}, {&kB, {102, 306}}}), 600, 400));
+    kesl::TextPage second = model.Draw(jobs[0].pages[1]);
+    ASSERT_TRUE(second.ok()) << second.error;
+    EXPECT_TRUE(kesl::SameCoverage(second.cov, expect({{&kB, {102, 106}}}), 600, 400));
+}
+
+// Thirty glyphs of 44 bytes behind a font header of 4,116 under a budget of
+// 5,000 do not fit even an empty font store: the string is drawn as regions
+// and the printer's font store never passes the budget, while a string of
+// three of them still goes out as downloaded text.
+TEST_F(TextModuleTest, StringPastTheFontBudgetIsDrawnAsRegions) {
+    limits_[0] = 5000;
+    DLCONTEXT* ctx = Init();
+    ASSERT_NE(ctx, nullptr);
+    DL_JOBINFO job = Job();
+    ASSERT_EQ(dl_->pfnDlJobStart(ctx, &job), 0);
+    DL_PAGEINFO page = Small();
+    ASSERT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
+    DL_FONTINFO f = GlyphWriterTest::Font(DLFONT_DOWNLOAD);
+    // Two short rows, each its own shape: 8 bytes of run data or fewer.
+    std::vector<Bitmap> shapes;
+    for (int i = 0; i < 30; i++) {
+        std::string row(8, '.');
+        row[i % 8] = row[(i / 8 + i % 8 + 1) % 8] = '#';
+        shapes.push_back(Bitmap({row, std::string(8, '#')}));
+    }
+    std::vector<WORD> codes;
+    for (WORD c = 1; c <= 30; c++) {
+        DL_GLYPHINFO g = GlyphWriterTest::Glyph(f, c, &shapes[c - 1]);
+        ASSERT_EQ(dl_->pfnDlFontCache(ctx, &g), 0);
+        codes.push_back(c);
+    }
+    DL_ATTR attr = {13, 1, 0, 0xFFFFFF, 0};
+    RECTL box = {100, 180, 480, 210};
+    ASSERT_EQ(dl_->pfnDlStringOut(ctx, 100, 200, &box, nullptr, codes.data(), 30, &f, &attr), 0);
+    RECTL below = {100, 280, 160, 310};
+    ASSERT_EQ(dl_->pfnDlStringOut(ctx, 100, 300, &below, nullptr, codes.data(), 3, &f, &attr), 0);
+    ASSERT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
+    ASSERT_EQ(dl_->pfnDlJobEnd(ctx, nullptr), 0);
+    dl_->pfnDlTerminate(ctx);
+    std::vector<kesl::FramedJob> jobs = PrintedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    kesl::StoreReport stores = kesl::CheckStores(jobs[0], kesl::StoreLimits{5000});
+    EXPECT_TRUE(stores.ok()) << stores.error;
+    EXPECT_GT(stores.maxFontUse, 4116u);
+    kesl::TextPage shown = kesl::TextModel(600, 400).Draw(jobs[0].pages.at(0));
+    ASSERT_TRUE(shown.ok()) << shown.error;
+    EXPECT_EQ(shown.glyphsDrawn, 3u);
+    EXPECT_EQ(shown.glyphDownloads, 3u);
+    kesl::Coverage want(600, 400);
+    for (int i = 0; i < 30; i++)
+        for (int r = 0; r < shapes[i].cy; r++)
+            for (int c = 0; c < shapes[i].cx; c++) {
+                if (!shapes[i].At(c, r)) continue;
+                want.Draw(kesl::Span{102 + 12 * i + c, 206 + r, 1});
+                if (i < 3) want.Draw(kesl::Span{102 + 12 * i + c, 306 + r, 1});
+            }
+    EXPECT_TRUE(kesl::SameCoverage(shown.cov, want, 600, 400))
+        << kesl::CoverageText(shown.cov, 100, 204, 40, 6);
+}
 
 TEST_F(TextModuleTest, EntriesReachTheTextEncoder) {
     DLCONTEXT* ctx = Init();

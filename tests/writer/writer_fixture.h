@@ -1,11 +1,11 @@
 // A fresh root with one printer whose document is started, the writer module
-// loaded from the build, and the records of a sample job; and an output
-// channel on that root.
+// loaded once per process as the graphics driver loads it, and the records of
+// a sample job; and an output channel on that root.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,28 +15,43 @@
 #include "support/temp_root.h"
 #include "winplat_test.h"
 #include "winspool.h"
+#include "writer_records.h"
 
 namespace tqtest {
 
 inline constexpr char16_t kWriterPrinter[] = u"Writer Printer";
+inline constexpr char16_t kWriterModulePath[] =
+    u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqemit.dll";
+
+// Installs the built tqemit.dll into the current root's driver folder (a
+// copy already there is kept: it may be loaded) and loads it with
+// LoadLibraryW, so that its entry point runs. NULL on failure.
+inline HMODULE LoadWriterModule() {
+    std::error_code ec;
+    std::filesystem::copy_file(TQ_MODULE_DIR "/tqemit.dll", winplat::HostPath(kWriterModulePath),
+                               std::filesystem::copy_options::skip_existing, ec);
+    return ec ? nullptr : LoadLibraryW(kWriterModulePath);
+}
+
+// The writer module every test of the process drives: loaded by the first
+// test that asks, from its root, and kept until the process ends.
+struct WriterModule {
+    HMODULE module = nullptr;
+    const DLFUNCTIONS* table = nullptr;
+};
+inline const WriterModule& ProcessWriter() {
+    static const WriterModule loaded = [] {
+        WriterModule m;
+        m.module = LoadWriterModule();
+        if (m.module) m.table = tqtools::EnableWriter(m.module);
+        return m;
+    }();
+    return loaded;
+}
 
 // A4 at 600 dpi, portrait, in colour, with bands of the given height.
 inline DL_PAGEINFO A4Page(WORD cyBand) {
-    DL_PAGEINFO p{};
-    p.cxPage = 4760;
-    p.cyPage = 6814;
-    p.cxPaper = 4960;
-    p.cyPaper = 7014;
-    p.cyBand = cyBand;
-    p.fwOrient = 1;
-    p.wPaper = 9;
-    p.wMedia = 1;
-    p.wDpi = 600;
-    p.wFeed = 1;
-    p.wColor = 2;
-    p.wBits = 8;
-    p.wSource = 7;
-    return p;
+    return tqtools::ColourPageRecord(9, 4960, 7014, 4760, 6814, cyBand);
 }
 
 class WriterTest : public RootTest {
@@ -48,14 +63,9 @@ protected:
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kWriterPrinter), &printer_, nullptr));
         DOC_INFO_1W doc{const_cast<LPWSTR>(u"writer job"), nullptr, const_cast<LPWSTR>(u"RAW")};
         ASSERT_NE(StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&doc)), 0u);
-        module_ = dlopen(TQ_MODULE_DIR "/tqemit.dll", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module_, nullptr) << dlerror();
-        auto enable = reinterpret_cast<PFN_EnableModule>(dlsym(module_, "EnableModule"));
-        ASSERT_NE(enable, nullptr);
-        DWORD count = 0;
-        PVOID table = nullptr;
-        ASSERT_TRUE(enable(EM_VERSION_DRAW, &count, &table));
-        dl_ = static_cast<const DLFUNCTIONS*>(table);
+        module_ = ProcessWriter().module;
+        dl_ = ProcessWriter().table;
+        ASSERT_NE(dl_, nullptr) << "tqemit.dll does not load or enable";
         winplat::ClearPrinterWrites();
         winplat::ClearDebugOutput();
     }
@@ -65,7 +75,6 @@ protected:
             EndDocPrinter(printer_);
             ClosePrinter(printer_);
         }
-        if (module_) dlclose(module_);
     }
     static void ResetFaults() {
         winplat::FailHeapAt(0);
@@ -133,7 +142,7 @@ protected:
     DWORD limits_[5] = {0x100000, 0x40000, 0x20000, 0x100000, 0};
     DL_INITINFO info_{};
     HANDLE printer_ = nullptr;
-    void* module_ = nullptr;
+    HMODULE module_ = nullptr;
     const DLFUNCTIONS* dl_ = nullptr;
 };
 

@@ -42,16 +42,8 @@ struct Merge {
     DWORD savedFlags;
 };
 
-bool InRange(long value, long low, long high) { return value >= low && value <= high; }
-
-bool IsOneOf(long value, std::initializer_list<long> values) {
-    for (long v : values)
-        if (v == value) return true;
-    return false;
-}
-
 template <size_t N>
-bool InChoices(long value, const WMCHOICE (&table)[N]) {
+bool InChoices(LONG value, const WMCHOICE (&table)[N]) {
     for (const WMCHOICE& c : table)
         if (c.wcValue == value) return true;
     return false;
@@ -232,7 +224,7 @@ void ReadOutputOption(Merge& m) {
     ReadPrinterField(m.printer, TEXT("OutputOption"), w.pdOutputOption);
     if (IsK10OrK20(m.index) && w.pdOutputOption != previous) {
         bool usable = (w.pdOutputOption & DRVOUTOPT_OUTPUTFUNC) && !(w.pdDuplexFlags & DRVDUP_ON) &&
-                      IsOneOf(static_cast<long>(w.pdMediaType), {1, 272}) &&
+                      IsOneOf(static_cast<LONG>(w.pdMediaType), {1, 272}) &&
                       DmIsK30OutputPaper(m.globals, OutputFunctionPaper(m.w));
         w.pdOutputUnitOff = usable ? 0 : 1;
     } else if (m.index == MODEL_K30 && !(w.pdOutputOption & DRVOUTOPT_FINISHER2)) {

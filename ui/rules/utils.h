@@ -2,6 +2,8 @@
 // utilities of the settings-model library.
 #pragma once
 
+#include <initializer_list>
+
 #include "text/textutil.h"
 #include "uicontext.h"
 #include "windows.h"
@@ -59,3 +61,11 @@ LPWSTR GetDriverDirectory(HANDLE printer, LPWSTR dest, DWORD capacityBytes);
 // The work folder: the system directory's drive + "\_keslc"; "" when it
 // cannot be read or does not fit capacityChars. The first argument is not read.
 void GetWorkFolder(HANDLE unused, LPWSTR dest, DWORD capacityChars);
+
+// Value checks of the rules: low <= value <= high; value equals one of values.
+inline bool InRange(LONG value, LONG low, LONG high) { return value >= low && value <= high; }
+inline bool IsOneOf(LONG value, std::initializer_list<LONG> values) {
+    for (LONG v : values)
+        if (v == value) return true;
+    return false;
+}

@@ -17,11 +17,12 @@ PVOID kUiFunctions[UIF_SLOT_COUNT] = {
 
 DLL_ENTRY_POINT(RulesEntry);
 
-extern "C" int WINAPI EnableModule(DWORD version, LPDWORD count, PVOID** table) {
-    if ((version & 0xFFFF) != EM_LEVEL || !count || !table) return 0;
+// The table of eight UI_ functions; without both outputs 0 as for another level.
+BOOL WINAPI EnableModule(DWORD version, LPDWORD count, PVOID* table) {
+    if (!ModuleLevelAccepted(version) || !count || !table) return FALSE;
     *count = UIF_SLOT_COUNT;
     *table = kUiFunctions;
-    return 1;
+    return TRUE;
 }
 
-extern "C" void WINAPI DisableModule(void) {}
+void WINAPI DisableModule(void) {}

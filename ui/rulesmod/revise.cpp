@@ -9,17 +9,12 @@
 #include "finishing.h"
 #include "paper.h"
 #include "rulesmod.h"
+#include "utils.h"
 
 namespace {
 
 // Size of every page, output and target field of a form-creation record.
 constexpr SHORT kFormRecordSize = 0x7400;
-
-bool IsOneOf(long value, std::initializer_list<long> values) {
-    for (long v : values)
-        if (v == value) return true;
-    return false;
-}
 
 // The copies handed out and not yet released: only these are freed.
 struct LiveCopies {

@@ -6,15 +6,7 @@
 #include <windows.h>
 
 #include "devmode.h"
-
-// Module protocol: EnableModule accepts when the low word of the version is
-// EM_LEVEL; the user-interface side passes EM_VERSION_UI, the graphics side
-// EM_VERSION_DRAW.
-#ifndef EM_LEVEL
-#define EM_LEVEL 0x0101
-#define EM_VERSION_UI 0x03000101
-#define EM_VERSION_DRAW 0x05000101
-#endif
+#include "modproto.h"
 
 // Slots of the table.
 #define UIF_SLOT_SETDEFAULT 0
@@ -43,15 +35,7 @@ typedef int(WINAPI* PFN_UI_GETPOSTERMAG)(DRVDEVMODE* record);
 typedef int(WINAPI* PFN_UI_GETDUPLEXBIND)(DRVDEVMODE* record, int orientation, int binding,
                                           int flag);
 
-typedef int(WINAPI* PFN_ENABLEMODULE)(DWORD version, LPDWORD count, PVOID** table);
-typedef void(WINAPI* PFN_DISABLEMODULE)(void);
-
 extern "C" {
-// 1 with the count 8 and the table when the low word of version is
-// EM_LEVEL; else 0, writing nothing.
-DECLSPEC_EXPORT int WINAPI EnableModule(DWORD version, LPDWORD count, PVOID** table);
-DECLSPEC_EXPORT void WINAPI DisableModule(void);
-
 // Writes the printer's stored record of the driver, or the model defaults.
 // 1; 0 when the defaults were needed and could not be built (the record is
 // then cleared).
