@@ -153,6 +153,34 @@ typedef struct _WINPLAT_STRING {
 } WINPLAT_STRING;
 WINBASEAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
 
+// Resources. A module exports them as a table ended by a null type:
+//   extern "C" DECLSPEC_EXPORT const WINPLAT_RESOURCE WinplatResourceTable[] = {
+//       {RT_BITMAP, MAKEINTRESOURCEW(95), bits, sizeof bits}, {nullptr, nullptr, nullptr, 0}};
+// Types and names are numbers (MAKEINTRESOURCEW) or texts; texts compare
+// without regard to case, and "#123" stands for the number 123. The data
+// is what a resource compiler would store: a packed DIB for RT_BITMAP, the
+// group directories and images for icons and cursors, a template for
+// RT_DIALOG.
+typedef struct _WINPLAT_RESOURCE {
+    LPCWSTR pszType;
+    LPCWSTR pszName;
+    const void* pvData;
+    DWORD cbData;
+} WINPLAT_RESOURCE;
+#define RT_CURSOR MAKEINTRESOURCEW(1)
+#define RT_BITMAP MAKEINTRESOURCEW(2)
+#define RT_ICON MAKEINTRESOURCEW(3)
+#define RT_DIALOG MAKEINTRESOURCEW(5)
+#define RT_STRING MAKEINTRESOURCEW(6)
+#define RT_RCDATA MAKEINTRESOURCEW(10)
+#define RT_GROUP_CURSOR MAKEINTRESOURCEW(12)
+#define RT_GROUP_ICON MAKEINTRESOURCEW(14)
+WINBASEAPI HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
+WINBASEAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
+WINBASEAPI LPVOID WINAPI LockResource(HGLOBAL hResData);
+WINBASEAPI DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
+WINBASEAPI BOOL WINAPI FreeResource(HGLOBAL hResData);
+
 // System information.
 WINBASEAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
 WINBASEAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);

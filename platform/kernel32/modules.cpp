@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel32/modules.h"
 #include "kernel32/paths.h"
 #include "windows.h"
 
@@ -24,6 +25,7 @@ struct Module {
     int refs;
     PDLL_ENTRY entry;
     const WINPLAT_STRING* strings;
+    const WINPLAT_RESOURCE* resources;
 };
 
 struct Loader {
@@ -82,8 +84,9 @@ Module* Open(Loader& l, const std::u16string& windowsPath, const struct stat& st
     }
     auto* entry = static_cast<const PDLL_ENTRY*>(::dlsym(dl, "WinplatDllEntry"));
     auto* strings = static_cast<const WINPLAT_STRING*>(::dlsym(dl, "WinplatStringTable"));
-    auto* m = new (std::nothrow)
-        Module{dl, windowsPath, st.st_dev, st.st_ino, 1, entry ? *entry : nullptr, strings};
+    auto* resources = static_cast<const WINPLAT_RESOURCE*>(::dlsym(dl, "WinplatResourceTable"));
+    auto* m = new (std::nothrow) Module{
+        dl, windowsPath, st.st_dev, st.st_ino, 1, entry ? *entry : nullptr, strings, resources};
     if (!m) {
         ::dlclose(dl);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -124,6 +127,15 @@ const WINPLAT_STRING* FindString(HINSTANCE h, UINT id) {
 }
 
 }  // namespace
+
+const WINPLAT_RESOURCE* ModuleResources(HMODULE h, bool* known) {
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> guard(l.lock);
+    Module* m = Find(l, h);
+    *known = m != nullptr;
+    return m ? m->resources : nullptr;
+}
+
 }  // namespace winplat
 
 using namespace winplat;

@@ -85,6 +85,9 @@ size_t LiveObjects(DWORD type);
 // Counts live objects that are not in this table (DCs).
 void CountLive(DWORD type, int delta);
 
+// Makes an object live for the process, as the stock objects do.
+void MakePermanent(HGDIOBJ h);
+
 // Stock objects, made on first use.
 HGDIOBJ Stock(int index);
 // The 1 x 1 monochrome bitmap a new memory DC holds.

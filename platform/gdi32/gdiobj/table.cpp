@@ -117,6 +117,14 @@ size_t LiveObjects(DWORD type) {
 
 void CountLive(DWORD type, int delta) { g_live[type] += delta; }
 
+void MakePermanent(HGDIOBJ h) {
+    Guard guard(Lock());
+    Object* o = FindObject(h);
+    if (!o || o->stock) return;
+    o->stock = true;
+    --g_live[o->type];
+}
+
 void Retain(HGDIOBJ h) {
     if (Object* o = FindObject(h)) ++o->selected;
 }
