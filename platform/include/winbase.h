@@ -153,17 +153,18 @@ typedef struct _WINPLAT_STRING {
 } WINPLAT_STRING;
 WINBASEAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
 
-// Resources. A module exports them as a table ended by a null type:
+// Other resources: a module exports them as an array named
+// WinplatResourceTable, ended by an entry whose pvData is NULL. A type or
+// name is a number (MAKEINTRESOURCEW) or a string, compared without regard
+// to case:
 //   extern "C" DECLSPEC_EXPORT const WINPLAT_RESOURCE WinplatResourceTable[] = {
-//       {RT_BITMAP, MAKEINTRESOURCEW(95), bits, sizeof bits}, {nullptr, nullptr, nullptr, 0}};
-// Types and names are numbers (MAKEINTRESOURCEW) or texts; texts compare
-// without regard to case, and "#123" stands for the number 123. The data
-// is what a resource compiler would store: a packed DIB for RT_BITMAP, the
-// group directories and images for icons and cursors, a template for
-// RT_DIALOG.
+//       {MAKEINTRESOURCEW(258), MAKEINTRESOURCEW(7), kFont7, sizeof kFont7},
+//       {TEXT("GLYPHSET"), TEXT("ID_LATIN1"), kLatin1, sizeof kLatin1},
+//       {nullptr, nullptr, nullptr, 0}};
+// The data stays valid while the module is loaded.
 typedef struct _WINPLAT_RESOURCE {
-    LPCWSTR pszType;
-    LPCWSTR pszName;
+    LPCWSTR lpType;
+    LPCWSTR lpName;
     const void* pvData;
     DWORD cbData;
 } WINPLAT_RESOURCE;
@@ -175,6 +176,10 @@ typedef struct _WINPLAT_RESOURCE {
 #define RT_RCDATA MAKEINTRESOURCEW(10)
 #define RT_GROUP_CURSOR MAKEINTRESOURCEW(12)
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
+// A resource handle is the address of the table's entry; "#123" names the
+// number 123. The data of RT_BITMAP is a packed DIB, of the groups their
+// directories, of RT_ICON a DIB of twice the height (image, then mask),
+// of RT_CURSOR the hotspot's two WORDs before such a DIB.
 WINBASEAPI HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
 WINBASEAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
 WINBASEAPI LPVOID WINAPI LockResource(HGLOBAL hResData);

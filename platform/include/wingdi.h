@@ -426,6 +426,9 @@ typedef struct tagCOLORADJUSTMENT {
     SHORT caRedGreenTint;
 } COLORADJUSTMENT, *PCOLORADJUSTMENT, *LPCOLORADJUSTMENT;
 
+// A logical colour space; passed through by the drivers here, never read.
+typedef struct tagLOGCOLORSPACEW LOGCOLORSPACEW, *LPLOGCOLORSPACEW;
+
 static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW layout");
 static_assert(sizeof(PANOSE) == 10, "PANOSE layout");
 static_assert(sizeof(COLORADJUSTMENT) == 24, "COLORADJUSTMENT layout");

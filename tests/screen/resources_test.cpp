@@ -62,7 +62,7 @@ TEST_F(ResourcesTest, LookupByNumberByNameInAnyCaseAndMissing) {
             EXPECT_EQ(data[4], 5);
         }
     }
-    EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(101), RT_DIALOG), nullptr);
+    EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(101), RT_DIALOG), nullptr) << "no table";
 }
 
 TEST_F(ResourcesTest, BitmapsIconsAndCursorsDrawTheirPixels) {

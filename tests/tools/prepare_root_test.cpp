@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
               (std::vector<std::u16string>{dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll",
                                            dir + u"\\lang\\zntu40.ini", dir + u"\\zntg40.dat"}));
     EXPECT_TRUE(fs::is_directory(root_.host("c/_keslc")));
+    EXPECT_NE(
+        std::find(report.fonts.begin(), report.fonts.end(), u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf"),
+        report.fonts.end());
+    EXPECT_TRUE(fs::is_regular_file(winplat::HostPath(u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf")));
 
     EXPECT_EQ(RegString(kDriverKey, u"Driver"), u"tqdraw.dll");
     EXPECT_EQ(RegString(kDriverKey, u"Configuration File"), u"tqconf.dll");
@@ -121,6 +126,9 @@ TEST_F(PrepareRootTest, MissingFolders) {
         tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report, build_.host("no-data")))
         << report.error;
     EXPECT_EQ(report.files.size(), 2u);
+    EXPECT_FALSE(tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report,
+                                      build_.host("data"), build_.host("no-fonts")));
+    EXPECT_NE(report.error.find("font folder"), std::string::npos) << report.error;
 }
 
 TEST_F(PrepareRootTest, DemoListsWhatItInstalled) {
