@@ -321,3 +321,31 @@ WINPLAT_TESTAPI size_t LiveXforms();
 WINPLAT_TESTAPI bool WriteBitmapPng(SURFOBJ* pso, HPALETTE palette, const std::string& hostPath);
 
 }  // namespace winplat
+
+// Screen drawing.
+namespace winplat {
+
+// The nth creation of a DC, bitmap, pen, brush, font, palette or region
+// from now fails with ERROR_NOT_ENOUGH_MEMORY (1 = the next one); 0 turns off.
+WINPLAT_TESTAPI void FailGdiCreationAt(unsigned long nth);
+// Live DCs (OBJ_DC, memory DCs included) or drawing objects of one type
+// (OBJ_PEN ...) that applications made; every kind for 0. Stock objects
+// and system colour brushes are not counted.
+WINPLAT_TESTAPI size_t LiveGdiObjects(DWORD type);
+
+// A window's pixels after its pending paints are done: its client area, or
+// with frame its whole window rectangle, the top-level window's frame and
+// caption drawn plainly (border in COLOR_WINDOWFRAME and COLOR_BTNFACE,
+// caption bar in COLOR_ACTIVECAPTION with the window text in
+// COLOR_CAPTIONTEXT). Rows top to bottom, COLORREF values.
+struct WindowPicture {
+    LONG cx = 0;
+    LONG cy = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(LONG x, LONG y) const { return pixels[static_cast<size_t>(y) * cx + x]; }
+};
+WINPLAT_TESTAPI bool TakeWindowPicture(HWND hwnd, bool frame, WindowPicture* out);
+// The picture as an 8-bit RGB PNG file at a host path.
+WINPLAT_TESTAPI bool WriteWindowPng(HWND hwnd, bool frame, const std::string& hostPath);
+
+}  // namespace winplat

@@ -206,6 +206,9 @@ Window* NextToPaint(Window* filter);
 void Activate(Window* w, WORD how);
 void FocusOnDestroy(Window* w);
 
+// Icons and cursors of a module's resources.
+HCURSOR LoadModuleCursor(HINSTANCE instance, LPCWSTR name);
+
 // Queue.
 bool NextInput(MSG* msg, Window* filter, UINT lo, UINT hi, bool remove);
 bool DueTimer(MSG* msg, Window* filter, bool remove);
