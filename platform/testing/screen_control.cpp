@@ -4,6 +4,7 @@
 
 #include "gdi32/gdiobj/gdiobj.h"
 #include "gdi32/screen/screen.h"
+#include "user32/scripts.h"
 #include "user32/window.h"
 #include "winplat_test.h"
 
@@ -103,5 +104,16 @@ bool WriteWindowPng(HWND hwnd, bool frame, const std::string& hostPath) {
     EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
     return ok;
 }
+
+namespace {
+
+// The Picture step of modal scripts: the dialog with its frame and caption.
+const bool g_pictureHook = [] {
+    user::SetPictureHook(
+        [](HWND window, const std::string& path) { return WriteWindowPng(window, true, path); });
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace winplat

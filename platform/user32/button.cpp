@@ -1,3 +1,4 @@
+#include "user32/control_paint.h"
 #include "user32/dialog.h"
 
 namespace winplat::user {
@@ -87,23 +88,107 @@ bool Inside(Window* w, LPARAM lp) {
     return PtInRect(&r, {static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))});
 }
 
+void OwnerDraw(Window* w, ButtonState* b, HDC dc) {
+    UINT state = (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) |
+                 ((w->style & WS_DISABLED) ? ODS_DISABLED : 0);
+    DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(w->id),
+                       0,          ODA_DRAWENTIRE,
+                       state,      w->handle,
+                       dc,         ClientSize(w),
+                       0};
+    Send(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&dis));
+}
+
+// A push button: a raised box (sunken while pushed), the default one in a
+// dark frame, the caption centred, a focus rectangle inside.
+void PaintPush(Window* w, ButtonState* b, HDC dc, RECT r) {
+    if (TypeOf(w) == BS_DEFPUSHBUTTON) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+    }
+    DrawEdge3d(dc, r, b->pushed);
+    RECT text = r;
+    if (b->pushed) OffsetRect(&text, 1, 1);
+    DrawControlText(dc, w, b->font, w->text, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (b->focused) {
+        InflateRect(&r, -3, -3);
+        DrawFocusRect(dc, &r);
+    }
+}
+
+constexpr LONG kMark = 13;  // the side of a check box's square
+
+// The square of a check box or the circle of a radio button, at the left,
+// vertically centred, with the caption after it.
+void PaintCheck(Window* w, ButtonState* b, HDC dc, RECT r) {
+    LONG top = (r.top + r.bottom - kMark) / 2;
+    RECT box{r.left, top, r.left + kMark, top + kMark};
+    if (Radio(TypeOf(w))) {
+        HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+        HGDIOBJ brush = SelectObject(dc, GetSysColorBrush(COLOR_WINDOW));
+        Ellipse(dc, box.left, box.top, box.right, box.bottom);
+        if (b->check) {
+            SelectObject(dc, GetStockObject(BLACK_BRUSH));
+            Ellipse(dc, box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
+        }
+        SelectObject(dc, brush);
+        SelectObject(dc, pen);
+    } else {
+        FillSys(dc, box, b->check == BST_INDETERMINATE ? COLOR_3DFACE : COLOR_WINDOW);
+        DrawEdge3d(dc, box, true);
+        RECT mark = box;
+        InflateRect(&mark, -4, -4);
+        if (b->check == BST_CHECKED) FillSys(dc, mark, COLOR_WINDOWTEXT);
+    }
+    RECT text{box.right + 4, r.top, r.right, r.bottom};
+    DrawControlText(dc, w, b->font, w->text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (b->focused && !w->text.empty()) {
+        DrawControlText(dc, w, b->font, w->text, &text,
+                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
+        LONG h = text.bottom - text.top;
+        text.top = (r.top + r.bottom - h) / 2;
+        text.bottom = text.top + h;
+        InflateRect(&text, 1, 1);
+        DrawFocusRect(dc, &text);
+    }
+}
+
+// A group box: an etched frame from half the caption's height down, the
+// caption on the frame's top line over the control's background.
+void PaintGroup(Window* w, ButtonState* b, HDC dc, HBRUSH brush, RECT r) {
+    RECT text{r.left + 8, r.top, r.right - 8, r.bottom};
+    DrawControlText(dc, w, b->font, w->text, &text, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+    RECT frame{r.left, r.top + (text.bottom - text.top) / 2, r.right, r.bottom};
+    DrawEtched(dc, frame);
+    if (w->text.empty()) return;
+    RECT back{text.left - 2, text.top, text.right + 2, text.bottom};
+    FillRect(dc, &back, brush);
+    DrawControlText(dc, w, b->font, w->text, &text, DT_LEFT | DT_SINGLELINE);
+}
+
+// Each kind paints with the brush its parent gives: push buttons with
+// WM_CTLCOLORBTN, the others with WM_CTLCOLORSTATIC. A group box fills
+// only behind its caption, leaving the controls inside it alone.
+void PaintKind(Window* w, ButtonState* b, HDC dc, HBRUSH brush) {
+    RECT r = ClientSize(w);
+    if (TypeOf(w) == BS_GROUPBOX) return PaintGroup(w, b, dc, brush, r);
+    FillRect(dc, &r, brush);
+    if (IsPushButton(w))
+        PaintPush(w, b, dc, r);
+    else
+        PaintCheck(w, b, dc, r);
+}
+
 void Paint(Window* w, ButtonState* b) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w->handle, &ps);
-    if (w->parent) {
+    if (dc && w->parent) {
         if (TypeOf(w) == BS_OWNERDRAW) {
-            UINT state = (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) |
-                         ((w->style & WS_DISABLED) ? ODS_DISABLED : 0);
-            DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(w->id),
-                               0,          ODA_DRAWENTIRE,
-                               state,      w->handle,
-                               dc,         ClientSize(w),
-                               0};
-            Send(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id),
-                 reinterpret_cast<LPARAM>(&dis));
+            OwnerDraw(w, b, dc);
         } else {
-            UINT msg = IsPushButton(w) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
-            Send(w->parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w->handle));
+            HBRUSH brush =
+                ControlBrush(w, dc, IsPushButton(w) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+            if (!w->dead) PaintKind(w, b, dc, brush);
         }
     }
     if (!w->dead) EndPaint(w->handle, &ps);

@@ -80,6 +80,10 @@ LRESULT Default(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(d->font);
     case WM_SETFONT: d->font = reinterpret_cast<HFONT>(wp); return 0;
+    case WM_NCDESTROY:
+        if (d->ownFont) DeleteObject(d->ownFont);
+        d->font = d->ownFont = nullptr;
+        return DefWindowProcW(w->handle, msg, wp, lp);
     default: return DefWindowProcW(w->handle, msg, wp, lp);
     }
 }

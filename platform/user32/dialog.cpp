@@ -81,6 +81,10 @@ Window* MakeDialogWindow(HINSTANCE inst, const DialogTemplate& t, HWND parent, D
     HFONT font = (t.style & DS_SETFONT) ? DialogFont(t.face, t.points) : nullptr;
     if ((t.style & DS_SETFONT) && !font) return nullptr;
     SIZE units = font ? FontUnits(font) : SystemUnits();
+    if (!units.cx || !units.cy) {
+        if (font) DeleteObject(font);
+        return nullptr;
+    }
     DWORD style = t.style & ~WS_VISIBLE;
     DWORD exStyle = t.exStyle;
     if (t.style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
@@ -93,20 +97,59 @@ Window* MakeDialogWindow(HINSTANCE inst, const DialogTemplate& t, HWND parent, D
     HWND h = CreateWindowExW(exStyle, cls, t.title.c_str(), style, r.left, r.top, r.right - r.left,
                              r.bottom - r.top, parent, nullptr, inst, nullptr);
     Window* w = h ? Find(h) : nullptr;
-    if (!w) return nullptr;
+    if (!w) {
+        if (font) DeleteObject(font);
+        return nullptr;
+    }
     if (w->extra.size() < DLGWINDOWEXTRA) {
         DestroyWindow(h);
+        if (font) DeleteObject(font);
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     auto d = std::make_shared<DialogState>();
-    d->font = font;
+    d->font = d->ownFont = font;
     d->units = units;
     d->modal = modal;
     d->key = key;
     w->dialog = d;
     SetWindowLongPtrW(h, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
     return w;
+}
+
+// The key scripts match: a number (IS_INTRESOURCE or "#123") or a name.
+TemplateKey KeyOf(HINSTANCE inst, LPCWSTR name) {
+    TemplateKey key{inst, 0, {}};
+    if (IS_INTRESOURCE(name)) {
+        key.number = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
+        return key;
+    }
+    unsigned long n = 0;
+    bool digits = name[0] == u'#' && name[1];
+    for (LPCWSTR p = name + 1; digits && *p; ++p) {
+        digits = *p >= u'0' && *p <= u'9' && n <= 0xFFFF;
+        n = n * 10 + static_cast<unsigned long>(*p - u'0');
+    }
+    if (digits && n <= 0xFFFF)
+        key.number = static_cast<WORD>(n);
+    else
+        key.name = name;
+    return key;
+}
+
+// FindResourceW sets the error of a missing template.
+HWND FromResource(HINSTANCE inst, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param,
+                  bool modal) {
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HRSRC res = FindResourceW(inst, name, RT_DIALOG);
+    HGLOBAL data = res ? LoadResource(inst, res) : nullptr;
+    auto* tpl = data ? static_cast<const DLGTEMPLATE*>(LockResource(data)) : nullptr;
+    if (!tpl) return nullptr;
+    return CreateFromTemplate(inst, tpl, SizeofResource(inst, res), parent, proc, param,
+                              KeyOf(inst, name), modal);
 }
 
 }  // namespace
@@ -127,10 +170,10 @@ void NotifyParent(Window* control, WORD code) {
 // Creation: the window, WM_SETFONT to it, the controls in template order
 // each followed by its WM_SETFONT, then WM_INITDIALOG; TRUE from it puts the
 // focus on the control it names.
-HWND CreateFromTemplate(HINSTANCE inst, const DLGTEMPLATE* tpl, HWND parent, DLGPROC proc,
-                        LPARAM param, const TemplateKey& key, bool modal) {
+HWND CreateFromTemplate(HINSTANCE inst, const DLGTEMPLATE* tpl, size_t size, HWND parent,
+                        DLGPROC proc, LPARAM param, const TemplateKey& key, bool modal) {
     DialogTemplate t;
-    if (!tpl || !ParseTemplate(tpl, &t)) {
+    if (!tpl || !ParseTemplate(tpl, size, &t)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -181,8 +224,8 @@ WINBASEAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEM
                                                   HWND hWndParent, DLGPROC lpDialogFunc,
                                                   LPARAM dwInitParam) {
     if (hWndParent && !Check(hWndParent)) return nullptr;
-    return CreateFromTemplate(hInstance, lpTemplate, hWndParent, lpDialogFunc, dwInitParam,
-                              TemplateKey{hInstance, 0, {}}, false);
+    return CreateFromTemplate(hInstance, lpTemplate, kUnsized, hWndParent, lpDialogFunc,
+                              dwInitParam, TemplateKey{hInstance, 0, {}}, false);
 }
 
 // 0 for an invalid owner, -1 when the dialog cannot be made.
@@ -190,8 +233,27 @@ WINBASEAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance,
                                                   LPCDLGTEMPLATEW hDialogTemplate, HWND hWndParent,
                                                   DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     if (hWndParent && !Check(hWndParent)) return 0;
-    HWND h = CreateFromTemplate(hInstance, hDialogTemplate, hWndParent, lpDialogFunc, dwInitParam,
-                                TemplateKey{hInstance, 0, {}}, true);
+    HWND h = CreateFromTemplate(hInstance, hDialogTemplate, kUnsized, hWndParent, lpDialogFunc,
+                                dwInitParam, TemplateKey{hInstance, 0, {}}, true);
+    if (!h) return -1;
+    return RunModal(h, GetWindow(h, GW_OWNER), IDCANCEL);
+}
+
+// Templates from the instance's RT_DIALOG resources, by number or name.
+WINBASEAPI HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName,
+                                          HWND hWndParent, DLGPROC lpDialogFunc,
+                                          LPARAM dwInitParam) {
+    if (hWndParent && !Check(hWndParent)) return nullptr;
+    return FromResource(hInstance, lpTemplateName, hWndParent, lpDialogFunc, dwInitParam, false);
+}
+
+// 0 for an invalid owner, -1 when the template is missing or the dialog
+// cannot be made.
+WINBASEAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName,
+                                          HWND hWndParent, DLGPROC lpDialogFunc,
+                                          LPARAM dwInitParam) {
+    if (hWndParent && !Check(hWndParent)) return 0;
+    HWND h = FromResource(hInstance, lpTemplateName, hWndParent, lpDialogFunc, dwInitParam, true);
     if (!h) return -1;
     return RunModal(h, GetWindow(h, GW_OWNER), IDCANCEL);
 }

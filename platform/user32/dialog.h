@@ -19,7 +19,8 @@ struct TemplateKey {
 
 struct DialogState {
     HFONT font = nullptr;
-    SIZE units{};  // base units: average character width and height
+    HFONT ownFont = nullptr;  // the template's font, deleted with the dialog
+    SIZE units{};             // base units: average character width and height
     WORD defId = 0;
     HWND savedFocus = nullptr;
     bool modal = false;
@@ -58,17 +59,20 @@ struct DialogTemplate {
     std::vector<ItemTemplate> items;
 };
 
-// Reads a classic template; false for one that is not well formed.
-bool ParseTemplate(const DLGTEMPLATE* t, DialogTemplate* out);
+// Reads a classic template of at most size bytes; false for one that is
+// not well formed or runs past its size.
+bool ParseTemplate(const DLGTEMPLATE* t, size_t size, DialogTemplate* out);
+constexpr size_t kUnsized = ~size_t{0};  // a template in memory, size unknown
 
-// Fonts of DS_SETFONT templates and the base units they give.
+// Fonts of DS_SETFONT templates and the base units they give ({0, 0}
+// when they cannot be measured).
 HFONT DialogFont(const std::u16string& face, WORD points);
 SIZE FontUnits(HFONT font);
 SIZE SystemUnits();
 
 // Makes a dialog from a template (modal: shown by its loop, not here).
-HWND CreateFromTemplate(HINSTANCE inst, const DLGTEMPLATE* tpl, HWND parent, DLGPROC proc,
-                        LPARAM param, const TemplateKey& key, bool modal);
+HWND CreateFromTemplate(HINSTANCE inst, const DLGTEMPLATE* tpl, size_t size, HWND parent,
+                        DLGPROC proc, LPARAM param, const TemplateKey& key, bool modal);
 
 DialogState* DialogOf(Window* w);
 Window* DialogParentOf(Window* control);  // the dialog a control is in, or null

@@ -1,51 +1,30 @@
-#include <map>
+#include <algorithm>
 
-#include "kernel32/handles.h"
+#include "user32/control_paint.h"
 #include "user32/dialog.h"
 
 namespace winplat::user {
-namespace {
 
-// Until the screen's fonts exist, a dialog font is a handle of its own, one
-// per point size and kept for the process, carrying the metrics of a cell
-// font of that size at 96 dpi.
-struct DialogFontRecord {
-    HFONT handle = nullptr;
-    SIZE units{};
-};
-
-BOOL CloseFont(void*) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+// The template's face at its point size on a 96-dpi screen; the dialog
+// deletes it when it goes.
+HFONT DialogFont(const std::u16string& face, WORD points) {
+    LOGFONTW lf{};
+    lf.lfHeight = -static_cast<LONG>((points * 96 + 36) / 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    size_t n = std::min<size_t>(face.size(), LF_FACESIZE - 1);
+    std::copy_n(face.begin(), n, lf.lfFaceName);
+    return CreateFontIndirectW(&lf);
 }
 
-const HandleKind kFontKind{"dialog font", CloseFont, false};
+// A font's base units: the average character width and the height.
+SIZE FontUnits(HFONT font) { return MeasureFont(font); }
 
-std::map<WORD, DialogFontRecord>& Fonts() {
-    static std::map<WORD, DialogFontRecord> fonts;
-    return fonts;
+// The system font's, measured once.
+SIZE SystemUnits() {
+    static SIZE units{};
+    if (!units.cx) units = MeasureFont(nullptr);
+    return units;
 }
-
-}  // namespace
-
-HFONT DialogFont(const std::u16string&, WORD points) {
-    if (!points) points = 9;
-    DialogFontRecord& r = Fonts()[points];
-    if (!r.handle) {
-        int pixels = (points * 96 + 36) / 72;
-        r.units = {(pixels + 1) / 2, pixels + pixels / 4};
-        r.handle = static_cast<HFONT>(AddHandle(&kFontKind, &r));
-    }
-    return r.handle;
-}
-
-SIZE FontUnits(HFONT font) {
-    for (const auto& [points, r] : Fonts())
-        if (r.handle && r.handle == font) return r.units;
-    return SystemUnits();
-}
-
-// The system font's average width and height.
-SIZE SystemUnits() { return {8, 16}; }
 
 }  // namespace winplat::user

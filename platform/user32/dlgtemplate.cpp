@@ -5,24 +5,24 @@
 namespace winplat::user {
 namespace {
 
-// Reads WORDs of a template; every read is bounded by the WORD cap that
-// keeps an unterminated string from running on.
+// Reads WORDs of a template; every read is bounded by the template's size
+// (a resource's; none for one in memory) and by the WORD cap that keeps an
+// unterminated string from running on. A read past the size reads zeros
+// and marks the template short.
 class Reader {
 public:
-    explicit Reader(const BYTE* p) : start_(p), p_(p) {}
+    Reader(const BYTE* p, size_t size) : start_(p), p_(p), left_(size) {}
 
     WORD Word() {
-        WORD v;
-        std::memcpy(&v, p_, sizeof v);
-        p_ += sizeof v;
+        WORD v = 0;
+        if (Take(sizeof v)) std::memcpy(&v, p_ - sizeof v, sizeof v);
         return v;
     }
     DWORD Dword() {
-        DWORD v;
-        std::memcpy(&v, p_, sizeof v);
-        p_ += sizeof v;
-        return v;
+        DWORD lo = Word();
+        return lo | static_cast<DWORD>(Word()) << 16;
     }
+    bool ok() const { return ok_; }
     short Short() { return static_cast<short>(Word()); }
 
     // A zero-terminated string; false when it passes the cap.
@@ -38,8 +38,8 @@ public:
 
     // 0x0000 (none), 0xFFFF and an ordinal, or a string.
     bool SzOrOrdinal(SzOrOrd* out) {
-        WORD first;
-        std::memcpy(&first, p_, sizeof first);
+        WORD first = 0;
+        if (left_ >= sizeof first) std::memcpy(&first, p_, sizeof first);
         if (first == 0xFFFF) {
             Word();
             out->isOrdinal = true;
@@ -51,15 +51,26 @@ public:
 
     void AlignDword() {
         size_t off = static_cast<size_t>(p_ - start_);
-        p_ += (4 - off % 4) % 4;
+        Take((4 - off % 4) % 4);
     }
     const BYTE* Here() const { return p_; }
-    void Skip(size_t bytes) { p_ += bytes; }
+    void Skip(size_t bytes) { Take(bytes); }
 
 private:
+    bool Take(size_t bytes) {
+        if (!ok_ || bytes > left_) {
+            ok_ = false;
+            return false;
+        }
+        p_ += bytes;
+        left_ -= bytes;
+        return true;
+    }
     static constexpr size_t kMaxText = 4096;
     const BYTE* start_;
     const BYTE* p_;
+    size_t left_;
+    bool ok_ = true;
 };
 
 bool ParseItem(Reader& r, ItemTemplate* it) {
@@ -79,13 +90,13 @@ bool ParseItem(Reader& r, ItemTemplate* it) {
     WORD bytes = r.Word();
     it->data = bytes ? size : nullptr;
     r.Skip(bytes);
-    return true;
+    return r.ok();
 }
 
 }  // namespace
 
-bool ParseTemplate(const DLGTEMPLATE* t, DialogTemplate* out) {
-    Reader r(reinterpret_cast<const BYTE*>(t));
+bool ParseTemplate(const DLGTEMPLATE* t, size_t size, DialogTemplate* out) {
+    Reader r(reinterpret_cast<const BYTE*>(t), size);
     out->style = r.Dword();
     out->exStyle = r.Dword();
     WORD count = r.Word();
@@ -102,7 +113,7 @@ bool ParseTemplate(const DLGTEMPLATE* t, DialogTemplate* out) {
     out->items.resize(count);
     for (ItemTemplate& it : out->items)
         if (!ParseItem(r, &it)) return false;
-    return true;
+    return r.ok();
 }
 
 }  // namespace winplat::user

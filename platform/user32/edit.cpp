@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "user32/control_paint.h"
 #include "user32/dialog.h"
 
 namespace winplat::user {
@@ -43,6 +44,19 @@ char16_t Cased(const Window* w, char16_t c) {
     return c;
 }
 
+constexpr LONG kMargin = 1;  // between the client edge and the text
+
+// Without ES_AUTOHSCROLL a single-line edit takes no more text than its
+// width shows: EN_MAXTEXT for a character that would not fit, EN_ERRSPACE
+// when the text cannot be measured; 0 when it fits.
+LONG WidthRefuses(Window* w, const EditState* e, const std::u16string& add) {
+    std::u16string next = e->text;
+    next.replace(Lo(e), Hi(e) - Lo(e), add);
+    LONG width = TextWidth(e->font, next);
+    if (width < 0) return EN_ERRSPACE;
+    return width > ClientSize(w).right - 2 * kMargin ? EN_MAXTEXT : 0;
+}
+
 // Typing: the limit and ES_NUMBER refuse a character, which changes nothing.
 void Typed(Window* w, EditState* e, WCHAR ch) {
     if (w->style & ES_READONLY) return;
@@ -63,6 +77,12 @@ void Typed(Window* w, EditState* e, WCHAR ch) {
     if (e->text.size() - (Hi(e) - Lo(e)) + add.size() > e->limit) {
         NotifyParent(w, EN_MAXTEXT);
         return;
+    }
+    if (!Multi(w) && !(w->style & ES_AUTOHSCROLL)) {
+        if (LONG code = WidthRefuses(w, e, add)) {
+            NotifyParent(w, static_cast<WORD>(code));
+            return;
+        }
     }
     Replace(e, add);
     Changed(w, e);
@@ -152,14 +172,60 @@ LRESULT ReplaceSel(Window* w, EditState* e, LPARAM lp) {
     return 0;
 }
 
-void Paint(Window* w) {
+// The text as shown: stars for ES_PASSWORD.
+std::u16string Shown(const Window* w, const EditState* e) {
+    if (!(w->style & ES_PASSWORD) || Multi(w)) return e->text;
+    return std::u16string(e->text.size(), u'*');
+}
+
+// One line from text offset start: the selected part over the highlight.
+void PaintLine(HDC dc, Window* w, const EditState* e, const std::u16string& line, size_t start,
+               RECT r, bool selection) {
+    DrawControlText(dc, w, e->font, line, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    size_t lo = std::max(Lo(e), start) - start, hi = std::min(Hi(e), start + line.size());
+    if (!selection || hi <= start || lo >= hi - start) return;
+    hi -= start;
+    LONG x0 = TextWidth(e->font, line.substr(0, lo));
+    LONG x1 = TextWidth(e->font, line.substr(0, hi));
+    if (x0 < 0 || x1 < 0) return;
+    RECT sel{r.left + x0, r.top, r.left + x1, r.bottom};
+    FillSys(dc, sel, COLOR_HIGHLIGHT);
+    COLORREF text = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    DrawControlText(dc, w, e->font, line.substr(lo, hi - lo), &sel,
+                    DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(dc, text);
+}
+
+void PaintText(HDC dc, Window* w, const EditState* e) {
+    SIZE cell = MeasureFont(e->font);
+    if (!cell.cy) return;
+    bool selection = S().focus == w || (w->style & ES_NOHIDESEL);
+    std::u16string text = Shown(w, e);
+    RECT r = ClientSize(w);
+    r.left += kMargin;
+    for (size_t start = 0; start <= text.size() && r.top < r.bottom;) {
+        size_t end = Multi(w) ? std::min(text.find(u'\n', start), text.size()) : text.size();
+        size_t cut = end > start && text[end - 1] == u'\r' ? end - 1 : end;
+        RECT line{r.left, r.top, r.right, r.top + cell.cy};
+        PaintLine(dc, w, e, text.substr(start, cut - start), start, line, selection);
+        r.top += cell.cy;
+        start = end + 1;
+    }
+}
+
+// Read-only and disabled edits take the colours of statics.
+void Paint(Window* w, EditState* e) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w->handle, &ps);
-    // Read-only and disabled edits take the colours of statics.
     UINT msg = (w->style & (ES_READONLY | WS_DISABLED)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    if (w->parent)
-        Send(w->parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w->handle));
+    HBRUSH brush = dc ? ControlBrush(w, dc, msg) : nullptr;
+    if (dc && !w->dead) {
+        RECT r = ClientSize(w);
+        FillRect(dc, &r, brush);
+        PaintText(dc, w, e);
+    }
     if (!w->dead) EndPaint(w->handle, &ps);
+    if (!w->dead && (w->style & WS_BORDER)) PaintBorder(w);
 }
 
 LRESULT DlgCode(const Window* w, LPARAM lp) {
@@ -226,7 +292,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(e->font);
     case WM_ENABLE: Redraw(w); return 0;
-    case WM_PAINT: Paint(w); return 0;
+    case WM_PAINT: Paint(w, e); return 0;
     case EM_GETSEL:
     case EM_SETSEL:
     case EM_LIMITTEXT:

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "user32/control_paint.h"
 #include "user32/dialog.h"
 
 namespace winplat::user {
@@ -156,6 +157,58 @@ LRESULT Bar(Window* w, ScrollBar& b, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+// A box along the bar from a to b (pixels along its length).
+RECT Span(const Window* w, int a, int b) {
+    RECT r = ClientSize(w);
+    return Vertical(w) ? RECT{0, a, r.right, b} : RECT{a, 0, b, r.bottom};
+}
+
+// An arrow button: a raised box with a triangle pointing out of the bar.
+void PaintArrow(HDC dc, const Window* w, RECT r, bool last) {
+    FillSys(dc, r, COLOR_3DFACE);
+    DrawEdge3d(dc, r, false);
+    LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    LONG k = std::max<LONG>(1, std::min(r.right - r.left, r.bottom - r.top) / 4);
+    LONG d = last ? k : -k;
+    POINT tri[3];
+    if (Vertical(w)) {
+        tri[0] = {cx - k, cy - d / 2};
+        tri[1] = {cx + k, cy - d / 2};
+        tri[2] = {cx, cy + d / 2};
+    } else {
+        tri[0] = {cx - d / 2, cy - k};
+        tri[1] = {cx - d / 2, cy + k};
+        tri[2] = {cx + d / 2, cy};
+    }
+    HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Polygon(dc, tri, 3);
+    SelectObject(dc, brush);
+    SelectObject(dc, pen);
+}
+
+// The track in the brush of WM_CTLCOLORSCROLLBAR, the arrows at both ends
+// and the thumb as a raised box where the position puts it.
+void Paint(Window* w, ScrollCtl* c) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w->handle, &ps);
+    HBRUSH brush = dc ? ControlBrush(w, dc, WM_CTLCOLORSCROLLBAR) : nullptr;
+    if (dc && !w->dead) {
+        RECT r = ClientSize(w);
+        FillRect(dc, &r, brush);
+        int length = Length(w), arrow = Arrow(w);
+        PaintArrow(dc, w, Span(w, 0, arrow), false);
+        PaintArrow(dc, w, Span(w, length - arrow, length), true);
+        Thumb t = ThumbOf(c->bar, length, arrow);
+        if (t.size && !(w->style & WS_DISABLED)) {
+            RECT thumb = Span(w, t.start, t.start + t.size);
+            FillSys(dc, thumb, COLOR_3DFACE);
+            DrawEdge3d(dc, thumb, false);
+        }
+    }
+    if (!w->dead) EndPaint(w->handle, &ps);
+}
+
 LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Window* w = Find(hwnd);
     if (!w) return 0;
@@ -181,15 +234,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case SBM_GETRANGE:
     case SBM_SETSCROLLINFO:
     case SBM_GETSCROLLINFO: return Bar(w, c->bar, msg, wp, lp);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (w->parent)
-            Send(w->parent, WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc),
-                 reinterpret_cast<LPARAM>(hwnd));
-        if (!w->dead) EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: Paint(w, c); return 0;
     default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
