@@ -131,6 +131,20 @@ TEST_F(PaintingTest, DialogUnitsFollowTheMappedFont) {
     EXPECT_EQ(winplat::LiveGdiObjects(OBJ_FONT), fonts) << "the dialog deletes its font";
 }
 
+TEST_F(PaintingTest, AFontThatCannotBeMadeOrMeasuredFailsTheCreation) {
+    size_t live = winplat::LiveGdiObjects(0);
+    for (unsigned long nth : {1ul, 2ul}) {  // the font, then the DC that measures it
+        winplat::FailGdiCreationAt(nth);
+        SetLastError(wintest::kSentinel);
+        EXPECT_EQ(CreateDialogParamW(module_, MAKEINTRESOURCEW(112), nullptr, TestDlgProc, 0),
+                  nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY)) << nth;
+        winplat::FailGdiCreationAt(0);
+        EXPECT_EQ(winplat::LiveWindows(), 0u);
+        EXPECT_EQ(winplat::LiveGdiObjects(0), live) << nth;
+    }
+}
+
 TEST_F(PaintingTest, SingleLineEditsWithoutAutoHScrollStopAtTheirWidth) {
     Tpl t(WS_POPUP | WS_VISIBLE | DS_SETFONT, 100, 40, u"", u"MS Shell Dlg", 8);
     t.Item(kEdit, 10, WS_VISIBLE | WS_TABSTOP, {4, 4, 40, 12});
