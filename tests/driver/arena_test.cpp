@@ -95,6 +95,27 @@ TEST_F(ArenaTest, LargestArenaRequestTakesANewArenaWhenNeeded) {
     DrvFree(again);
 }
 
+// The largest arena request takes 61,456 bytes: a piece of exactly that
+// size serves it, one 16 bytes short does not.
+TEST_F(ArenaTest, LargestArenaRequestAtThePieceBoundary) {
+    const struct {
+        SIZE_T first;
+        DWORD rest;
+        LONG arena;
+    } cases[] = {{4048, 61456, 0}, {4064, 61440, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        void* first = DrvAlloc(c.first);
+        ASSERT_EQ(Pieces(0).back().second, c.rest);
+        void* big = DrvAlloc(ARENA_LARGE_BLOCK - 1);
+        ASSERT_NE(big, nullptr);
+        EXPECT_EQ(Header(big)->lArena, c.arena);
+        EXPECT_EQ(Header(big)->dwSize, 61456u);
+        DrvFree(big);
+        DrvFree(first);
+    }
+}
+
 TEST_F(ArenaTest, FreesCoalesce) {
     uintptr_t base = ArenaBase();
     void* p = DrvAlloc(100);

@@ -265,6 +265,19 @@ TEST_F(ModelDataTest, ColorProfiles) {
     dm.pd.pdColorMatchSystem = 1;
     for (WCHAR& c : dm.pd.pdDriverDir) c = u'd';
     EXPECT_EQ(GetColorProfiles(file_, &dm, 2, src, dst), -1);
+    // A path of 259 characters and its NUL fit the buffer; one more does not.
+    const std::u16string name = u"\\dest23.icm";
+    for (size_t length : {MAX_PATH - 1 - name.size(), MAX_PATH - name.size()}) {
+        SCOPED_TRACE(length);
+        std::u16string longDir(length, u'd');
+        longDir.push_back(0);
+        longDir.copy(dm.pd.pdDriverDir, longDir.size());
+        bool fits = length + name.size() < MAX_PATH;
+        EXPECT_EQ(GetColorProfiles(file_, &dm, 2, src, dst), fits ? 0 : -1);
+        if (fits) {
+            EXPECT_EQ(std::u16string(dst).size(), static_cast<size_t>(MAX_PATH - 1));
+        }
+    }
 }
 
 // Values the driver would misuse are refused; their neighbours load. A
