@@ -210,10 +210,30 @@ WINPLAT_TESTAPI void DeleteClip(CLIPOBJ* pco);
 
 // Brushes in destination pixel values: solid, a pattern (row 0 at the top)
 // or a hatch (HS_HORIZONTAL ...) with its line and gap colours.
-WINPLAT_TESTAPI BRUSHOBJ* MakeSolidBrush(ULONG color);
+// A solid brush's flColorType is colorType (BR_ ...).
+WINPLAT_TESTAPI BRUSHOBJ* MakeSolidBrush(ULONG color, FLONG colorType = 0);
 WINPLAT_TESTAPI BRUSHOBJ* MakePatternBrush(LONG cx, LONG cy, const std::vector<ULONG>& pixels);
 WINPLAT_TESTAPI BRUSHOBJ* MakeHatchBrush(ULONG iHatch, ULONG lineColor, ULONG gapColor);
+// A pattern brush over a bitmap of a format (BMF_1BPP to BMF_32BPP): rows
+// top to bottom at the format's DWORD-aligned stride, kept bottom-up unless
+// topDown. table gives the device value of each index of an indexed format
+// (all 2, 16 or 256); a 1-bpp pattern's is {text colour, background colour}.
+// Direct formats hold device values and take no table.
+struct BrushPattern {
+    ULONG format = BMF_1BPP;
+    LONG cx = 8, cy = 8;
+    bool topDown = true;
+    std::vector<BYTE> rows;
+    std::vector<ULONG> table;
+};
+WINPLAT_TESTAPI BRUSHOBJ* MakeBitmapPatternBrush(const BrushPattern& pattern);
 WINPLAT_TESTAPI void DeleteBrush(BRUSHOBJ* pbo);
+// The driver's DrvRealizeBrush that BRUSHOBJ_pvGetRbrush calls, with the
+// target surface it is given.
+WINPLAT_TESTAPI bool SetBrushRealizeHook(BRUSHOBJ* pbo, PFN_DrvRealizeBrush realize,
+                                         SURFOBJ* target);
+// Brushes holding a realisation from BRUSHOBJ_pvAllocRbrush.
+WINPLAT_TESTAPI size_t LiveRealizedBrushes();
 
 // A clip whose last batch of rectangles reports more to come, followed by
 // an empty batch that ends the enumeration.
