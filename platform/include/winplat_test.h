@@ -260,6 +260,12 @@ WINPLAT_TESTAPI XFORMOBJ* MakeXform(double m11, double m12, double m21, double m
 WINPLAT_TESTAPI void DeleteXform(XFORMOBJ* pxo);
 WINPLAT_TESTAPI size_t LiveXforms();
 
+// The LINEATTRS of a pen (ExtCreatePen's style, width and user style) with
+// the DC's miter limit; the style array goes to styles (room for 16) and
+// la->pstyle points there. False for PS_NULL and styles the pen cannot have.
+WINPLAT_TESTAPI bool LineAttrsOfPen(DWORD style, DWORD width, const std::vector<DWORD>& userStyle,
+                                    FLOATL miterLimit, LINEATTRS* la, FLOAT_LONG* styles);
+
 // Writes a bitmap surface as an 8-bit RGB PNG file at a host path. Colours
 // come from palette, else from the surface's device palette, else 24 and
 // 32 bits read as 0x00RRGGBB, 16 bits as 5-5-5 and indexes as grey levels.
