@@ -37,6 +37,7 @@ PATHOBJ* MakePath(const std::vector<PathFigure>& figures, size_t recordSize, boo
 }
 
 size_t LivePaths() { return objects::LivePaths(); }
+size_t LiveClipPaths() { return objects::LiveClipPaths(); }
 
 XFORMOBJ* MakeXform(double m11, double m12, double m21, double m22, double dx, double dy) {
     return objects::CreateXform(m11, m12, m21, m22, dx, dy);
