@@ -1,6 +1,7 @@
 // Colour transforms from a logical colour space to a destination profile,
 // optionally through a target profile, built by lcms2 once for 8-bit
 // channels in their natural order; the bitmap formats are unpacked to it.
+#include <algorithm>
 #include <new>
 
 #include "mscms/cms.h"
@@ -61,8 +62,9 @@ cmsUInt32Number NaturalFormat(Space space) {
     }
 }
 
-// The lcms2 transform source -> [target ->] destination. The profiles are
-// locked while lcms2 reads their tags.
+// The lcms2 transform source -> destination, or for proofing source ->
+// target, then target -> destination in the proofing intent. The profiles
+// are locked while lcms2 reads their tags.
 cmsHTRANSFORM BuildTransform(const LOGCOLORSPACEW& cs, Profile* dest, Profile* target, DWORD flags,
                              Space output) {
     cmsHPROFILE source = cmsCreate_sRGBProfile();
@@ -70,16 +72,21 @@ cmsHTRANSFORM BuildTransform(const LOGCOLORSPACEW& cs, Profile* dest, Profile* t
     std::unique_lock<std::mutex> destLock(dest->lock);
     std::unique_lock<std::mutex> targetLock;
     if (target && target != dest) targetLock = std::unique_lock<std::mutex>(target->lock);
-    cmsHPROFILE chain[3] = {source, target ? target->lcms : dest->lcms, dest->lcms};
-    cmsUInt32Number count = target ? 3 : 2;
-    cmsUInt32Number intents[3] = {IccIntent(cs.lcsIntent),
-                                  flags & USE_RELATIVE_COLORIMETRIC
-                                      ? cmsUInt32Number(INTENT_RELATIVE_COLORIMETRIC)
-                                      : cmsUInt32Number(INTENT_ABSOLUTE_COLORIMETRIC),
-                                  0};
-    intents[2] = intents[1];
-    cmsBool bpc[3] = {FALSE, FALSE, FALSE};
-    cmsFloat64Number adaptation[3] = {1, 1, 1};
+    const cmsUInt32Number intent = IccIntent(cs.lcsIntent);
+    const cmsUInt32Number proof = flags & USE_RELATIVE_COLORIMETRIC ? INTENT_RELATIVE_COLORIMETRIC
+                                                                    : INTENT_ABSOLUTE_COLORIMETRIC;
+    cmsHPROFILE chain[4] = {source, dest->lcms};
+    cmsUInt32Number intents[4] = {intent, intent};
+    cmsUInt32Number count = 2;
+    if (target) {
+        cmsHPROFILE proofChain[4] = {source, target->lcms, target->lcms, dest->lcms};
+        cmsUInt32Number proofIntents[4] = {intent, intent, proof, proof};
+        std::copy(proofChain, proofChain + 4, chain);
+        std::copy(proofIntents, proofIntents + 4, intents);
+        count = 4;
+    }
+    cmsBool bpc[4] = {FALSE, FALSE, FALSE, FALSE};
+    cmsFloat64Number adaptation[4] = {1, 1, 1, 1};
     cmsHTRANSFORM xf =
         cmsCreateExtendedTransform(nullptr, count, chain, bpc, intents, adaptation, nullptr, 0,
                                    TYPE_RGB_8, NaturalFormat(output), LcmsFlags(flags));
