@@ -69,9 +69,13 @@ cmsHTRANSFORM BuildTransform(const LOGCOLORSPACEW& cs, Profile* dest, Profile* t
                              Space output) {
     cmsHPROFILE source = cmsCreate_sRGBProfile();
     if (!source) return nullptr;
-    std::unique_lock<std::mutex> destLock(dest->lock);
-    std::unique_lock<std::mutex> targetLock;
-    if (target && target != dest) targetLock = std::unique_lock<std::mutex>(target->lock);
+    std::unique_lock<std::mutex> destLock(dest->lock, std::defer_lock), targetLock;
+    if (target && target != dest) {
+        targetLock = std::unique_lock<std::mutex>(target->lock, std::defer_lock);
+        std::lock(destLock, targetLock);  // in one order, whichever comes first
+    } else {
+        destLock.lock();
+    }
     const cmsUInt32Number intent = IccIntent(cs.lcsIntent);
     const cmsUInt32Number proof = flags & USE_RELATIVE_COLORIMETRIC ? INTENT_RELATIVE_COLORIMETRIC
                                                                     : INTENT_ABSOLUTE_COLORIMETRIC;
