@@ -80,6 +80,25 @@ bool InstallData(const std::string& dataFolder, RootReport* report) {
     return true;
 }
 
+bool InstallFonts(const std::string& fontFolder, RootReport* report) {
+    std::error_code ec;
+    std::vector<fs::path> fonts;
+    for (fs::directory_iterator it(fontFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".ttf") fonts.push_back(it->path());
+    }
+    if (ec) return Fail(report, "cannot read the font folder " + fontFolder, ec);
+    std::sort(fonts.begin(), fonts.end());
+    const std::u16string folder = u"C:\\WINDOWS\\Fonts";
+    fs::path to = winplat::HostPath(folder);
+    fs::create_directories(to, ec);
+    for (const auto& f : fonts) {
+        if (!ec) fs::copy_file(f, to / f.filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) return Fail(report, "cannot copy " + f.string(), ec);
+        report->fonts.push_back(folder + u"\\" + f.filename().u16string());
+    }
+    return true;
+}
+
 bool AddModelPrinter(RootReport* report) {
     const std::u16string model = ModelName();
     winplat::DriverSeed driver{model,         u"tqdraw.dll",
@@ -111,8 +130,10 @@ std::u16string ModelName() { return kBuildModel.mrModelName; }
 
 std::string DefaultDataFolder() { return TQ_DATA_DIR; }
 
+std::string DefaultFontFolder() { return "/usr/share/fonts/truetype/dejavu"; }
+
 bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder, RootReport* report,
-                 const std::string& dataFolder) {
+                 const std::string& dataFolder, const std::string& fontFolder) {
     *report = RootReport{};
     std::error_code ec;
     if (!fs::is_directory(moduleFolder, ec))
@@ -124,7 +145,7 @@ bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder,
     winplat::SetRoot(root.string());
     if (!winplat::MakeRootFolders()) return Fail(report, "cannot make the root's folders");
     return InstallModules(moduleFolder, report) && InstallData(dataFolder, report) &&
-           AddModelPrinter(report) && AddPrinterProfile(report);
+           InstallFonts(fontFolder, report) && AddModelPrinter(report) && AddPrinterProfile(report);
 }
 
 }  // namespace tqtools

@@ -17,19 +17,25 @@ inline constexpr char16_t kDriverFolder[] = u"C:\\WINDOWS\\system32\\spool\\driv
 
 struct RootReport {
     std::vector<std::u16string> files;  // Windows paths of the installed files
+    std::vector<std::u16string> fonts;  // Windows paths of the installed TrueType fonts
     std::u16string printer;
     std::string error;  // why preparing failed
 };
 
-// The repository's data/ folder.
+// The build's data folder: the repository's data/ and the generated model
+// data file.
 std::string DefaultDataFolder();
+// The system's DejaVu TrueType fonts (Debian's fonts-dejavu-core).
+std::string DefaultFontFolder();
 
 // Prepares the root folder (created when missing; an existing root is
 // brought up to date, keeping its printer's settings and data). Copies every
 // *.dll of moduleFolder and everything below dataFolder (when it exists)
-// into the driver folder, mscms.dll into the system directory. Leaves the
-// platform's root set to rootFolder.
+// into the driver folder (mscms.dll into the system directory), and every
+// *.ttf of fontFolder into C:\WINDOWS\Fonts (a missing font folder is an
+// error). Leaves the platform's root set to rootFolder.
 bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder, RootReport* report,
-                 const std::string& dataFolder = DefaultDataFolder());
+                 const std::string& dataFolder = DefaultDataFolder(),
+                 const std::string& fontFolder = DefaultFontFolder());
 
 }  // namespace tqtools

@@ -153,6 +153,22 @@ typedef struct _WINPLAT_STRING {
 } WINPLAT_STRING;
 WINBASEAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
 
+// Other resources: a module exports them as an array named
+// WinplatResourceTable, ended by an entry whose pvData is NULL. A type or
+// name is a number (MAKEINTRESOURCEW) or a string, compared without regard
+// to case:
+//   extern "C" DECLSPEC_EXPORT const WINPLAT_RESOURCE WinplatResourceTable[] = {
+//       {MAKEINTRESOURCEW(258), MAKEINTRESOURCEW(7), kFont7, sizeof kFont7},
+//       {TEXT("GLYPHSET"), TEXT("ID_LATIN1"), kLatin1, sizeof kLatin1},
+//       {nullptr, nullptr, nullptr, 0}};
+// The data stays valid while the module is loaded.
+typedef struct _WINPLAT_RESOURCE {
+    LPCWSTR lpType;
+    LPCWSTR lpName;
+    const void* pvData;
+    DWORD cbData;
+} WINPLAT_RESOURCE;
+
 // System information.
 WINBASEAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
 WINBASEAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);

@@ -31,6 +31,9 @@ typedef LONG_PTR (*PFN)();
 #define DDI_DRIVER_VERSION_NT5_01 0x00030100
 #define GDI_DRIVER_VERSION 0x4000
 
+// DrvQueryDriverInfo modes.
+#define DRVQUERY_USERMODE 1
+
 // Driver hooks.
 typedef struct _DRVFN {
     ULONG iFunc;
@@ -311,6 +314,7 @@ typedef struct tagDRVENABLEDATA {
 
 #define FO_HGLYPHS 0L
 #define FO_GLYPHBITS 1L
+#define FD_ERROR 0xFFFFFFFF
 #define FO_PATHOBJ 2L
 
 #define FO_DEVICE_FONT 1L
@@ -865,3 +869,41 @@ ENGAPI BOOL WINAPI EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask,
 ENGAPI BOOL WINAPI EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                                  XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
                                  RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
+
+typedef USHORT* PUSHORT;
+
+// Text and time. Conversions use the ANSI code page; a character it lacks
+// becomes '?', and a character whose bytes do not all fit is left out.
+ENGAPI VOID WINAPI EngGetCurrentCodePage(PUSHORT OemCodePage, PUSHORT AnsiCodePage);
+ENGAPI VOID WINAPI EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
+                                          PULONG BytesInMultiByteString, PWSTR UnicodeString,
+                                          ULONG BytesInUnicodeString);
+ENGAPI VOID WINAPI EngQueryLocalTime(PENG_TIME_FIELDS ptf);
+// The resource of type iType and number iName in the table of module h
+// (see WinplatResourceTable), with its size; NULL with the last error of
+// the lookup.
+ENGAPI PVOID WINAPI EngFindResource(HANDLE h, int iName, int iType, PULONG pulSize);
+
+// Clips. EngCreateClip gives a DC_TRIVIAL clip for the caller to set.
+// CLIPOBJ_bEnum fills an ENUMRECTS of cj bytes and returns FALSE with the
+// last batch. CLIPOBJ_ppoGetPath gives a new path the caller deletes with
+// EngDeletePath.
+ENGAPI CLIPOBJ* WINAPI EngCreateClip(VOID);
+ENGAPI VOID WINAPI EngDeleteClip(CLIPOBJ* pco);
+ENGAPI ULONG WINAPI CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection,
+                                       ULONG cLimit);
+ENGAPI BOOL WINAPI CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul);
+ENGAPI PATHOBJ* WINAPI CLIPOBJ_ppoGetPath(CLIPOBJ* pco);
+
+// Paths. PATHOBJ_bEnum returns FALSE with the last record; the points stay
+// valid until the path is deleted.
+ENGAPI VOID WINAPI PATHOBJ_vEnumStart(PATHOBJ* ppo);
+ENGAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
+ENGAPI VOID WINAPI PATHOBJ_vGetBounds(PATHOBJ* ppo, PRECTFX prectfx);
+ENGAPI VOID WINAPI EngDeletePath(PATHOBJ* ppo);
+
+// Transforms. Results are rounded to the nearest unit, halves away from
+// zero.
+ENGAPI ULONG WINAPI XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);
+ENGAPI BOOL WINAPI XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn,
+                                        PVOID pvOut);

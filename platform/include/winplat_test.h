@@ -54,6 +54,14 @@ WINPLAT_TESTAPI size_t LiveHandles(const char* kind);
 WINPLAT_TESTAPI std::vector<std::string> DebugOutput();
 WINPLAT_TESTAPI void ClearDebugOutput();
 
+// Libraries loaded with LoadLibraryW: each one's Windows path and its
+// reference count, in the order they were first loaded.
+struct LoadedModule {
+    std::u16string path;
+    int refs;
+};
+WINPLAT_TESTAPI std::vector<LoadedModule> LoadedModules();
+
 // WritePrinter: the bytes each call wrote, in order (a failed call adds
 // nothing, a short one what it wrote); one call can fail or write short.
 WINPLAT_TESTAPI std::vector<std::vector<BYTE>> PrinterWrites();
@@ -214,6 +222,31 @@ WINPLAT_TESTAPI BRUSHOBJ* MakeSolidBrush(ULONG color);
 WINPLAT_TESTAPI BRUSHOBJ* MakePatternBrush(LONG cx, LONG cy, const std::vector<ULONG>& pixels);
 WINPLAT_TESTAPI BRUSHOBJ* MakeHatchBrush(ULONG iHatch, ULONG lineColor, ULONG gapColor);
 WINPLAT_TESTAPI void DeleteBrush(BRUSHOBJ* pbo);
+
+// A clip whose last batch of rectangles reports more to come, followed by
+// an empty batch that ends the enumeration.
+WINPLAT_TESTAPI void SetClipEmptyLastBatch(CLIPOBJ* pco, bool on);
+
+// Paths: figures of POINTFIX; types[i] of each point after the first is 0
+// for a line, 1 for a Bezier point (in groups of three). Records hold at
+// most recordSize points (0: no limit); a figure opening with Beziers has
+// its start point in the first Bezier record (1 + 3k points) when
+// startWithBeziers, else in a record of its own. nullptr for a figure that
+// breaks these rules.
+struct PathFigure {
+    std::vector<POINTFIX> points;
+    std::vector<BYTE> types;
+    bool closed = false;
+};
+WINPLAT_TESTAPI PATHOBJ* MakePath(const std::vector<PathFigure>& figures, size_t recordSize = 0,
+                                  bool startWithBeziers = true, bool ellipse = false);
+WINPLAT_TESTAPI size_t LivePaths();
+
+// Transforms of row vectors: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
+WINPLAT_TESTAPI XFORMOBJ* MakeXform(double m11, double m12, double m21, double m22, double dx = 0,
+                                    double dy = 0);
+WINPLAT_TESTAPI void DeleteXform(XFORMOBJ* pxo);
+WINPLAT_TESTAPI size_t LiveXforms();
 
 // Writes a bitmap surface as an 8-bit RGB PNG file at a host path. Colours
 // come from palette, else from the surface's device palette, else 24 and

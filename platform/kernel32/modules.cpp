@@ -12,6 +12,7 @@
 
 #include "kernel32/control.h"
 #include "kernel32/paths.h"
+#include "kernel32/resources.h"
 #include "windows.h"
 
 namespace winplat {
@@ -25,6 +26,7 @@ struct Module {
     int refs;
     PDLL_ENTRY entry;
     const WINPLAT_STRING* strings;
+    const WINPLAT_RESOURCE* resources;
 };
 
 struct Loader {
@@ -85,8 +87,9 @@ Module* Open(Loader& l, const std::u16string& windowsPath, const struct stat& st
     }
     auto* entry = static_cast<const PDLL_ENTRY*>(::dlsym(dl, "WinplatDllEntry"));
     auto* strings = static_cast<const WINPLAT_STRING*>(::dlsym(dl, "WinplatStringTable"));
-    auto* m = new (std::nothrow)
-        Module{dl, windowsPath, st.st_dev, st.st_ino, 1, entry ? *entry : nullptr, strings};
+    auto* resources = static_cast<const WINPLAT_RESOURCE*>(::dlsym(dl, "WinplatResourceTable"));
+    auto* m = new (std::nothrow) Module{
+        dl, windowsPath, st.st_dev, st.st_ino, 1, entry ? *entry : nullptr, strings, resources};
     if (!m) {
         ::dlclose(dl);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -139,6 +142,19 @@ const WINPLAT_STRING* FindString(HINSTANCE h, UINT id) {
     return nullptr;
 }
 
+bool IsNumber(LPCWSTR id) { return reinterpret_cast<ULONG_PTR>(id) >> 16 == 0; }
+
+// Numbers equal as numbers, strings without regard to case.
+bool SameId(LPCWSTR a, LPCWSTR b) {
+    if (IsNumber(a) || IsNumber(b)) return a == b;
+    for (; *a && *b; ++a, ++b) {
+        char16_t x = *a >= u'a' && *a <= u'z' ? char16_t(*a - 32) : *a;
+        char16_t y = *b >= u'a' && *b <= u'z' ? char16_t(*b - 32) : *b;
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
 }  // namespace
 
 void k32::LoaderHideExport(const std::u16string& moduleFile, const std::string& function) {
@@ -151,6 +167,36 @@ void k32::LoaderShowAllExports() {
     Loader& l = TheLoader();
     std::lock_guard<std::recursive_mutex> guard(l.lock);
     l.hidden.clear();
+}
+
+std::vector<std::pair<std::u16string, int>> k32::ModulesLoaded() {
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> guard(l.lock);
+    std::vector<std::pair<std::u16string, int>> loaded;
+    for (const Module* m : l.modules) loaded.emplace_back(m->windowsPath, m->refs);
+    return loaded;
+}
+
+const WINPLAT_RESOURCE* FindModuleResource(HMODULE hModule, LPCWSTR type, LPCWSTR name) {
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> guard(l.lock);
+    Module* m = Find(l, hModule);
+    if (!m || !type || !name) {
+        SetLastError(m ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!m->resources) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    bool typeSeen = false;
+    for (const WINPLAT_RESOURCE* r = m->resources; r->pvData; ++r) {
+        if (!r->lpType || !r->lpName || !SameId(r->lpType, type)) continue;
+        typeSeen = true;
+        if (SameId(r->lpName, name)) return r;
+    }
+    SetLastError(typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
 }
 
 }  // namespace winplat

@@ -32,6 +32,12 @@ void HideExport(const std::u16string& moduleFile, const std::string& function) {
 void ShowAllExports() { k32::LoaderShowAllExports(); }
 void ClearDebugOutput() { k32::DebugClear(); }
 
+std::vector<LoadedModule> LoadedModules() {
+    std::vector<LoadedModule> modules;
+    for (auto& [path, refs] : k32::ModulesLoaded()) modules.push_back({path, refs});
+    return modules;
+}
+
 }  // namespace winplat
 
 namespace winplat {

@@ -29,3 +29,16 @@ extern "C" DECLSPEC_EXPORT const WINPLAT_STRING WinplatStringTable[] = {
     {2, TEXT("A longer string")},
     {0, nullptr},
 };
+
+namespace {
+const BYTE kFontData[] = {1, 2, 3, 4, 5};
+const BYTE kGlyphSet[] = {9, 8, 7};
+const char16_t kNamed[] = u"named";
+}  // namespace
+
+extern "C" DECLSPEC_EXPORT const WINPLAT_RESOURCE WinplatResourceTable[] = {
+    {MAKEINTRESOURCEW(258), MAKEINTRESOURCEW(7), kFontData, sizeof kFontData},
+    {MAKEINTRESOURCEW(260), MAKEINTRESOURCEW(2), kGlyphSet, sizeof kGlyphSet},
+    {TEXT("GLYPHSET"), TEXT("ID_LATIN1"), kNamed, sizeof kNamed},
+    {nullptr, nullptr, nullptr, 0},
+};

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,6 +78,10 @@ TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
                   u"C:\\WINDOWS\\system32\\mscms.dll", dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll",
                   dir + u"\\lang\\zntu40.ini", dir + u"\\zntg40.dat", kProfilePath}));
     EXPECT_TRUE(fs::is_directory(root_.host("c/_keslc")));
+    EXPECT_NE(
+        std::find(report.fonts.begin(), report.fonts.end(), u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf"),
+        report.fonts.end());
+    EXPECT_TRUE(fs::is_regular_file(winplat::HostPath(u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf")));
 
     EXPECT_EQ(RegString(kDriverKey, u"Driver"), u"tqdraw.dll");
     EXPECT_EQ(RegString(kDriverKey, u"Configuration File"), u"tqconf.dll");
@@ -127,6 +132,9 @@ TEST_F(PrepareRootTest, MissingFolders) {
         tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report, build_.host("no-data")))
         << report.error;
     EXPECT_EQ(report.files.size(), 4u);  // three modules and the colour profile
+    EXPECT_FALSE(tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report,
+                                      build_.host("data"), build_.host("no-fonts")));
+    EXPECT_NE(report.error.find("font folder"), std::string::npos) << report.error;
 }
 
 TEST_F(PrepareRootTest, DemoListsWhatItInstalled) {

@@ -1,6 +1,7 @@
 #include "gdi32/engine/objects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -61,6 +62,15 @@ Registry<BrushRecord>& Brushes() {
     return *r;
 }
 
+// Clip contents are never changed after creation, so each clip is its own
+// cache key; 0 is left for clips that must not be cached.
+ULONG NextClipUniq() {
+    static std::atomic<ULONG> next{0};
+    ULONG v;
+    while ((v = ++next) == 0) {}
+    return v;
+}
+
 bool Empty(const RECTL& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 bool Overlap(const RECTL& a, const RECTL& b) {
@@ -114,6 +124,7 @@ CLIPOBJ* CreateClip(const RECTL* rects, ULONG count, bool trivial) {
     c->co.iDComplexity = trivial ? DC_TRIVIAL : c->count > 1 ? DC_COMPLEX : DC_RECT;
     c->co.iFComplexity = c->count > 1 ? FC_COMPLEX : FC_RECT;
     c->co.iMode = TC_RECTANGLES;
+    c->co.iUniq = NextClipUniq();
     if (!Clips().Add(c)) {
         FreeClip(c);
         return nullptr;

@@ -3,7 +3,6 @@
 // through a registry, so a foreign pointer is refused rather than trusted.
 #pragma once
 
-
 #include "winddi.h"
 
 namespace winplat::engine {
@@ -12,9 +11,12 @@ struct ClipRecord {
     CLIPOBJ co;
     RECTL* rects;  // non-overlapping, for DC_COMPLEX
     ULONG count;
-    // Enumeration state.
+    // Enumeration state: the rectangles in the order asked for.
     ULONG enumNext;
     ULONG enumDirection;
+    // The last batch with rectangles reports more to come, and an empty
+    // batch ends the enumeration, as the engine may do.
+    bool emptyLastBatch;
 };
 
 enum class BrushKind { Solid, Pattern, Hatch };

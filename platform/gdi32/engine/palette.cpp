@@ -87,7 +87,7 @@ ULONG PaletteColor(const Palette& p, ULONG value) {
     case PAL_BITFIELDS: {
         ULONG c = 0;
         for (int i = 0; i < 3; ++i) {
-            int s, b;
+            int s = 0, b = 0;  // the masks were checked when the palette was made
             FieldOf(p.masks[i], &s, &b);
             c |= Widen((value & p.masks[i]) >> s, b) << (8 * i);
         }
@@ -118,7 +118,7 @@ ULONG PaletteValue(const Palette& p, ULONG color) {
     case PAL_BITFIELDS: {
         ULONG v = 0;
         for (int i = 0; i < 3; ++i) {
-            int s, b;
+            int s = 0, b = 0;
             FieldOf(p.masks[i], &s, &b);
             v |= (Narrow(color >> (8 * i) & 0xFF, b) << s) & p.masks[i];
         }

@@ -2,12 +2,11 @@
 //
 // A pixel is covered when its centre (a whole coordinate, fixpoint.h) is
 // inside the path: in alternate mode when a ray from the centre crosses the
-// path's edges an odd number of times, in winding mode when the edges wind round the centre a non-zero
-// number of times. Every figure is closed for filling. A centre that lies
-// exactly on an edge counts as moved right by an infinitely small step and
-// down by a still smaller one: so a centre on a left or top edge is
-// covered and one on a right or bottom edge is not, and two fills that
-// share an edge never both cover a pixel along it.
+// path's edges an odd number of times, in winding mode when the edges wind round the centre a
+// non-zero number of times. Every figure is closed for filling. A centre that lies exactly on an
+// edge counts as moved right by an infinitely small step and down by a still smaller one: so a
+// centre on a left or top edge is covered and one on a right or bottom edge is not, and two fills
+// that share an edge never both cover a pixel along it.
 #pragma once
 
 #include <vector>

@@ -1,0 +1,32 @@
+// The engine's record behind PATHOBJ: a path of the geometry, handed out in
+// PATHDATA records of at most recordSize points.
+#pragma once
+
+#include "gdi32/geometry/path.h"
+#include "windows.h"
+#include "winddi.h"
+
+namespace winplat::objects {
+
+struct PathRecord {
+    PATHOBJ po;
+    geometry::Path path;
+    // Most points per record (0: no limit); a Bezier record is cut after
+    // whole segments.
+    size_t recordSize = 0;
+    // A figure that opens with Beziers: the start point leads the first
+    // Bezier record (1 + 3k points) rather than a record of its own.
+    bool startWithBeziers = true;
+    // Enumeration: the figure and the index in it of the next point.
+    size_t figure = 0;
+    size_t next = 0;
+};
+
+// A PATHOBJ over the path (fl and cCurves set; PO_ELLIPSE when ellipse);
+// nullptr with ERROR_NOT_ENOUGH_MEMORY.
+PATHOBJ* CreatePath(geometry::Path path, size_t recordSize, bool startWithBeziers, bool ellipse);
+PathRecord* FindPath(PATHOBJ* ppo);
+void DeletePath(PATHOBJ* ppo);
+size_t LivePaths();
+
+}  // namespace winplat::objects

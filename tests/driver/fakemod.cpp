@@ -1,0 +1,34 @@
+// A module that stands for the writer or the option-rules module: it reports
+// its entry-point and module calls through DbgPrint and hands out a table of
+// 30 empty entries. Built as tqfakerefuse.dll with TQ_REFUSE_VERSION, whose
+// EnableModule refuses every version.
+#include "windows.h"
+
+namespace {
+
+[[maybe_unused]] void* g_table[30];
+
+BOOL WINAPI Entry(HINSTANCE, DWORD reason, LPVOID) {
+    DbgPrint("entry %u", reason);
+    return TRUE;
+}
+
+}  // namespace
+
+DLL_ENTRY_POINT(Entry);
+
+extern "C" {
+
+DECLSPEC_EXPORT BOOL WINAPI EnableModule(DWORD version, LPDWORD count, PVOID* table) {
+    DbgPrint("EnableModule %08x", version);
+#ifdef TQ_REFUSE_VERSION
+    return FALSE;
+#else
+    *count = 30;
+    *table = g_table;
+    return TRUE;
+#endif
+}
+
+DECLSPEC_EXPORT void WINAPI DisableModule(void) { DbgPrint("DisableModule"); }
+}
