@@ -3,8 +3,15 @@
 #include "mscms/entries.h"
 
 namespace {
+
 const winplat::cms::Entries& E() { return winplat::cms::ColorEntries(); }
+
+// Nothing to set up: the state lives in libwinplat.
+BOOL WINAPI ColourEntry(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
 }  // namespace
+
+DLL_ENTRY_POINT(ColourEntry);
 
 extern "C" {
 
