@@ -28,11 +28,14 @@ struct Slot {
     uint32_t nextFree = kNoSlot;
 };
 
-// Slot 0 is never used, so that no handle has 0 in its low 16 bits. Freed
-// slots queue up and are reused oldest first.
+// Slots below kFirstSlot are never used, so that no handle has 0 in its low
+// 16 bits and none is mistaken for a system colour index + 1 where a brush
+// may be given that way. Freed slots queue up and are reused oldest first.
+constexpr size_t kFirstSlot = 16;
+static_assert((kFirstSlot << kSlotShift) > 31, "above the 31 system colours + 1");
 struct Table {
     std::mutex lock;
-    std::vector<Slot> slots = std::vector<Slot>(1);
+    std::vector<Slot> slots = std::vector<Slot>(kFirstSlot);
     uint32_t freeHead = kNoSlot;
     uint32_t freeTail = kNoSlot;
     size_t freeCount = 0;

@@ -45,6 +45,22 @@ TEST_F(ObjectsTest, SelectedObjectsCannotBeDeleted) {
     DeleteDC(dc);
 }
 
+// FillRect takes a system colour index + 1 in place of a brush, so no
+// brush handle may look like one, even the first of a process.
+TEST_F(ObjectsTest, BrushHandlesAreNeverSystemColourIndices) {
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 32; ++i) brushes.push_back(CreateSolidBrush(RGB(i * 8, 255 - i * 8, 7)));
+    Canvas c(4, 4);
+    for (int i = 0; i < 32; ++i) {
+        ASSERT_NE(brushes[i], nullptr);
+        EXPECT_GT(reinterpret_cast<uintptr_t>(brushes[i]), uintptr_t{COLOR_3DFACE + 1});
+        RECT r{0, 0, 4, 4};
+        EXPECT_EQ(FillRect(c.dc, &r, brushes[i]), 1);
+        EXPECT_EQ(c.At(2, 2), RGB(i * 8, 255 - i * 8, 7)) << i;
+        DeleteObject(brushes[i]);
+    }
+}
+
 TEST_F(ObjectsTest, SaveAndRestoreBringBackAttributesAndObjects) {
     Canvas c(2, 2);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
