@@ -22,20 +22,17 @@ constexpr size_t kReuseDelay = 256;
 struct Slot {
     const HandleKind* kind = nullptr;  // nullptr: free
     void* object = nullptr;
-    uint32_t reuse = 0;
+    uint32_t reuse = 1;  // never 0: see NextReuse
     uint32_t holds = 0;
     bool closed = false;  // the handle is gone; the last hold releases
     uint32_t nextFree = kNoSlot;
 };
 
-// Slots below kFirstSlot are never used, so that no handle has 0 in its low
-// 16 bits and none is mistaken for a system colour index + 1 where a brush
-// may be given that way. Freed slots queue up and are reused oldest first.
-constexpr size_t kFirstSlot = 16;
-static_assert((kFirstSlot << kSlotShift) > 31, "above the 31 system colours + 1");
+// Slot 0 is never used, so that no handle has 0 in its low 16 bits. Freed
+// slots queue up and are reused oldest first.
 struct Table {
     std::mutex lock;
-    std::vector<Slot> slots = std::vector<Slot>(kFirstSlot);
+    std::vector<Slot> slots = std::vector<Slot>(1);
     uint32_t freeHead = kNoSlot;
     uint32_t freeTail = kNoSlot;
     size_t freeCount = 0;
@@ -83,9 +80,14 @@ size_t NewSlot(Table& t) {
     return ReuseSlot(t);
 }
 
+// Reuse counts run from 1 to kReuseMask, so that every handle is above
+// 0xFFFF and none is mistaken for a small number that an interface takes
+// in a handle's place (a system colour index + 1 for a brush).
+uint32_t NextReuse(uint32_t reuse) { return reuse % kReuseMask + 1; }
+
 void FreeSlot(Table& t, size_t index) {
     Slot& s = t.slots[index];
-    uint32_t reuse = (s.reuse + 1) & kReuseMask;
+    uint32_t reuse = NextReuse(s.reuse);
     s = Slot{};
     s.reuse = reuse;
     auto i = static_cast<uint32_t>(index);

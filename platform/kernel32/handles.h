@@ -3,8 +3,8 @@
 // registers with a kind record that says how its object is released.
 //
 // Handle values are small, never 0 and never INVALID_HANDLE_VALUE: bits 2-15
-// hold the slot (1 to kMaxHandles), bits 16-30 the slot's reuse count, bits
-// 0-1 are 0. The low 16 bits are unique among all live handles, so a handle
+// hold the slot (1 to kMaxHandles), bits 16-30 the slot's reuse count (never
+// 0), bits 0-1 are 0. The low 16 bits are unique among all live handles, so a handle
 // survives being passed as 16 bits (window handles) or as an HFILE, and a
 // freed slot is reused with a new count, so a stale handle is rarely valid
 // again. Thread-safe.
