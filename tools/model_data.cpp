@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "model_build.h"
+#include "profile_names.h"
 
 namespace tqtools {
 namespace {
@@ -66,6 +67,18 @@ void PutHeader(std::vector<BYTE>& b, const ModelData& d) {
     Put32(b, MDF_FEATURES2, d.features2);
 }
 
+// NUL-ended names of at most 'chars' characters, the NUL included.
+void PutName(std::vector<BYTE>& b, size_t at, const std::u16string& name, size_t chars) {
+    for (size_t i = 0; i < name.size() && i + 1 < chars; i++) Put16(b, at + 2 * i, name[i]);
+}
+
+void PutProfiles(std::vector<BYTE>& b, const ModelData& d) {
+    PutName(b, MDF_SOURCE_PROFILE, d.sourceProfile, (MDF_DEST_PROFILES - MDF_SOURCE_PROFILE) / 2);
+    for (int i = 0; i < MDF_DEST_PROFILE_COUNT; i++)
+        PutName(b, MDF_DEST_PROFILES + 2 * MDF_PROFILE_CHARS * i, d.destProfiles[i],
+                MDF_PROFILE_CHARS);
+}
+
 // Tone tables pass every value through; class c's matrices are block c + 1.
 void PutHalftone(std::vector<BYTE>& b, const ModelData& d) {
     Put32(b, MDF_BLOCK_COUNT, MDF_CLASSES);
@@ -116,6 +129,9 @@ ModelData BuildModelData() {
     const DWORD bold[6] = {1, 12, 24, 1, 2, 3};
     for (int i = 0; i < 6; i++) d.bold[i] = bold[i];
     d.logVersion = 1;
+    // Every model shares the profiles that tqprofiles makes.
+    d.sourceProfile = tqtools::kSourceProfileName;
+    for (int i = 0; i < MDF_DEST_PROFILE_COUNT; i++) d.destProfiles[i] = DestProfileName(i);
     return d;
 }
 
@@ -123,6 +139,7 @@ std::vector<BYTE> ModelDataBytes(const ModelData& d) {
     std::vector<BYTE> b(MDF_HEADER_SIZE + MDF_BLOCK_SIZE * MDF_CLASSES, 0);
     PutHeader(b, d);
     PutHalftone(b, d);
+    PutProfiles(b, d);
     return b;
 }
 

@@ -30,6 +30,9 @@ struct ModelData {
     WORD jobWord;
     WORD modelWord;
     std::string modelName;
+    // Colour profile file names in the driver directory.
+    std::u16string sourceProfile;
+    std::u16string destProfiles[MDF_DEST_PROFILE_COUNT];
     // Dither matrix width and height (equal, a power of two up to 16) per
     // resolution class; one block per class serves every plane.
     int matrixSize[MDF_CLASSES];
