@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "arena.h"
 #include "driver_profiles.h"
+#include "model_data.h"
 #include "icc.h"
 #include "modeldata.h"
 #include "profile_names.h"
@@ -101,6 +103,40 @@ TEST_F(IccLcmsTest, SystemSrgbProfileIsASourceOnly) {
     EXPECT_NE(x, nullptr);
     DeleteIccTransform(x);
     EXPECT_EQ(CreateIccTransform(dst.c_str(), u"C:\\system.icc", 0), nullptr);
+}
+
+// Every choice of media, mode, resolution and bits names, through the model
+// data file this build writes, profiles in the driver directory that load.
+TEST_F(IccLcmsTest, ModelDataNamesProfilesThatLoad) {
+    const std::u16string dir = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3";
+    std::string host = winplat::HostPath(dir);
+    std::filesystem::create_directories(host);
+    std::string error;
+    ASSERT_TRUE(tqtools::WriteDriverProfiles(host, &error)) << error;
+    ASSERT_TRUE(tqtools::WriteModelData(tqtools::BuildModelData(), host + "/zntg40.dat", &error));
+    ASSERT_EQ(ArenaInit(), 0);
+    MODELDATA* file = LoadModelDataFile((dir + u"\\zntg40.dat").c_str());
+    ASSERT_NE(file, nullptr);
+    DRVDEVMODE dm{};
+    dir.copy(dm.pd.pdDriverDir, dir.size());
+    dm.pd.pdColorMatchSystem = 1;
+    for (DWORD media : {1, 2, 257})
+        for (int mode : {1, 2})
+            for (short dpi : {300, 600})
+                for (DWORD bits : {1, 2, 4}) {
+                    dm.pd.pdMediaType = media;
+                    dm.dm.dmPrintQuality = dpi;
+                    dm.pd.pdColorBits = bits;
+                    WCHAR src[MAX_PATH], dst[MAX_PATH];
+                    ASSERT_EQ(GetColorProfiles(file, &dm, mode, src, dst), 0);
+                    EXPECT_EQ(std::u16string(dst),
+                              dir + u"\\" + tqtools::DestProfileName(DestProfileIndex(&dm, mode)));
+                    ICCXFORM* x = CreateIccTransform(src, dst, 0);
+                    EXPECT_NE(x, nullptr) << winplat::ToUtf8(dst);
+                    DeleteIccTransform(x);
+                }
+    FreeModelDataFile(file);
+    ArenaRelease();
 }
 
 }  // namespace
