@@ -63,7 +63,11 @@ DWORD IccDword(const BYTE* b) {
 
 BYTE* ReadIccFile(LPCWSTR path, DWORD* size) {
     char ansi[kPathBuffer];
-    if (!path || !size || !AnsiPath(path, ansi)) return nullptr;
+    if (!path || !size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!AnsiPath(path, ansi)) return nullptr;
     HFILE f = _lopen(ansi, OF_READ);
     if (f == HFILE_ERROR) return nullptr;
     BYTE* bytes = ReadOpenFile(f, size);

@@ -138,6 +138,9 @@ TEST_F(IccProfileTest, UnsuitableProfilesAreRefused) {
         EXPECT_NE(GetLastError(), 0xdeadbeefu) << c.what;
     }
     EXPECT_EQ(LoadIccTable(u"C:\\missing.icm"), nullptr);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(CreateIccTransform(nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(IccProfileTest, MatrixProfileLoadsWithoutAGrid) {
