@@ -14,7 +14,6 @@
 
 #include "icc.h"
 #include "modeldata.h"
-#include "profile_names.h"
 
 namespace tqtools {
 namespace {
@@ -152,6 +151,10 @@ std::string Utf8Name(const std::u16string& name) { return std::string(name.begin
 
 }  // namespace
 
+DestProfileKey DestProfileKeyOf(int index) {
+    return {index / 12, index / 6 % 2 + 1, index / 3 % 2, index % 3};
+}
+
 PrinterMatcher::PrinterMatcher(int index) : xform_(MatchTransform(index)) {}
 
 PrinterMatcher::~PrinterMatcher() {
@@ -170,10 +173,11 @@ bool WriteDestProfile(int index, const std::string& hostPath, std::string* error
     return Save(DestProfile(index), hostPath, error);
 }
 
-bool WriteDriverProfiles(const std::string& hostFolder, std::string* error) {
-    if (!WriteSourceProfile(hostFolder + "/" + Utf8Name(kSourceProfileName), error)) return false;
+bool WriteDriverProfiles(const ModelDataRow& row, const std::string& hostFolder,
+                         std::string* error) {
+    if (!WriteSourceProfile(hostFolder + "/" + Utf8Name(row.sourceProfile), error)) return false;
     for (int i = 0; i < MDF_DEST_PROFILE_COUNT; i++)
-        if (!WriteDestProfile(i, hostFolder + "/" + Utf8Name(DestProfileName(i)), error))
+        if (!WriteDestProfile(i, hostFolder + "/" + Utf8Name(DestProfileName(row, i)), error))
             return false;
     return true;
 }

@@ -9,7 +9,19 @@
 
 #include <string>
 
+#include "model_data.h"
+
 namespace tqtools {
+
+// What destination profile 'index' of the model data file serves:
+// index = ((group * 2 + mode - 1) * 2 + resolution) * 3 + bits.
+struct DestProfileKey {
+    int group;       // 0 plain paper, 1 media 2, 2 any other media
+    int mode;        // colour-matching mode 1 or 2
+    int resolution;  // 0 at 300 dpi, 1 otherwise
+    int bits;        // 0 for 1 bit per colour, 1 for 2 bits, 2 for 4 bits
+};
+DestProfileKey DestProfileKeyOf(int index);
 
 // The invented printer's colour for an sRGB colour under destination
 // profile 'index' (0 to 35), as lcms2 matches it without a grid.
@@ -28,7 +40,9 @@ private:
 
 bool WriteSourceProfile(const std::string& hostPath, std::string* error);
 bool WriteDestProfile(int index, const std::string& hostPath, std::string* error);
-// Writes the source and every destination profile into a host folder.
-bool WriteDriverProfiles(const std::string& hostFolder, std::string* error);
+// Writes a model's source profile and its 36 destination profiles, under
+// the names its model data file gives them, into a host folder.
+bool WriteDriverProfiles(const ModelDataRow& row, const std::string& hostFolder,
+                         std::string* error);
 
 }  // namespace tqtools

@@ -35,8 +35,11 @@
 #define MDF_BOLD 0x1F18           // six u32; the emboldening order starts at 0x1F2C
 #define MDF_LOG_VERSION 0x1F30    // u32: 0 records of version 1, else version 2
 #define MDF_FEATURES2 0x1F34      // u32, MDY_* bits
-#define MDF_CLASSES 3             // resolution classes of the halftone tables
-#define MDF_PLANES 4              // red, green, blue, grey
+#define MDF_MATRIX_MAX_COLUMNS 32
+#define MDF_MATRIX_LEVEL_BYTES 128  // one level's pattern in a matrix block
+#define MDF_MIN_PATH_POINTS 5
+#define MDF_CLASSES 3  // resolution classes of the halftone tables
+#define MDF_PLANES 4   // red, green, blue, grey
 
 // Tag-flag word.
 #define MDT_PAGE_C 0x01
@@ -95,7 +98,10 @@ struct MODELDATA {
 };
 
 // Reads the whole file into the driver's arenas; NULL when it cannot be
-// opened, read or held.
+// opened, read or held, or (ERROR_INVALID_DATA) when its header holds a
+// value the driver would misuse: a memory-table count above 32, a band size
+// below 1, a path-point limit below 5, or a dither matrix of a block it
+// names whose sizes are not powers of two or do not fit the block.
 MODELDATA* LoadModelDataFile(LPCWSTR path);
 void FreeModelDataFile(MODELDATA* file);
 

@@ -16,6 +16,53 @@ bool ReadExactly(HANDLE h, BYTE* buffer, DWORD cb) {
     return true;
 }
 
+DWORD BlockCount(const MODELDATA* file) {
+    DWORD count = ModelDataDword(file, MDF_BLOCK_COUNT);
+    return count > MDF_MAX_BLOCKS ? MDF_MAX_BLOCKS : count;
+}
+
+DWORD MatrixBlock(const MODELDATA* file, int c, int p) {
+    return ModelDataDword(file, MDF_MATRIX_BLOCKS + 0x10 * c + 4 * p);
+}
+
+bool PowerOfTwo(DWORD v) { return v && !(v & (v - 1)); }
+
+// A dither matrix of A columns and B rows holds one pattern of B rows of
+// (A + 7) / 8 bytes per level, in 128 bytes; the halftoning masks positions
+// with A - 1 and B - 1.
+bool MatrixFits(const MODELDATA* file, int c, int p) {
+    DWORD at = MDF_MATRIX_SIZES + 0x20 * c + 8 * p;
+    DWORD a = ModelDataDword(file, at) & 0xFFFF;
+    DWORD b = ModelDataDword(file, at + 4) & 0xFFFF;
+    return PowerOfTwo(a) && PowerOfTwo(b) && a <= MDF_MATRIX_MAX_COLUMNS &&
+           (a + 7) / 8 * b <= MDF_MATRIX_LEVEL_BYTES;
+}
+
+// Values the driver would misuse: more memory entries than the table has,
+// no band, paths too short for a figure (both read as signed 16-bit), a
+// matrix that does not fit the block it names.
+bool HeaderAccepted(const MODELDATA* file) {
+    if (ModelDataDword(file, MDF_MEMORY_COUNT) > MDF_MEMORY_ENTRIES) return false;
+    if (static_cast<SHORT>(ModelDataWord(file, MDF_BAND_SIZE)) < 1) return false;
+    if (static_cast<SHORT>(ModelDataWord(file, MDF_PATH_POINTS)) < MDF_MIN_PATH_POINTS)
+        return false;
+    DWORD count = BlockCount(file);
+    for (int c = 0; c < MDF_CLASSES; c++) {
+        for (int p = 0; p < MDF_PLANES; p++) {
+            DWORD n = MatrixBlock(file, c, p);
+            if (n >= 1 && n <= count && !MatrixFits(file, c, p)) return false;
+        }
+    }
+    return true;
+}
+
+bool ReadHeader(HANDLE h, MODELDATA* file) {
+    if (!ReadExactly(h, file->abHeader, MDF_HEADER_SIZE)) return false;
+    if (HeaderAccepted(file)) return true;
+    SetLastError(ERROR_INVALID_DATA);
+    return false;
+}
+
 void FreeBlocks(MODELDATA* file) {
     for (BYTE*& block : file->apBlocks) {
         DrvFree(block);
@@ -24,8 +71,7 @@ void FreeBlocks(MODELDATA* file) {
 }
 
 bool ReadBlocks(HANDLE h, MODELDATA* file) {
-    DWORD count = ModelDataDword(file, MDF_BLOCK_COUNT);
-    if (count > MDF_MAX_BLOCKS) count = MDF_MAX_BLOCKS;
+    DWORD count = BlockCount(file);
     for (DWORD i = 0; i < count; i++) {
         file->apBlocks[i] = static_cast<BYTE*>(DrvAlloc(MDF_BLOCK_SIZE));
         if (!file->apBlocks[i]) {
@@ -39,11 +85,10 @@ bool ReadBlocks(HANDLE h, MODELDATA* file) {
 
 // Each class and plane names the block (from 1) of its dither matrix.
 void ResolveMatrixBlocks(MODELDATA* file) {
-    DWORD count = ModelDataDword(file, MDF_BLOCK_COUNT);
-    if (count > MDF_MAX_BLOCKS) count = MDF_MAX_BLOCKS;
+    DWORD count = BlockCount(file);
     for (int c = 0; c < MDF_CLASSES; c++) {
         for (int p = 0; p < MDF_PLANES; p++) {
-            DWORD n = ModelDataDword(file, MDF_MATRIX_BLOCKS + 0x10 * c + 4 * p);
+            DWORD n = MatrixBlock(file, c, p);
             file->apMatrix[c][p] = n >= 1 && n <= count ? file->apBlocks[n - 1] : nullptr;
         }
     }
@@ -74,7 +119,7 @@ MODELDATA* LoadModelDataFile(LPCWSTR path) {
         DrvFree(file);
         return nullptr;
     }
-    bool read = ReadExactly(h, file->abHeader, MDF_HEADER_SIZE) && ReadBlocks(h, file);
+    bool read = ReadHeader(h, file) && ReadBlocks(h, file);
     DWORD error = GetLastError();
     CloseHandle(h);
     if (!read) {

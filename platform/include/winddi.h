@@ -907,3 +907,39 @@ ENGAPI VOID WINAPI EngDeletePath(PATHOBJ* ppo);
 ENGAPI ULONG WINAPI XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);
 ENGAPI BOOL WINAPI XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn,
                                         PVOID pvOut);
+
+// Hatch indexes below this one name a hatch; a pattern brush is realised
+// with iHatch HS_DDI_MAX.
+#define HS_DDI_MAX 6
+
+// Brushes. BRUSHOBJ_pvGetRbrush gives the driver's realisation of a pattern
+// or hatch brush, calling the driver's DrvRealizeBrush the first time (once
+// per brush, whatever it answers); NULL for a solid brush or when the driver
+// did not realise it. BRUSHOBJ_pvAllocRbrush, called from DrvRealizeBrush,
+// gives cj zero-filled bytes that the engine frees with the brush; a second
+// call replaces (and frees) the first.
+typedef BOOL(WINAPI* PFN_DrvRealizeBrush)(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern,
+                                          SURFOBJ* psoMask, XLATEOBJ* pxlo, ULONG iHatch);
+ENGAPI PVOID WINAPI BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
+ENGAPI PVOID WINAPI BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+
+// Strings. STROBJ_bEnum gives the next batch of glyph positions and TRUE
+// while more follow, FALSE with the last batch (DDI_ERROR for a string the
+// engine did not make). A GLYPHPOS's pgdf is NULL: glyphs come from
+// FONTOBJ_cGetGlyphs.
+ENGAPI VOID WINAPI STROBJ_vEnumStart(STROBJ* pstro);
+ENGAPI BOOL WINAPI STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos);
+
+// Fonts. FONTOBJ_cGetGlyphs takes one glyph (FO_GLYPHBITS) and gives 1 with
+// its GLYPHDATA, valid until the next call on the font; 0 on failure.
+#define FD_ERROR 0xFFFFFFFF
+typedef PIFIMETRICS(WINAPI* PFN_DrvQueryFont)(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace,
+                                              ULONG_PTR* pid);
+typedef PVOID(WINAPI* PFN_DrvQueryFontTree)(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace,
+                                            ULONG iMode, ULONG_PTR* pid);
+typedef LONG(WINAPI* PFN_DrvQueryFontData)(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg,
+                                           GLYPHDATA* pgd, PVOID pv, ULONG cjSize);
+ENGAPI IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo);
+ENGAPI XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo);
+ENGAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg,
+                                       PVOID* ppvGlyph);

@@ -285,10 +285,30 @@ WINPLAT_TESTAPI void DeleteClip(CLIPOBJ* pco);
 
 // Brushes in destination pixel values: solid, a pattern (row 0 at the top)
 // or a hatch (HS_HORIZONTAL ...) with its line and gap colours.
-WINPLAT_TESTAPI BRUSHOBJ* MakeSolidBrush(ULONG color);
+// A solid brush's flColorType is colorType (BR_ ...).
+WINPLAT_TESTAPI BRUSHOBJ* MakeSolidBrush(ULONG color, FLONG colorType = 0);
 WINPLAT_TESTAPI BRUSHOBJ* MakePatternBrush(LONG cx, LONG cy, const std::vector<ULONG>& pixels);
 WINPLAT_TESTAPI BRUSHOBJ* MakeHatchBrush(ULONG iHatch, ULONG lineColor, ULONG gapColor);
+// A pattern brush over a bitmap of a format (BMF_1BPP to BMF_32BPP): rows
+// top to bottom at the format's DWORD-aligned stride, kept bottom-up unless
+// topDown. table gives the device value of each index of an indexed format
+// (all 2, 16 or 256); a 1-bpp pattern's is {text colour, background colour}.
+// Direct formats hold device values and take no table.
+struct BrushPattern {
+    ULONG format = BMF_1BPP;
+    LONG cx = 8, cy = 8;
+    bool topDown = true;
+    std::vector<BYTE> rows;
+    std::vector<ULONG> table;
+};
+WINPLAT_TESTAPI BRUSHOBJ* MakeBitmapPatternBrush(const BrushPattern& pattern);
 WINPLAT_TESTAPI void DeleteBrush(BRUSHOBJ* pbo);
+// The driver's DrvRealizeBrush that BRUSHOBJ_pvGetRbrush calls, with the
+// target surface it is given.
+WINPLAT_TESTAPI bool SetBrushRealizeHook(BRUSHOBJ* pbo, PFN_DrvRealizeBrush realize,
+                                         SURFOBJ* target);
+// Brushes holding a realisation from BRUSHOBJ_pvAllocRbrush.
+WINPLAT_TESTAPI size_t LiveRealizedBrushes();
 
 // A clip whose last batch of rectangles reports more to come, followed by
 // an empty batch that ends the enumeration.
@@ -314,6 +334,72 @@ WINPLAT_TESTAPI XFORMOBJ* MakeXform(double m11, double m12, double m21, double m
                                     double dy = 0);
 WINPLAT_TESTAPI void DeleteXform(XFORMOBJ* pxo);
 WINPLAT_TESTAPI size_t LiveXforms();
+
+// The LINEATTRS of a pen (ExtCreatePen's style, width and user style) with
+// the DC's miter limit; the style array goes to styles (room for 16) and
+// la->pstyle points there. False for PS_NULL and styles the pen cannot have.
+WINPLAT_TESTAPI bool LineAttrsOfPen(DWORD style, DWORD width, const std::vector<DWORD>& userStyle,
+                                    FLOATL miterLimit, LINEATTRS* la, FLOAT_LONG* styles);
+
+// Fonts. A font over the synthetic glyph source (see its description in the
+// engine's fonts) or over a TrueType face: the file at a host path, else
+// the face of the family in C:\WINDOWS\Fonts nearest the weight and slant
+// asked for, with FO_SIM_BOLD and FO_SIM_ITALIC for what it lacks. The
+// transform maps notional space (font units, y down) to device pixels on
+// row vectors; noXform makes FONTOBJ_pxoGetXform answer NULL.
+struct FontSpec {
+    bool trueType = false;
+    std::u16string family = u"Synthetic";
+    LONG weight = 400;
+    bool italic = false;
+    std::string file;
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+    ULONG iFace = 1;
+    SIZE resolution = {600, 600};
+    FLONG flags = 0;  // more FO_ flags: FO_EM_HEIGHT ...
+    bool noXform = false;
+};
+WINPLAT_TESTAPI FONTOBJ* MakeFont(const FontSpec& spec);
+// A device font of a driver, answered by its font hooks for face iFace of
+// file iFile; nullptr when DrvQueryFont or DrvQueryFontTree gives nothing.
+struct DeviceFontSpec {
+    PFN_DrvQueryFont queryFont = nullptr;
+    PFN_DrvQueryFontTree queryTree = nullptr;
+    PFN_DrvQueryFontData queryData = nullptr;
+    DHPDEV dhpdev = nullptr;
+    ULONG_PTR iFile = 0;
+    ULONG iFace = 1;
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+    SIZE resolution = {600, 600};
+};
+WINPLAT_TESTAPI FONTOBJ* MakeDeviceFont(const DeviceFontSpec& spec);
+WINPLAT_TESTAPI void DeleteFont(FONTOBJ* pfo);
+WINPLAT_TESTAPI size_t LiveFonts();
+// The byte an earlier glyph result of FONTOBJ_cGetGlyphs is filled with
+// once the next call is made.
+constexpr BYTE kGlyphPoison = 0xA5;
+
+// Strings of a font (NULL: glyph handles are the characters): glyph origins
+// as given, or from the font's advances (or ulCharInc) from origin, which
+// adds SO_FLAG_DEFAULT_PLACEMENT; pgp and pwszOrg set or left NULL;
+// STROBJ_bEnum batches of batch glyphs (0: all). rclBkGround bounds the
+// glyphs' ink.
+struct StringSpec {
+    std::u16string text;
+    std::vector<POINTL> positions;
+    POINTL origin = {0, 0};
+    bool withPgp = true;
+    bool withText = true;
+    ULONG batch = 0;
+    FLONG flAccel = 0;
+    ULONG ulCharInc = 0;
+};
+WINPLAT_TESTAPI STROBJ* MakeString(FONTOBJ* pfo, const StringSpec& spec);
+WINPLAT_TESTAPI void DeleteString(STROBJ* pstro);
+WINPLAT_TESTAPI size_t LiveStrings();
+
+// Paths made by CLIPOBJ_ppoGetPath and not yet deleted.
+WINPLAT_TESTAPI size_t LiveClipPaths();
 
 // Writes a bitmap surface as an 8-bit RGB PNG file at a host path. Colours
 // come from palette, else from the surface's device palette, else 24 and

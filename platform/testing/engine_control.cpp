@@ -38,7 +38,11 @@ CLIPOBJ* MakeClip(const std::vector<RECTL>& rects) {
 }
 void DeleteClip(CLIPOBJ* pco) { engine::DeleteClip(pco); }
 
-BRUSHOBJ* MakeSolidBrush(ULONG color) { return engine::CreateSolidBrush(color); }
+BRUSHOBJ* MakeSolidBrush(ULONG color, FLONG colorType) {
+    BRUSHOBJ* pbo = engine::CreateSolidBrush(color);
+    if (pbo) pbo->flColorType = colorType;
+    return pbo;
+}
 BRUSHOBJ* MakePatternBrush(LONG cx, LONG cy, const std::vector<ULONG>& pixels) {
     if (cx <= 0 || cy <= 0 || pixels.size() != static_cast<size_t>(cx) * static_cast<size_t>(cy))
         return nullptr;
@@ -47,7 +51,18 @@ BRUSHOBJ* MakePatternBrush(LONG cx, LONG cy, const std::vector<ULONG>& pixels) {
 BRUSHOBJ* MakeHatchBrush(ULONG iHatch, ULONG lineColor, ULONG gapColor) {
     return engine::CreateHatchBrush(iHatch, lineColor, gapColor);
 }
+BRUSHOBJ* MakeBitmapPatternBrush(const BrushPattern& p) {
+    LONG stride = (raster::MinStride(p.format, p.cx) + 3) & ~3;
+    if (stride <= 0 || p.cy <= 0 || p.rows.size() != static_cast<size_t>(stride) * p.cy)
+        return nullptr;
+    return engine::CreateBitmapPatternBrush({p.format, p.cx, p.cy, p.topDown, p.rows.data(),
+                                             p.table.data(), static_cast<ULONG>(p.table.size())});
+}
 void DeleteBrush(BRUSHOBJ* pbo) { engine::DeleteBrush(pbo); }
+bool SetBrushRealizeHook(BRUSHOBJ* pbo, PFN_DrvRealizeBrush realize, SURFOBJ* target) {
+    return engine::SetBrushRealizer(pbo, realize, target);
+}
+size_t LiveRealizedBrushes() { return engine::LiveRealizedBrushes(); }
 
 namespace {
 

@@ -1,8 +1,11 @@
 // Test control of the engine's clip, path and transform objects.
 #include "gdi32/engine/objects.h"
+#include "gdi32/objects/lineattrs.h"
 #include "gdi32/objects/path.h"
 #include "gdi32/objects/xform.h"
 #include "winplat_test.h"
+
+#include <algorithm>
 
 namespace winplat {
 
@@ -34,11 +37,23 @@ PATHOBJ* MakePath(const std::vector<PathFigure>& figures, size_t recordSize, boo
 }
 
 size_t LivePaths() { return objects::LivePaths(); }
+size_t LiveClipPaths() { return objects::LiveClipPaths(); }
 
 XFORMOBJ* MakeXform(double m11, double m12, double m21, double m22, double dx, double dy) {
     return objects::CreateXform(m11, m12, m21, m22, dx, dy);
 }
 void DeleteXform(XFORMOBJ* pxo) { objects::DeleteXform(pxo); }
 size_t LiveXforms() { return objects::LiveXforms(); }
+
+bool LineAttrsOfPen(DWORD style, DWORD width, const std::vector<DWORD>& userStyle,
+                    FLOATL miterLimit, LINEATTRS* la, FLOAT_LONG* styles) {
+    objects::Pen pen{style, width, static_cast<DWORD>(userStyle.size()), userStyle.data()};
+    objects::PenAttrs attrs;
+    if (!la || !styles || !objects::FillLineAttrs(pen, miterLimit, &attrs)) return false;
+    *la = attrs.la;
+    std::copy(attrs.styles, attrs.styles + objects::kMaxStyles, styles);
+    if (la->pstyle) la->pstyle = styles;
+    return true;
+}
 
 }  // namespace winplat

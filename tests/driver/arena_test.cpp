@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
 #include <utility>
 #include <vector>
@@ -93,6 +95,27 @@ TEST_F(ArenaTest, LargestArenaRequestTakesANewArenaWhenNeeded) {
     DrvFree(again);
 }
 
+// The largest arena request takes 61,456 bytes: a piece of exactly that
+// size serves it, one 16 bytes short does not.
+TEST_F(ArenaTest, LargestArenaRequestAtThePieceBoundary) {
+    const struct {
+        SIZE_T first;
+        DWORD rest;
+        LONG arena;
+    } cases[] = {{4048, 61456, 0}, {4064, 61440, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        void* first = DrvAlloc(c.first);
+        ASSERT_EQ(Pieces(0).back().second, c.rest);
+        void* big = DrvAlloc(ARENA_LARGE_BLOCK - 1);
+        ASSERT_NE(big, nullptr);
+        EXPECT_EQ(Header(big)->lArena, c.arena);
+        EXPECT_EQ(Header(big)->dwSize, 61456u);
+        DrvFree(big);
+        DrvFree(first);
+    }
+}
+
 TEST_F(ArenaTest, FreesCoalesce) {
     uintptr_t base = ArenaBase();
     void* p = DrvAlloc(100);
@@ -139,31 +162,100 @@ TEST_F(ArenaTest, RefusedFreesChangeNothing) {
     DrvFree(q);
 }
 
-// Blocks never overlap and every byte comes back, whatever the order of the
-// frees.
-TEST_F(ArenaTest, RandomTrafficKeepsBlocksApartAndReturnsEverything) {
+// A simple model of the arenas: the blocks handed out, by arena. At every
+// check each arena is tiled exactly by its used blocks and its free pieces,
+// in address order, and no two free pieces touch.
+struct ArenaModel {
+    std::vector<std::map<uintptr_t, DWORD>> used =
+        std::vector<std::map<uintptr_t, DWORD>>(ARENA_COUNT);
+
+    void Take(const void* p) { used[Header(p)->lArena][Start(p)] = Header(p)->dwSize; }
+    void Give(const void* p) { used[Header(p)->lArena].erase(Start(p)); }
+    void Check() const {
+        for (int slot = 0; slot < ArenaCount(); slot++) {
+            SCOPED_TRACE(slot);
+            std::vector<std::pair<Piece, bool>> tiles;  // piece, free
+            for (const Piece& f : Pieces(slot)) tiles.push_back({f, true});
+            for (const auto& u : used[slot]) tiles.push_back({u, false});
+            std::sort(tiles.begin(), tiles.end());
+            ASSERT_FALSE(tiles.empty());
+            uintptr_t at = tiles[0].first.first;
+            for (size_t i = 0; i < tiles.size(); i++) {
+                ASSERT_EQ(tiles[i].first.first, at) << "gap or overlap at " << i;
+                at += tiles[i].first.second;
+                ASSERT_FALSE(i && tiles[i].second && tiles[i - 1].second) << "pieces not joined";
+            }
+            ASSERT_EQ(at - tiles[0].first.first, static_cast<uintptr_t>(ARENA_SIZE));
+        }
+    }
+};
+
+// A long random run of allocations and frees, judged against the model;
+// the contents of each block survive until it is freed, and every arena is
+// whole again at the end.
+TEST_F(ArenaTest, RandomTrafficMatchesTheModel) {
     std::mt19937 rng(12345);
+    ArenaModel model;
     std::vector<std::pair<BYTE*, SIZE_T>> live;
-    for (int step = 0; step < 20000; step++) {
+    for (int step = 0; step < 30000; step++) {
         if (live.empty() || rng() % 3 != 0) {
-            SIZE_T size = rng() % 3000;
+            SIZE_T size = rng() % 8 == 0 ? rng() % 20000 : rng() % 300;
             auto* p = static_cast<BYTE*>(DrvAlloc(size));
             ASSERT_NE(p, nullptr);
-            std::memset(p, static_cast<int>(live.size() & 0xFF), size);
+            std::memset(p, static_cast<int>(step & 0xFF), size);
+            model.Take(p);
             live.emplace_back(p, size);
         } else {
             size_t i = rng() % live.size();
             auto [p, size] = live[i];
             for (SIZE_T k = 0; k < size; k++) ASSERT_EQ(p[k], p[0]) << "block overwritten";
+            model.Give(p);
             DrvFree(p);
             live[i] = live.back();
             live.pop_back();
         }
+        if (step % 1000 == 0) {
+            ASSERT_NO_FATAL_FAILURE(model.Check());
+        }
     }
-    for (auto [p, size] : live) DrvFree(p);
+    EXPECT_GT(ArenaCount(), 1);
+    for (auto [p, size] : live) {
+        model.Give(p);
+        DrvFree(p);
+    }
+    ASSERT_NO_FATAL_FAILURE(model.Check());
     for (int slot = 0; slot < ArenaCount(); slot++) {
         ASSERT_EQ(Pieces(slot).size(), 1u) << slot;
         EXPECT_EQ(Pieces(slot)[0].second, static_cast<DWORD>(ARENA_SIZE));
+    }
+}
+
+// Small blocks take heap memory only as arenas: a free list and an arena
+// each.
+TEST_F(ArenaTest, SmallBlocksReachTheHeapOnlyForArenas) {
+    EXPECT_EQ(ArenaRelease(), 0);
+    size_t base = winplat::LiveHeapBlocks();
+    ASSERT_EQ(ArenaInit(), 0);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5000; i++) {
+        blocks.push_back(DrvAlloc(static_cast<SIZE_T>(i % 200)));
+        ASSERT_NE(blocks.back(), nullptr);
+        ASSERT_EQ(winplat::LiveHeapBlocks(), base + 2 * ArenaCount()) << i;
+    }
+    EXPECT_GT(ArenaCount(), 2);
+    for (void* b : blocks) DrvFree(b);
+    EXPECT_EQ(winplat::LiveHeapBlocks(), base + 2 * ArenaCount());
+}
+
+// Sizes whose header would not fit the size field or would wrap are refused
+// without asking the heap.
+TEST_F(ArenaTest, SizesThatWouldWrapAreRefused) {
+    size_t blocks = winplat::LiveHeapBlocks();
+    for (SIZE_T size : {~SIZE_T(0), ~SIZE_T(0) - ARENA_HEADER_SIZE + 1, SIZE_T(0xFFFFFFFF),
+                        SIZE_T(0xFFFFFFFF) - ARENA_HEADER_SIZE + 1, SIZE_T(1) << 40}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(DrvAlloc(size), nullptr);
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
     }
 }
 
@@ -199,11 +291,23 @@ TEST_F(ArenaTest, HeapFailures) {
     }
     ASSERT_EQ(ArenaInit(), 0);
     void* fill = DrvAlloc(ARENA_LARGE_BLOCK - 1);
-    winplat::FailHeapAt(2);  // the second arena
-    EXPECT_EQ(DrvAlloc(ARENA_LARGE_BLOCK - 1), nullptr);
-    EXPECT_EQ(ArenaCount(), 1);
-    winplat::FailHeapAt(1);
+    blocks = winplat::LiveHeapBlocks();
+    for (unsigned long nth : {1ul, 2ul}) {  // the second arena's free list, then the arena
+        SCOPED_TRACE(nth);
+        winplat::FailHeapAt(nth);
+        EXPECT_EQ(DrvAlloc(ARENA_LARGE_BLOCK - 1), nullptr);
+        EXPECT_EQ(ArenaCount(), 1);
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+    }
+    winplat::FailHeapAt(1);  // a large block
     EXPECT_EQ(DrvAlloc(ARENA_LARGE_BLOCK), nullptr);
+    EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+    winplat::FailHeapAt(0);
+    // The arena that could not be had is created at the next request.
+    void* next = DrvAlloc(ARENA_LARGE_BLOCK - 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Header(next)->lArena, 1);
+    DrvFree(next);
     DrvFree(fill);
 }
 

@@ -202,13 +202,17 @@ TEST_F(DriverEntryTest, DisableWithoutDeviceOnlyLowersTheCount) {
     EXPECT_EQ(Refs(u"tqemit.dll"), 0);
 }
 
+// The arenas are released again with the modules: the heap holds what it
+// held before.
 TEST_F(DriverEntryTest, MissingModuleFailsAndIsRetried) {
     ASSERT_TRUE(Enable());
     fs::rename(Installed("tqrules.dll"), Installed("tqrules.bak"));
+    size_t blocks = winplat::LiveHeapBlocks();
     SetLastError(0xdeadbeef);
     EXPECT_EQ(EnablePDEV(), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     EXPECT_EQ(Refs(u"tqemit.dll"), 0);
+    EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
     fs::rename(Installed("tqrules.bak"), Installed("tqrules.dll"));
     EXPECT_NE(EnablePDEV(), nullptr);
     EXPECT_EQ(Refs(u"tqrules.dll"), 1);
@@ -222,6 +226,39 @@ TEST_F(DriverEntryTest, MissingModelDataFileFails) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(Refs(u"tqemit.dll"), 0);
     EXPECT_EQ(Refs(u"tqrules.dll"), 0);
+}
+
+// The model data file is read by the first set-up only, and afresh after
+// the last disable.
+TEST_F(DriverEntryTest, ModelDataFileReadOncePerLoad) {
+    ASSERT_TRUE(Enable());
+    ASSERT_NE(EnablePDEV(), nullptr);
+    fs::rename(Installed("zntg40.dat"), Installed("zntg40.bak"));
+    EXPECT_NE(EnablePDEV(), nullptr);
+    while (!devices_.empty()) DisablePDEV(devices_.back());
+    Disable();
+    ASSERT_TRUE(Enable());
+    EXPECT_EQ(EnablePDEV(), nullptr);
+    fs::rename(Installed("zntg40.bak"), Installed("zntg40.dat"));
+    EXPECT_NE(EnablePDEV(), nullptr);
+}
+
+// A table shorter than the entries the driver calls is refused in either
+// slot, like a module that refuses the version.
+TEST_F(DriverEntryTest, ShortModuleTableFails) {
+    for (const char* file : {"tqemit.dll", "tqrules.dll"}) {
+        SCOPED_TRACE(file);
+        fs::copy_file(Installed(file), Installed("keep.dll"), fs::copy_options::overwrite_existing);
+        Replace(file, "tqfakeshort.dll");
+        ASSERT_TRUE(Enable());
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(EnablePDEV(), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+        EXPECT_EQ(Refs(u"tqemit.dll"), 0);
+        EXPECT_EQ(Refs(u"tqrules.dll"), 0);
+        Disable();
+        fs::rename(Installed("keep.dll"), Installed(file));
+    }
 }
 
 TEST_F(DriverEntryTest, RefusedVersionFails) {
@@ -298,6 +335,7 @@ TEST_F(DriverEntryTest, ConcurrentFirstEnablesLoadOnce) {
         if (d) devices_.push_back(d);
     }
     EXPECT_EQ(Refs(u"tqemit.dll"), 1);
+    EXPECT_EQ(Refs(u"tqrules.dll"), 1);
 }
 
 typedef BOOL(WINAPI* PFN_SURFHOOK)(SURFOBJ*);

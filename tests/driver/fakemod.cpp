@@ -1,7 +1,8 @@
 // A module that stands for the writer or the option-rules module: it reports
 // its entry-point and module calls through DbgPrint and hands out a table of
 // 30 empty entries. Built as tqfakerefuse.dll with TQ_REFUSE_VERSION, whose
-// EnableModule refuses every version.
+// EnableModule refuses every version, and as tqfakeshort.dll with
+// TQ_SHORT_TABLE, whose table has 7 entries.
 #include "windows.h"
 
 namespace {
@@ -24,7 +25,11 @@ DECLSPEC_EXPORT BOOL WINAPI EnableModule(DWORD version, LPDWORD count, PVOID* ta
 #ifdef TQ_REFUSE_VERSION
     return FALSE;
 #else
+#ifdef TQ_SHORT_TABLE
+    *count = 7;
+#else
     *count = 30;
+#endif
     *table = g_table;
     return TRUE;
 #endif

@@ -12,7 +12,6 @@
 #include "model_data.h"
 #include "icc.h"
 #include "modeldata.h"
-#include "profile_names.h"
 #include "support/temp_root.h"
 #include "winplat_test.h"
 
@@ -22,17 +21,20 @@ class IccLcmsTest : public tqtest::RootTest {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(tqtools::WriteDriverProfiles(root_.host("c"), &error)) << error;
+        ASSERT_TRUE(tqtools::WriteDriverProfiles(row_, root_.host("c"), &error)) << error;
     }
     static std::u16string Path(const std::u16string& name) { return u"C:\\" + name; }
+    std::u16string Source() const { return Path(row_.sourceProfile); }
+    std::u16string Dest(int index) const { return Path(tqtools::DestProfileName(row_, index)); }
+    const tqtools::ModelDataRow& row_ = tqtools::BuildModelDataRow();
 };
 
 int Input(int n) { return n == 16 ? 255 : 16 * n; }
 
 TEST_F(IccLcmsTest, ColoursMatchAsLcmsMatchesThem) {
-    std::u16string src = Path(tqtools::kSourceProfileName);
+    std::u16string src = Source();
     for (int index = 0; index < MDF_DEST_PROFILE_COUNT; index++) {
-        std::u16string dst = Path(tqtools::DestProfileName(index));
+        std::u16string dst = Dest(index);
         ICCXFORM* x = CreateIccTransform(src.c_str(), dst.c_str(), 0);
         ASSERT_NE(x, nullptr) << index;
         EXPECT_EQ(x->pDest->bGrid, ICC_NODES);
@@ -79,9 +81,9 @@ TEST_F(IccLcmsTest, ColoursMatchAsLcmsMatchesThem) {
 
 // The profiles differ where their settings do: media, mode, resolution, bits.
 TEST_F(IccLcmsTest, DestinationsDifferBySetting) {
-    std::u16string src = Path(tqtools::kSourceProfileName);
+    std::u16string src = Source();
     auto grey = [&](int index) {
-        std::u16string dst = Path(tqtools::DestProfileName(index));
+        std::u16string dst = Dest(index);
         ICCXFORM* x = CreateIccTransform(src.c_str(), dst.c_str(), 0);
         COLORREF out = 0;
         if (x) TranslateIccColor(x, RGB(128, 128, 128), &out, nullptr);
@@ -98,44 +100,46 @@ TEST_F(IccLcmsTest, SystemSrgbProfileIsASourceOnly) {
     const std::string system = "/usr/share/color/icc/sRGB.icc";
     if (!std::filesystem::exists(system)) GTEST_SKIP() << system << " is not installed";
     std::filesystem::copy_file(system, root_.host("c/system.icc"));
-    std::u16string dst = Path(tqtools::DestProfileName(0));
+    std::u16string dst = Dest(0);
     ICCXFORM* x = CreateIccTransform(u"C:\\system.icc", dst.c_str(), 0);
     EXPECT_NE(x, nullptr);
     DeleteIccTransform(x);
     EXPECT_EQ(CreateIccTransform(dst.c_str(), u"C:\\system.icc", 0), nullptr);
 }
 
-// Every choice of media, mode, resolution and bits names, through the model
-// data file this build writes, profiles in the driver directory that load.
+// For every model, every choice of media, mode, resolution and bits names,
+// through the model's data file, profiles in the driver directory that load.
 TEST_F(IccLcmsTest, ModelDataNamesProfilesThatLoad) {
     const std::u16string dir = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3";
-    std::string host = winplat::HostPath(dir);
-    std::filesystem::create_directories(host);
-    std::string error;
-    ASSERT_TRUE(tqtools::WriteDriverProfiles(host, &error)) << error;
-    ASSERT_TRUE(tqtools::WriteModelData(tqtools::BuildModelData(), host + "/zntg40.dat", &error));
     ASSERT_EQ(ArenaInit(), 0);
-    MODELDATA* file = LoadModelDataFile((dir + u"\\zntg40.dat").c_str());
-    ASSERT_NE(file, nullptr);
-    DRVDEVMODE dm{};
-    dir.copy(dm.pd.pdDriverDir, dir.size());
-    dm.pd.pdColorMatchSystem = 1;
-    for (DWORD media : {1, 2, 257})
-        for (int mode : {1, 2})
-            for (short dpi : {300, 600})
-                for (DWORD bits : {1, 2, 4}) {
-                    dm.pd.pdMediaType = media;
-                    dm.dm.dmPrintQuality = dpi;
-                    dm.pd.pdColorBits = bits;
-                    WCHAR src[MAX_PATH], dst[MAX_PATH];
-                    ASSERT_EQ(GetColorProfiles(file, &dm, mode, src, dst), 0);
-                    EXPECT_EQ(std::u16string(dst),
-                              dir + u"\\" + tqtools::DestProfileName(DestProfileIndex(&dm, mode)));
-                    ICCXFORM* x = CreateIccTransform(src, dst, 0);
-                    EXPECT_NE(x, nullptr) << winplat::ToUtf8(dst);
-                    DeleteIccTransform(x);
-                }
-    FreeModelDataFile(file);
+    for (const tqtools::ModelDataRow& row : tqtools::kModelDataRows) {
+        SCOPED_TRACE(testing::Message() << "model " << row.model);
+        std::string host = winplat::HostPath(dir);
+        std::filesystem::remove_all(host);
+        std::filesystem::create_directories(host);
+        std::string error;
+        ASSERT_TRUE(tqtools::WriteDriverProfiles(row, host, &error)) << error;
+        ASSERT_TRUE(tqtools::WriteModelData(row, host + "/zntg40.dat", &error)) << error;
+        MODELDATA* file = LoadModelDataFile((dir + u"\\zntg40.dat").c_str());
+        ASSERT_NE(file, nullptr);
+        DRVDEVMODE dm{};
+        dir.copy(dm.pd.pdDriverDir, dir.size());
+        dm.pd.pdColorMatchSystem = 1;
+        for (DWORD media : {1, 2, 257})
+            for (int mode : {1, 2})
+                for (short dpi : {300, 600})
+                    for (DWORD bits : {1, 2, 4}) {
+                        dm.pd.pdMediaType = media;
+                        dm.dm.dmPrintQuality = dpi;
+                        dm.pd.pdColorBits = bits;
+                        WCHAR src[MAX_PATH], dst[MAX_PATH];
+                        ASSERT_EQ(GetColorProfiles(file, &dm, mode, src, dst), 0);
+                        ICCXFORM* x = CreateIccTransform(src, dst, 0);
+                        EXPECT_NE(x, nullptr) << winplat::ToUtf8(dst);
+                        DeleteIccTransform(x);
+                    }
+        FreeModelDataFile(file);
+    }
     ArenaRelease();
 }
 

@@ -121,6 +121,7 @@ TEST(ClipObj, PathOfTheClipIsOneFigurePerRectangle) {
     PATHOBJ* ppo = CLIPOBJ_ppoGetPath(pco);
     ASSERT_NE(ppo, nullptr);
     EXPECT_EQ(winplat::LivePaths(), paths + 1) << "the caller owns the path";
+    EXPECT_EQ(winplat::LiveClipPaths(), 1u) << "counted until the caller deletes it";
     Walk w = WalkPath(ppo);
     EXPECT_EQ(
         w.points,
@@ -131,6 +132,7 @@ TEST(ClipObj, PathOfTheClipIsOneFigurePerRectangle) {
                   ULONG(PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE));
     EXPECT_EQ(ppo->cCurves, 8u);
     EngDeletePath(ppo);
+    EXPECT_EQ(winplat::LiveClipPaths(), 0u);
     EXPECT_EQ(winplat::LivePaths(), paths);
     winplat::DeleteClip(pco);
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "gdi32/engine/alloc.h"
+#include "gdi32/raster/pixels.h"
 #include "windows.h"
 
 namespace winplat::engine {
@@ -82,8 +83,15 @@ void FreeClip(ClipRecord* c) {
     Delete(c);
 }
 
+std::atomic<size_t> g_realized{0};
+
 void FreeBrush(BrushRecord* b) {
+    if (b->rbrush) CountRealization(-1);
+    Free(b->rbrush);
+    Free(b->table);
     Free(b->pixels);
+    if (b->pattern) EngUnlockSurface(b->pattern);
+    if (b->patternSurface) EngDeleteSurface(b->patternSurface);
     Delete(b);
 }
 
@@ -93,6 +101,50 @@ BRUSHOBJ* AddBrush(BrushRecord* b) {
         return nullptr;
     }
     return &b->bo;
+}
+
+// The translation DrvRealizeBrush is given: a table of count entries, or
+// trivial without one.
+bool SetTable(BrushRecord* b, const ULONG* table, ULONG count) {
+    b->xlo.iUniq = 0;
+    b->xlo.iSrcType = static_cast<USHORT>(count ? PAL_INDEXED : PAL_RGB);
+    b->xlo.iDstType = PAL_RGB;
+    if (!count) {
+        b->xlo.flXlate = XO_TRIVIAL;
+        return true;
+    }
+    b->table = static_cast<ULONG*>(AllocArray(count, sizeof(ULONG)));
+    if (!b->table) return false;
+    std::memcpy(b->table, table, count * sizeof(ULONG));
+    b->xlo.flXlate = XO_TABLE;
+    b->xlo.cEntries = count;
+    b->xlo.pulXlate = b->table;
+    return true;
+}
+
+// The pattern surface with the rows copied in, and the device values the
+// engine draws with.
+bool SetPattern(BrushRecord* b, const PatternBits& p) {
+    FLONG fl = p.topDown ? BMF_TOPDOWN : 0;
+    b->patternSurface =
+        reinterpret_cast<HSURF>(EngCreateBitmap({p.cx, p.cy}, 0, p.format, fl, nullptr));
+    if (!b->patternSurface) return false;
+    b->pattern = EngLockSurface(b->patternSurface);
+    raster::View v;
+    if (!b->pattern || !raster::ViewOf(b->pattern, &v)) return false;
+    const size_t stride = static_cast<size_t>(v.delta < 0 ? -v.delta : v.delta);
+    for (LONG y = 0; y < p.cy; ++y)
+        std::memcpy(v.scan0 + static_cast<ptrdiff_t>(y) * v.delta, p.rows + y * stride, stride);
+    size_t n = static_cast<size_t>(p.cx) * static_cast<size_t>(p.cy);
+    b->pixels = static_cast<ULONG*>(AllocArray(n, sizeof(ULONG)));
+    if (!b->pixels) return false;
+    for (LONG y = 0; y < p.cy; ++y) {
+        ULONG* row = b->pixels + static_cast<size_t>(y) * p.cx;
+        raster::ReadRow(v, 0, y, p.cx, row);
+        if (p.count)
+            for (LONG x = 0; x < p.cx; ++x) row[x] = row[x] < p.count ? p.table[row[x]] : 0;
+    }
+    return true;
 }
 
 }  // namespace
@@ -161,19 +213,30 @@ BRUSHOBJ* CreatePatternBrush(LONG cx, LONG cy, const ULONG* pixels) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    // Device values as a top-down 32-bpp pattern.
+    return CreateBitmapPatternBrush(
+        {BMF_32BPP, cx, cy, true, reinterpret_cast<const BYTE*>(pixels), nullptr, 0});
+}
+
+BRUSHOBJ* CreateBitmapPatternBrush(const PatternBits& p) {
+    const bool indexed = p.format <= BMF_8BPP;
+    const ULONG entries = indexed ? 1u << raster::BitsPerPixel(p.format) : 0;
+    if (p.format < BMF_1BPP || p.format > BMF_32BPP || p.cx <= 0 || p.cy <= 0 || p.cx > 0x10000 ||
+        p.cy > 0x10000 || !p.rows || (indexed && (!p.table || p.count < entries)) ||
+        (!indexed && p.count)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     auto* b = New<BrushRecord>();
     if (!b) return nullptr;
-    size_t n = static_cast<size_t>(cx) * static_cast<size_t>(cy);
-    b->pixels = static_cast<ULONG*>(AllocArray(n, sizeof(ULONG)));
-    if (!b->pixels) {
+    b->kind = BrushKind::Pattern;
+    b->cx = p.cx;
+    b->cy = p.cy;
+    b->bo.iSolidColor = 0xFFFFFFFF;
+    if (!SetTable(b, p.table, indexed ? entries : 0) || !SetPattern(b, p)) {
         FreeBrush(b);
         return nullptr;
     }
-    std::memcpy(b->pixels, pixels, n * sizeof(ULONG));
-    b->kind = BrushKind::Pattern;
-    b->cx = cx;
-    b->cy = cy;
-    b->bo.iSolidColor = 0xFFFFFFFF;
     return AddBrush(b);
 }
 
@@ -189,6 +252,10 @@ BRUSHOBJ* CreateHatchBrush(ULONG iHatch, ULONG lineColor, ULONG gapColor) {
     b->colors[0] = gapColor;
     b->colors[1] = lineColor;
     b->bo.iSolidColor = 0xFFFFFFFF;
+    if (!SetTable(b, b->colors, 2)) {
+        FreeBrush(b);
+        return nullptr;
+    }
     return AddBrush(b);
 }
 
@@ -202,6 +269,23 @@ const BrushRecord* FindBrush(const BRUSHOBJ* pbo) {
     return pbo && Brushes().Has(b) ? b : nullptr;
 }
 
+BrushRecord* FindBrushRecord(BRUSHOBJ* pbo) { return const_cast<BrushRecord*>(FindBrush(pbo)); }
+
 size_t LiveBrushes() { return Brushes().Count(); }
+
+bool SetBrushRealizer(BRUSHOBJ* pbo, PFN_DrvRealizeBrush realize, SURFOBJ* target) {
+    BrushRecord* b = FindBrushRecord(pbo);
+    if (!b) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    b->realize = realize;
+    b->target = target;
+    return true;
+}
+
+size_t LiveRealizedBrushes() { return g_realized.load(); }
+
+void CountRealization(int delta) { g_realized += static_cast<size_t>(delta); }
 
 }  // namespace winplat::engine

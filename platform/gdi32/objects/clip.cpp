@@ -100,7 +100,9 @@ ENGAPI PATHOBJ* WINAPI CLIPOBJ_ppoGetPath(CLIPOBJ* pco) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        return winplat::objects::CreatePath(std::move(path), 0, true, false);
+        PATHOBJ* ppo = winplat::objects::CreatePath(std::move(path), 0, true, false);
+        winplat::objects::MarkClipPath(ppo);
+        return ppo;
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -2,6 +2,7 @@
 #include "gdi32/objects/path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "gdi32/objects/live.h"
@@ -56,12 +57,25 @@ PathRecord* FindPath(PATHOBJ* ppo) {
     return ppo ? Live<PathRecord>().Find(reinterpret_cast<PathRecord*>(ppo)) : nullptr;
 }
 
+static std::atomic<size_t> g_clipPaths{0};
+
 void DeletePath(PATHOBJ* ppo) {
     auto* r = reinterpret_cast<PathRecord*>(ppo);
-    if (ppo && Live<PathRecord>().Remove(r)) delete r;
+    if (!ppo || !Live<PathRecord>().Remove(r)) return;
+    if (r->fromClip) --g_clipPaths;
+    delete r;
 }
 
 size_t LivePaths() { return Live<PathRecord>().Count(); }
+
+void MarkClipPath(PATHOBJ* ppo) {
+    if (PathRecord* r = FindPath(ppo); r && !r->fromClip) {
+        r->fromClip = true;
+        ++g_clipPaths;
+    }
+}
+
+size_t LiveClipPaths() { return g_clipPaths.load(); }
 
 }  // namespace winplat::objects
 

@@ -20,6 +20,8 @@ struct PathRecord {
     // Enumeration: the figure and the index in it of the next point.
     size_t figure = 0;
     size_t next = 0;
+    // Made by CLIPOBJ_ppoGetPath, for its caller to delete.
+    bool fromClip = false;
 };
 
 // A PATHOBJ over the path (fl and cCurves set; PO_ELLIPSE when ellipse);
@@ -28,5 +30,8 @@ PATHOBJ* CreatePath(geometry::Path path, size_t recordSize, bool startWithBezier
 PathRecord* FindPath(PATHOBJ* ppo);
 void DeletePath(PATHOBJ* ppo);
 size_t LivePaths();
+// Marks a path as the clip's path given to a caller, counted until deleted.
+void MarkClipPath(PATHOBJ* ppo);
+size_t LiveClipPaths();
 
 }  // namespace winplat::objects

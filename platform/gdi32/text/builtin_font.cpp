@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <string_view>
 
 #include "gdi32/text/font.h"
 
@@ -56,23 +57,28 @@ TEXTMETRICW TextMetricsOf(const LOGFONTW& lf) {
 }
 
 // TrueType faces: the template font and its fixed-pitch sister, then the
-// faces that stand for the user interface's device-font names; each with
-// its vertical "@" twin; then the raster faces.
+// faces that the language libraries name for font substitution (strings
+// 1570 to 1579, the same in every library); each with its vertical "@"
+// twin; then the raster faces.
 const std::vector<CatalogueFace>& Catalogue() {
     static const std::vector<CatalogueFace> faces = [] {
         static const WCHAR* const kTrueType[] = {
-            u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"ＭＳ Ｐ明朝",  u"ＭＳ 明朝",
-            u"丸ゴシック",      u"太ゴシック",    u"行書体",       u"教科書体",
-            u"楷書体",          u"隷書体",        u"Ｐ丸ゴシック", u"Ｐ教科書体"};
+            u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"Arial",        u"Times New Roman",
+            u"Courier New",     u"Arial Black",   u"Arial Narrow", u"Book Antiqua",
+            u"Century Gothic",  u"Georgia",       u"Tahoma",       u"Verdana"};
         static const WCHAR* const kVertical[] = {
-            u"@ＭＳ Ｐゴシック", u"@ＭＳ ゴシック", u"@ＭＳ Ｐ明朝",  u"@ＭＳ 明朝",
-            u"@丸ゴシック",      u"@太ゴシック",    u"@行書体",       u"@教科書体",
-            u"@楷書体",          u"@隷書体",        u"@Ｐ丸ゴシック", u"@Ｐ教科書体"};
+            u"@ＭＳ Ｐゴシック", u"@ＭＳ ゴシック", u"@Arial",        u"@Times New Roman",
+            u"@Courier New",     u"@Arial Black",   u"@Arial Narrow", u"@Book Antiqua",
+            u"@Century Gothic",  u"@Georgia",       u"@Tahoma",       u"@Verdana"};
         std::vector<CatalogueFace> v;
         for (size_t i = 0; i < std::size(kTrueType); ++i) {
-            BYTE pitch = (i % 2 ? FIXED_PITCH : VARIABLE_PITCH) | FF_MODERN;
-            v.push_back({kTrueType[i], TRUETYPE_FONTTYPE, SHIFTJIS_CHARSET, pitch});
-            v.push_back({kVertical[i], TRUETYPE_FONTTYPE, SHIFTJIS_CHARSET, pitch});
+            // The template faces are Japanese, the substitution faces Western.
+            bool japanese = i < 2;
+            bool fixed = i == 1 || kTrueType[i] == std::u16string_view(u"Courier New");
+            BYTE pitch = (fixed ? FIXED_PITCH : VARIABLE_PITCH) | FF_MODERN;
+            BYTE charSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+            v.push_back({kTrueType[i], TRUETYPE_FONTTYPE, charSet, pitch});
+            v.push_back({kVertical[i], TRUETYPE_FONTTYPE, charSet, pitch});
         }
         v.push_back({u"System", RASTER_FONTTYPE, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS});
         v.push_back({u"Fixedsys", RASTER_FONTTYPE, ANSI_CHARSET, FIXED_PITCH | FF_MODERN});
