@@ -87,8 +87,9 @@ ULONG PaletteColor(const Palette& p, ULONG value) {
     case PAL_BITFIELDS: {
         ULONG c = 0;
         for (int i = 0; i < 3; ++i) {
-            int s, b;
-            FieldOf(p.masks[i], &s, &b);
+            int s = 0, b = 0;
+            // A mask that is not one run of bits gives its channel nothing.
+            if (!FieldOf(p.masks[i], &s, &b)) continue;
             c |= Widen((value & p.masks[i]) >> s, b) << (8 * i);
         }
         return c;
@@ -118,8 +119,8 @@ ULONG PaletteValue(const Palette& p, ULONG color) {
     case PAL_BITFIELDS: {
         ULONG v = 0;
         for (int i = 0; i < 3; ++i) {
-            int s, b;
-            FieldOf(p.masks[i], &s, &b);
+            int s = 0, b = 0;
+            if (!FieldOf(p.masks[i], &s, &b)) continue;
             v |= (Narrow(color >> (8 * i) & 0xFF, b) << s) & p.masks[i];
         }
         return v;
