@@ -41,41 +41,45 @@ void BitSet(ULONGLONG* bits, LONG i, bool on) {
 DWORD EventKey(DL_COLEVENT e) { return e >> DL_EVENTSLOTBITS; }
 LONG EventRow(const DL_COLUMNBUF* b, DL_COLEVENT e) { return b->sTop + LONG(EventKey(e) >> 1); }
 
-// Events are ordered by stable counting passes over the key, as few (one
-// or two) and as narrow as the buffer's rows allow.
+// Events are ordered by their row with stable counting passes: one over
+// the rows' offsets where the buffer's rows are few beside its events, else
+// two over halves of the offset's bits.
 struct EventOrder {
     int passes;
     int width;
     DWORD mask;
-    LONG count[2][(1 << 11) + 1];
+    LONG* count[2];
 };
 
-void OrderInit(const DL_COLUMNBUF* b, EventOrder* o) {
-    DWORD maxKey = DWORD(b->sBottom + 1 - b->sTop) * 2 + 1;
+void OrderInit(DL_COLUMNBUF* b, EventOrder* o, LONG events) {
+    LONG rows = LONG{b->sBottom} + 2 - b->sTop;
     int bits = 1;
-    while (maxKey >> bits) bits++;
-    o->passes = (bits + 10) / 11;
-    o->width = (bits + o->passes - 1) / o->passes;
+    while ((rows - 1) >> bits) bits++;
+    bool one = bits <= DL_ONEPASSBITS && rows <= 2 * events + (1 << 10);
+    o->passes = one || bits <= DL_TWOPASSBITS ? 1 : 2;
+    o->width = o->passes == 1 ? bits : (bits + 1) / 2;
     o->mask = (DWORD{1} << o->width) - 1;
+    o->count[0] = b->aCount;
+    o->count[1] = b->aCount + (1 << DL_ONEPASSBITS) + 1;
     for (int p = 0; p < o->passes; p++) std::memset(o->count[p], 0, sizeof(LONG) * (o->mask + 2));
 }
 
-void OrderCount(EventOrder* o, DL_COLEVENT e) {
-    DWORD key = EventKey(e);
-    o->count[0][(key & o->mask) + 1]++;
-    if (o->passes > 1) o->count[1][((key >> o->width) & o->mask) + 1]++;
+void OrderCount(const EventOrder& o, DL_COLEVENT e) {
+    DWORD row = EventKey(e) >> 1;
+    o.count[0][(row & o.mask) + 1]++;
+    if (o.passes > 1) o.count[1][(row >> o.width) + 1]++;
 }
 
-// The events in row order, starts before ends within a row (in aEvents or
-// aSorted).
-const DL_COLEVENT* OrderEvents(DL_COLUMNBUF* b, EventOrder* o, LONG n) {
+// The events in row order (in aEvents or aSorted).
+const DL_COLEVENT* OrderEvents(DL_COLUMNBUF* b, const EventOrder& o, LONG n) {
     DL_COLEVENT* from = b->aEvents;
     DL_COLEVENT* to = b->aSorted;
-    for (int p = 0; p < o->passes; p++) {
-        LONG* count = o->count[p];
-        for (DWORD d = 0; d <= o->mask; d++) count[d + 1] += count[d];
-        int shift = DL_EVENTSLOTBITS + p * o->width;
-        for (LONG i = 0; i < n; i++) to[count[(from[i] >> shift) & o->mask]++] = from[i];
+    for (int p = 0; p < o.passes; p++) {
+        LONG* count = o.count[p];
+        DWORD mask = o.mask;
+        for (DWORD d = 0; d <= mask; d++) count[d + 1] += count[d];
+        int shift = DL_EVENTSLOTBITS + 1 + p * o.width;
+        for (LONG i = 0; i < n; i++) to[count[(from[i] >> shift) & mask]++] = from[i];
         std::swap(from, to);
     }
     return from;
@@ -92,7 +96,7 @@ const DL_COLEVENT* EventsBuild(DL_COLUMNBUF* b, bool r1, LONG* pn) {
     std::memset(b->aEnds, 0, sizeof b->aEnds);
     b->qwDirty = b->qwMarked = 0;
     EventOrder o;
-    OrderInit(b, &o);
+    OrderInit(b, &o, 2 * LONG{b->cRuns});
     for (LONG k = 0; k < b->cColumns; k++) {
         const DL_COLUMNREC& rec = b->aColumns[r1 ? k : b->cColumns - 1 - k];
         SHORT last = b->cSlots ? b->aSlotColumn[b->cSlots - 1] : 0;
@@ -109,14 +113,14 @@ const DL_COLEVENT* EventsBuild(DL_COLUMNBUF* b, bool r1, LONG* pn) {
                   behind = DWORD(v.sLast + 1 - b->sTop) * 2 + 1;
             b->aEvents[n] = first << DL_EVENTSLOTBITS | slot;
             b->aEvents[n + 1] = behind << DL_EVENTSLOTBITS | slot;
-            OrderCount(&o, b->aEvents[n]);
-            OrderCount(&o, b->aEvents[n + 1]);
+            OrderCount(o, b->aEvents[n]);
+            OrderCount(o, b->aEvents[n + 1]);
             n += 2;
         }
     }
     b->cSpans = 0;
     *pn = n;
-    return OrderEvents(b, &o, n);
+    return OrderEvents(b, o, n);
 }
 
 // A slot's column takes the row when its first run starts and gives it up
@@ -216,13 +220,14 @@ WORD ColumnLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_S
     }
     // A line with more spans than the buffer holds is cut into pieces: the
     // buffer is converted when a visible span finds no room.
+    const LONG left = run->sClipLeft, right = run->sClipRight;
     for (LONG i = 1; i < count;) {
         LONG room = b->cColumns == DL_MAXCOLUMNS ? 0 : DL_MAXCOLUMNRUNS - b->cRuns, got = 0;
         DL_VRUN* out = b->aRuns + b->cRuns;
         SHORT top = 0x7FFF, bottom = -0x8000;
         for (; i < count; i++) {
             LONG start, last;
-            if (!SpanClip(run, &spans[r1 ? count - i : i], &start, &last)) continue;
+            if (!SpanClip(left, right, &spans[r1 ? count - i : i], &start, &last)) continue;
             if (got == room) break;
             DL_VRUN v = r1 ? DL_VRUN{SpanShort(w1 - last), SpanShort(w1 - start)}
                            : DL_VRUN{SpanShort(start), SpanShort(last)};

@@ -94,7 +94,9 @@ WORD RowLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_SPAN
     LONG w1 = LONG{pl->cxPage} - 1;
     for (LONG i = 1; i < count; i++) {
         LONG start, last;
-        if (!SpanClip(run, &spans[mirror ? count - i : i], &start, &last)) continue;
+        if (!SpanClip(run->sClipLeft, run->sClipRight, &spans[mirror ? count - i : i], &start,
+                      &last))
+            continue;
         if (mirror) {
             LONG t = start;
             start = w1 - last;

@@ -82,6 +82,8 @@ typedef struct DL_COLUMNREC {
 // that the row from the buffer's top.
 typedef DWORD DL_COLEVENT;
 #define DL_EVENTSLOTBITS 11
+#define DL_ONEPASSBITS 13
+#define DL_TWOPASSBITS 9
 static_assert(DL_MAXCOLUMNS <= (1 << DL_EVENTSLOTBITS), "slots fit the event");
 
 typedef struct DL_COLUMNBUF {
@@ -101,7 +103,10 @@ typedef struct DL_COLUMNBUF {
     SHORT aSlotActive[DL_MAXCOLUMNS];
     DL_VRUN aSpans[DL_MAXCOLUMNS];
     DL_COLEVENT aEvents[2 * DL_MAXCOLUMNRUNS];
-    DL_COLEVENT aSorted[2 * DL_MAXCOLUMNRUNS];  // the events in row order
+    DL_COLEVENT aSorted[2 * DL_MAXCOLUMNRUNS];
+    // Counts of the events' rows: one pass over offsets of up to
+    // DL_ONEPASSBITS bits, or two over halves of up to 17.
+    LONG aCount[(1 << DL_ONEPASSBITS) + 1 + (1 << DL_TWOPASSBITS) + 1];
     // One bit a slot: its column holds the current row; its column is not
     // next to the previous slot's (a span cannot go on across it); it is the
     // first or the last of a span of the row.
@@ -161,10 +166,10 @@ inline SHORT SpanShort(LONGLONG v) {
 // The visible part of a span within the run's clip, driver page. A span
 // covers x0 to x1 - 1; one with x0 = x1 the pixel x1, one with x0 > x1
 // nothing.
-inline bool SpanClip(const DL_SPANRUN* run, const DL_SPAN* s, LONG* start, LONG* last) {
-    *start = s->x0 < run->sClipLeft ? run->sClipLeft : s->x0;
+inline bool SpanClip(LONG left, LONG right, const DL_SPAN* s, LONG* start, LONG* last) {
+    *start = s->x0 < left ? left : s->x0;
     *last = s->x0 < s->x1 ? s->x1 - 1 : s->x1;
-    if (*last > run->sClipRight) *last = run->sClipRight;
+    if (*last > right) *last = right;
     return *start <= *last;
 }
 void SpanRunStartNode(DL_SPANRUN* run, const DL_PAGELIST* pl, SHORT row);
