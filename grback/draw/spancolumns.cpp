@@ -5,8 +5,9 @@
 // Re-cutting walks the rows from the top; the spans of a row are the
 // ranges of adjacent columns that have a run holding the row. They change
 // only where a run starts or ends: the columns holding the row are kept as
-// one bit each, updated at those rows, and the ranges read from the bits a
-// word at a time.
+// one bit each, updated at those rows, and the ranges read again from the
+// words of bits that changed. The rows up to the next change are coded as
+// repeats of the first.
 #include <algorithm>
 #include <cstring>
 
