@@ -75,15 +75,22 @@ void StuffVersusCopy(benchmark::State& state, WORD sink) {
     double stuffSeconds = 0, copySeconds = 0;
     size_t calls = 0;
     using Clock = std::chrono::steady_clock;
+    bool stuffFirst = true;
     for (auto _ : state) {
+        // The one that runs first finds the data further from the processor:
+        // they take turns.
         auto t0 = Clock::now();
-        StuffAll(&ch, data);
+        if (!stuffFirst) CopyAll(h, &cmd, &out, data);
         auto t1 = Clock::now();
-        CopyAll(h, &cmd, &out, data);
+        StuffAll(&ch, data);
         auto t2 = Clock::now();
-        stuffSeconds += std::chrono::duration<double>(t1 - t0).count();
-        copySeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (stuffFirst) CopyAll(h, &cmd, &out, data);
+        auto t3 = Clock::now();
+        double stuff = std::chrono::duration<double>(t2 - t1).count();
+        stuffSeconds += stuff;
+        copySeconds += std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count();
+        state.SetIterationTime(stuff);
+        stuffFirst = !stuffFirst;
         if (h) {
             calls += winplat::PrinterWrites().size() / 2;  // the stuffed half of them
             winplat::ClearPrinterWrites();

@@ -20,7 +20,8 @@ struct RootReport {
     std::string error;  // why preparing failed
 };
 
-// The repository's data/ folder.
+// The build's data folder: the repository's data/ and the generated model
+// data file.
 std::string DefaultDataFolder();
 // The system's DejaVu TrueType fonts (Debian's fonts-dejavu-core).
 std::string DefaultFontFolder();

@@ -1,16 +1,17 @@
 #include "channel.h"
 
-#include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <winspool.h>
 
 namespace {
 
-const DWORD kBufferPair = 2 * DL_CMDBUFFER;
+// The escaped buffer lies a little more than the command buffer's size
+// behind it, so that their bytes at the same offset fall on different
+// 4 KB page offsets and the processor sees no false dependency between
+// the stuffing's reads and writes.
+const DWORD kEscapedAt = DL_CMDBUFFER + 2048;
+const DWORD kBufferPair = kEscapedAt + DL_CMDBUFFER;
 
 BOOL SinkWrite(DL_CHANNEL* ch, const BYTE* p, DWORD cb) {
     switch (ch->wSink) {
@@ -61,59 +62,6 @@ WORD ChannelFail(DL_CHANNEL* ch, WORD wStatus) {
     return ch->wStatus;
 }
 
-namespace {
-
-void StuffByte(BYTE b, BYTE* dst, DWORD* out) {
-    if (b == DL_STUFF || b == DL_ENDOFJOB) {
-        dst[(*out)++] = DL_STUFF;
-        b ^= 0x40;
-    }
-    dst[(*out)++] = b;
-}
-
-// Bit i set when byte i of the 16 is 01 or 04.
-unsigned StuffMask(const BYTE* p) {
-#if defined(__SSE2__)
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(DL_STUFF)),
-                               _mm_cmpeq_epi8(v, _mm_set1_epi8(DL_ENDOFJOB)));
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
-#else
-    unsigned m = 0;
-    for (unsigned i = 0; i < 16; i++)
-        if (p[i] == DL_STUFF || p[i] == DL_ENDOFJOB) m |= 1u << i;
-    return m;
-#endif
-}
-
-}  // namespace
-
-DWORD StuffRound(const BYTE* src, DWORD cbSrc, BYTE* dst, DWORD* pcbTaken) {
-    DWORD out = 0, in = 0;
-    // Sixteen bytes at a time. Plain runs are moved as whole 16-byte copies
-    // that may reach past the run (later bytes overwrite the excess), so
-    // 16 more source bytes must exist and the round must keep room for two
-    // doubled blocks; the rest goes byte by byte.
-    while (in + 32 <= cbSrc && out + 48 <= DL_ROUNDLIMIT) {
-        unsigned mask = StuffMask(src + in);
-        unsigned from = 0;
-        for (; mask; mask &= mask - 1) {
-            unsigned at = static_cast<unsigned>(std::countr_zero(mask));
-            std::memcpy(dst + out, src + in + from, 16);
-            out += at - from;
-            dst[out++] = DL_STUFF;
-            dst[out++] = static_cast<BYTE>(src[in + at] ^ 0x40);
-            from = at + 1;
-        }
-        std::memcpy(dst + out, src + in + from, 16);
-        out += 16 - from;
-        in += 16;
-    }
-    while (in < cbSrc && out < DL_ROUNDLIMIT) StuffByte(src[in++], dst, &out);
-    *pcbTaken = in;
-    return out;
-}
-
 WORD ChannelInit(DL_CHANNEL* ch, DWORD dwJobId, LPCWSTR pwszWorkDir) {
     *ch = DL_CHANNEL{};
     DWORD n = WideLength(pwszWorkDir);
@@ -148,7 +96,7 @@ WORD ChannelOpen(DL_CHANNEL* ch, WORD wSink, HANDLE hPrinter) {
     if (!ch->pCmd) {
         ch->pCmd = static_cast<BYTE*>(GlobalAlloc(GPTR, kBufferPair));
         if (!ch->pCmd) return ChannelFail(ch, DLERR_NOMEMORY);
-        ch->pEsc = ch->pCmd + DL_CMDBUFFER;
+        ch->pEsc = ch->pCmd + kEscapedAt;
         ch->cbFill = 0;
     }
     bool opened = false;

@@ -38,7 +38,7 @@ typedef struct DL_CHANNEL {
     HANDLE hSpool;
     DWORD cbFill;
     BYTE* pCmd;  // DL_CMDBUFFER bytes, NULL while the output is closed
-    BYTE* pEsc;  // the escaped buffer, directly behind pCmd
+    BYTE* pEsc;  // the escaped buffer of DL_CMDBUFFER bytes, behind pCmd
     HANDLE hFontSpill;
     DWORD dwFontSpillPos;
     WCHAR szFontSpill[DL_TEMPNAME];
@@ -56,6 +56,9 @@ inline DL_POOLOWNER ChannelKey(const DL_CHANNEL* ch, int offset) {
 // Copies bytes with stuffing until the source ends or the round is full;
 // returns the stuffed length and the source bytes taken in *pcbTaken.
 DWORD StuffRound(const BYTE* src, DWORD cbSrc, BYTE* dst, DWORD* pcbTaken);
+// Whether StuffRound may use AVX2 where the processor has it (the default);
+// the tests compare both roads.
+void StuffAllowVectorCode(BOOL allow);
 
 WORD ChannelInit(DL_CHANNEL* ch, DWORD dwJobId, LPCWSTR pwszWorkDir);
 void ChannelRelease(DL_CHANNEL* ch);

@@ -114,16 +114,17 @@ constexpr DWORD kMcuBatch = 8;
 BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
     DWORD stride = g_jpeg.planeStride;
     DWORD firstRow = blockRow * 8;
-    if (firstRow % kJpegGroupRows == 0) JpegLoadRows(context, firstRow);
-    const BYTE* rows = g_jpeg.planes + (firstRow % kJpegGroupRows) * stride;
+    DWORD group = g_jpeg.groupRows;
+    if (firstRow % group == 0) JpegLoadRows(context, firstRow);
+    const BYTE* rows = g_jpeg.planes + (firstRow % group) * stride;
     JPEG_QBLOCK blocks[kMcuBatch][3];
     for (DWORD x = 0; x < stride; x += 8 * kMcuBatch) {
         DWORD mcus = (stride - x) / 8 < kMcuBatch ? (stride - x) / 8 : kMcuBatch;
         for (DWORD m = 0; m < mcus; ++m)
             for (int c = 0; c < 3; ++c) {
                 JPEG_QBLOCK* block = &blocks[m][c];
-                block->nonzero = JpegTransformBlock(rows + c * kJpegGroupRows * stride + x + 8 * m,
-                                                    stride, &g_jpeg.quantisers[c == 0 ? 0 : 1],
+                block->nonzero = JpegTransformBlock(rows + c * group * stride + x + 8 * m, stride,
+                                                    &g_jpeg.quantisers[c == 0 ? 0 : 1],
                                                     g_jpeg.samples, block->coefficients);
             }
         if (!JpegOutputReserve(&g_jpeg.output, mcus * kMcuWorstBytes)) return FALSE;
@@ -136,9 +137,11 @@ BOOL EncodeBlockRow(const JPEG_CONTEXT* context, DWORD blockRow) {
 
 BOOL EncodeScan(const JPEG_CONTEXT* context) {
     g_jpeg.planeStride = (context->width + 7) & ~7u;
+    DWORD rotation = context->image->rotation;
+    g_jpeg.groupRows = rotation == 90 || rotation == 270 ? kJpegGroupRows : kJpegStraightGroupRows;
     JpegHeapFree(g_jpeg.planes);
     g_jpeg.planes =
-        static_cast<BYTE*>(JpegHeapAlloc(SIZE_T{3} * kJpegGroupRows * g_jpeg.planeStride));
+        static_cast<BYTE*>(JpegHeapAlloc(SIZE_T{3} * g_jpeg.groupRows * g_jpeg.planeStride));
     if (!g_jpeg.planes) return FALSE;
     g_jpeg.bits = JPEG_BITWRITER{};
     for (LONG& p : g_jpeg.predictors) p = 0;

@@ -40,8 +40,9 @@ struct JPEG_STATE {
     JPEG_HUFFCODES* huffCodes;   // JPEG_HUFFTABLES
     JPEG_BITWRITER bits;
     LONG predictors[3];
-    BYTE* planes;  // Y, Cb, Cr of kJpegGroupRows turned rows, each row planeStride
+    BYTE* planes;  // Y, Cb, Cr of groupRows turned rows, each row planeStride
     DWORD planeStride;
+    DWORD groupRows;
     double (*samples)[8];  // DCT work area, 8 x 8
 };
 
@@ -50,9 +51,13 @@ extern JPEG_STATE g_jpeg;
 // Segments SOI to SOS; builds the Huffman codes. FALSE on a refused list.
 BOOL JpegWriteHeaders(void);
 void JpegWriteEoi(void);
-// Turned rows converted at a time: eight block rows, so that a sideways
-// source is read 64 adjacent pixels at a time.
-constexpr DWORD kJpegGroupRows = 64;
+// Turned rows converted at a time: one block row when the turned rows run
+// along the source rows, so that the planes stay in the processor's cache;
+// sixteen when they cross them, so that a sideways source is read 128
+// adjacent pixels (six cache lines) at each visit of a source row, which
+// halves the visits against 64 and wastes less of the lines at the edges.
+constexpr DWORD kJpegGroupRows = 128;
+constexpr DWORD kJpegStraightGroupRows = 8;
 
 // Converts the turned rows from 'firstRow' on into the planes.
 void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow);

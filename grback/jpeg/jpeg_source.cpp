@@ -45,7 +45,7 @@ RowWalk WalkTurnedRow(const JPEG_IMAGESTATE* image, ptrdiff_t ox, ptrdiff_t oy) 
     }
 }
 
-// Up to 64 pixels converted together: gathered into lanes first, so that the
+// Up to kJpegGroupRows pixels converted together: gathered into lanes first, so that the
 // conversion itself runs in vector registers.
 struct PixelRun {
     LONG r[kJpegGroupRows], g[kJpegGroupRows], b[kJpegGroupRows];
@@ -134,7 +134,8 @@ void TransposeBytes(const BYTE* in, BYTE* out, DWORD stride) {
 #endif
 }
 
-// Turned rows that run through the buffer: converted in runs of 64 pixels.
+// Turned rows that run through the buffer: converted in runs of up to
+// kJpegGroupRows pixels.
 void LoadStraight(const JPEG_CONTEXT* context, const RowWalk* walks, DWORD rows, BYTE* planes[3]) {
     const JPEG_IMAGESTATE* image = context->image;
     DWORD stride = g_jpeg.planeStride;
@@ -211,13 +212,14 @@ void LoadSideways(const JPEG_CONTEXT* context, const RowWalk* walks, DWORD rows,
 }  // namespace
 
 // The group's rows are read side by side, so that at 90 and 270 degrees
-// each source row is visited once for 64 adjacent pixels.
+// each source row is visited once for kJpegGroupRows adjacent pixels.
 void JpegLoadRows(const JPEG_CONTEXT* context, DWORD firstRow) {
     const JPEG_IMAGESTATE* image = context->image;
-    DWORD stride = g_jpeg.planeStride, planeBytes = kJpegGroupRows * stride;
+    DWORD group = g_jpeg.groupRows;
+    DWORD stride = g_jpeg.planeStride, planeBytes = group * stride;
     // Only whole block rows that the region still has are needed.
     DWORD left = ((context->height - firstRow) + 7) & ~7u;
-    DWORD rows = left < kJpegGroupRows ? left : kJpegGroupRows;
+    DWORD rows = left < group ? left : group;
     RowWalk walks[kJpegGroupRows] = {};
     for (DWORD j = 0; j < rows; ++j) {
         // Rows below the region repeat its last row.

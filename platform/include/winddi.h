@@ -31,6 +31,9 @@ typedef LONG_PTR (*PFN)();
 #define DDI_DRIVER_VERSION_NT5_01 0x00030100
 #define GDI_DRIVER_VERSION 0x4000
 
+// DrvQueryDriverInfo modes.
+#define DRVQUERY_USERMODE 1
+
 // Driver hooks.
 typedef struct _DRVFN {
     ULONG iFunc;
@@ -311,6 +314,7 @@ typedef struct tagDRVENABLEDATA {
 
 #define FO_HGLYPHS 0L
 #define FO_GLYPHBITS 1L
+#define FD_ERROR 0xFFFFFFFF
 #define FO_PATHOBJ 2L
 
 #define FO_DEVICE_FONT 1L

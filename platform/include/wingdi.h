@@ -426,6 +426,310 @@ typedef struct tagCOLORADJUSTMENT {
     SHORT caRedGreenTint;
 } COLORADJUSTMENT, *PCOLORADJUSTMENT, *LPCOLORADJUSTMENT;
 
+// A logical colour space; passed through by the drivers here, never read.
+typedef struct tagLOGCOLORSPACEW LOGCOLORSPACEW, *LPLOGCOLORSPACEW;
+
 static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW layout");
 static_assert(sizeof(PANOSE) == 10, "PANOSE layout");
 static_assert(sizeof(COLORADJUSTMENT) == 24, "COLORADJUSTMENT layout");
+
+// Device contexts and drawing objects.
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_DC 3
+#define OBJ_PAL 5
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+#define OBJ_REGION 8
+#define OBJ_MEMDC 10
+
+#define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
+#define CLR_INVALID 0xFFFFFFFF
+#define GDI_ERROR 0xFFFFFFFFL
+
+// Stock objects.
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define OEM_FIXED_FONT 10
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
+#define DEVICE_DEFAULT_FONT 14
+#define DEFAULT_PALETTE 15
+#define SYSTEM_FIXED_FONT 16
+#define DEFAULT_GUI_FONT 17
+#define DC_BRUSH 18
+#define DC_PEN 19
+
+// Pens.
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_NULL 5
+#define PS_INSIDEFRAME 6
+#define PS_STYLE_MASK 0x0000000F
+
+typedef struct tagLOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;
+    COLORREF lopnColor;
+} LOGPEN, *PLOGPEN, *LPLOGPEN;
+
+// Brushes.
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+#define BS_HATCHED 2
+#define BS_PATTERN 3
+#define BS_DIBPATTERN 5
+
+typedef struct tagLOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    ULONG_PTR lbHatch;
+} LOGBRUSH, *PLOGBRUSH, *LPLOGBRUSH;
+
+// Bitmaps.
+typedef struct tagBITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
+} BITMAP, *PBITMAP, *LPBITMAP;
+
+typedef struct tagDIBSECTION {
+    BITMAP dsBm;
+    BITMAPINFOHEADER dsBmih;
+    DWORD dsBitfields[3];
+    HANDLE dshSection;
+    DWORD dsOffset;
+} DIBSECTION, *PDIBSECTION, *LPDIBSECTION;
+
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+
+// Palettes.
+typedef struct tagLOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+} LOGPALETTE, *PLOGPALETTE, *LPLOGPALETTE;
+
+// Background modes, fill modes, mapping modes, text alignment.
+#define TRANSPARENT 1
+#define OPAQUE 2
+#define ALTERNATE 1
+#define WINDING 2
+#define MM_TEXT 1
+
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+#define ETO_GLYPH_INDEX 0x0010
+
+// Regions and clipping.
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+#define RGN_AND 1
+#define RGN_OR 2
+#define RGN_XOR 3
+#define RGN_DIFF 4
+#define RGN_COPY 5
+
+// GetDeviceCaps indexes.
+#define DRIVERVERSION 0
+#define TECHNOLOGY 2
+#define HORZSIZE 4
+#define VERTSIZE 6
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define PLANES 14
+#define NUMBRUSHES 16
+#define NUMPENS 18
+#define NUMFONTS 22
+#define NUMCOLORS 24
+#define RASTERCAPS 38
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define SIZEPALETTE 104
+#define NUMRESERVED 106
+#define COLORRES 108
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
+#define RC_BITBLT 1
+#define RC_PALETTE 0x0100
+#define RC_DI_BITMAP 0x0080
+#define RC_STRETCHBLT 0x0800
+#define RC_STRETCHDIB 0x2000
+
+// Fonts.
+#define FW_DONTCARE 0
+#define FW_THIN 100
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define SHIFTJIS_CHARSET 128
+#define OEM_CHARSET 255
+#define OUT_DEFAULT_PRECIS 0
+#define OUT_TT_PRECIS 4
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+
+typedef struct tagTEXTMETRICW {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    WCHAR tmFirstChar;
+    WCHAR tmLastChar;
+    WCHAR tmDefaultChar;
+    WCHAR tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
+
+static_assert(sizeof(TEXTMETRICW) == 60, "TEXTMETRICW layout");
+
+typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM);
+
+// Device contexts.
+WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc);
+WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc);
+WINBASEAPI int WINAPI SaveDC(HDC hdc);
+WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
+WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);
+WINBASEAPI int WINAPI SetMapMode(HDC hdc, int iMode);
+WINBASEAPI int WINAPI GetMapMode(HDC hdc);
+WINBASEAPI int WINAPI GetClipBox(HDC hdc, LPRECT lprect);
+WINBASEAPI int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+WINBASEAPI int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn);
+WINBASEAPI HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2);
+WINBASEAPI HRGN WINAPI CreateRectRgnIndirect(const RECT* lprect);
+WINBASEAPI int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
+WINBASEAPI int WINAPI GetRgnBox(HRGN hrgn, LPRECT lprc);
+WINBASEAPI BOOL WINAPI PtInRegion(HRGN hrgn, int x, int y);
+
+// Objects.
+WINBASEAPI HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color);
+WINBASEAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen);
+WINBASEAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+WINBASEAPI HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
+WINBASEAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush);
+WINBASEAPI HGDIOBJ WINAPI GetStockObject(int i);
+WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
+WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
+WINBASEAPI UINT WINAPI RealizePalette(HDC hdc);
+WINBASEAPI UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries,
+                                         LPPALETTEENTRY pPalEntries);
+WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+WINBASEAPI HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount,
+                                       const VOID* lpBits);
+WINBASEAPI HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage,
+                                           VOID** ppvBits, HANDLE hSection, DWORD offset);
+WINBASEAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h);
+WINBASEAPI HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
+WINBASEAPI BOOL WINAPI DeleteObject(HGDIOBJ ho);
+WINBASEAPI int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv);
+WINBASEAPI DWORD WINAPI GetObjectType(HGDIOBJ h);
+
+// Attributes.
+WINBASEAPI COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
+WINBASEAPI COLORREF WINAPI GetTextColor(HDC hdc);
+WINBASEAPI COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
+WINBASEAPI COLORREF WINAPI GetBkColor(HDC hdc);
+WINBASEAPI int WINAPI SetBkMode(HDC hdc, int mode);
+WINBASEAPI int WINAPI GetBkMode(HDC hdc);
+WINBASEAPI UINT WINAPI SetTextAlign(HDC hdc, UINT align);
+WINBASEAPI UINT WINAPI GetTextAlign(HDC hdc);
+WINBASEAPI int WINAPI SetROP2(HDC hdc, int rop2);
+WINBASEAPI int WINAPI GetROP2(HDC hdc);
+WINBASEAPI int WINAPI SetStretchBltMode(HDC hdc, int mode);
+WINBASEAPI int WINAPI GetStretchBltMode(HDC hdc);
+WINBASEAPI int WINAPI SetPolyFillMode(HDC hdc, int mode);
+WINBASEAPI int WINAPI GetPolyFillMode(HDC hdc);
+WINBASEAPI BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+
+// Drawing.
+WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINBASEAPI BOOL WINAPI LineTo(HDC hdc, int x, int y);
+WINBASEAPI BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT lppt);
+WINBASEAPI BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt);
+WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
+WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
+WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
+WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
+WINBASEAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
+WINBASEAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+WINBASEAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
+                              DWORD rop);
+WINBASEAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest,
+                                  HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
+WINBASEAPI int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const VOID* lpBits,
+                                const BITMAPINFO* lpbmi, UINT ColorUse);
+WINBASEAPI int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits,
+                                LPBITMAPINFO lpbmi, UINT usage);
+WINBASEAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight,
+                                    int xSrc, int ySrc, int SrcWidth, int SrcHeight,
+                                    const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
+                                    DWORD rop);
+
+// Text.
+WINBASEAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf);
+WINBASEAPI BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+WINBASEAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
+                                   LPCWSTR lpString, UINT c, const INT* lpDx);
+WINBASEAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
+WINBASEAPI BOOL WINAPI GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
+WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
+WINBASEAPI int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
+WINBASEAPI int WINAPI EnumFontsW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam);

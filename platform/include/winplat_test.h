@@ -54,6 +54,14 @@ WINPLAT_TESTAPI size_t LiveHandles(const char* kind);
 WINPLAT_TESTAPI std::vector<std::string> DebugOutput();
 WINPLAT_TESTAPI void ClearDebugOutput();
 
+// Libraries loaded with LoadLibraryW: each one's Windows path and its
+// reference count, in the order they were first loaded.
+struct LoadedModule {
+    std::u16string path;
+    int refs;
+};
+WINPLAT_TESTAPI std::vector<LoadedModule> LoadedModules();
+
 // WritePrinter: the bytes each call wrote, in order (a failed call adds
 // nothing, a short one what it wrote); one call can fail or write short.
 WINPLAT_TESTAPI std::vector<std::vector<BYTE>> PrinterWrites();
@@ -156,6 +164,73 @@ WINPLAT_TESTAPI void StopRecordingMessages();
 WINPLAT_TESTAPI std::vector<RecordedMessage> RecordedMessages();
 WINPLAT_TESTAPI void ClearRecordedMessages();
 
+// Records the messages of every window, created later ones included, until
+// StopRecordingMessages.
+WINPLAT_TESTAPI void RecordAllMessages();
+
+// Modal scripts. A script serves one modal dialog (or message box): the
+// first unused script that names the dialog's template (number or name, and
+// instance) or, naming none, its caption. Each time the dialog's loop goes
+// idle it runs the next step. A loop that goes idle with no step left (or
+// without a script) records a failure and ends as cancelled; so does a step
+// that cannot be carried out. A message box takes a script by its caption
+// (Call, Advance and End steps), else the next scripted answer.
+struct ModalStep {
+    enum class Kind {
+        Click,         // press and release the left button on control id's centre
+        Type,          // focus control id and type text
+        SetText,       // WM_SETTEXT text to control id
+        Keys,          // press and release each key at the focus
+        Choose,        // choose item value of list control id as a user does
+        ChooseData,    // the same, the item whose data is value
+        MouseMove,     // the pointer to client point pt of control id (0: the dialog)
+        MousePress,    // the button down there
+        MouseRelease,  // and up
+        Advance,       // the virtual clock by value milliseconds
+        Call,          // call(dialog window)
+        Picture,       // save a picture of the dialog at host path
+        End,           // EndDialog with value
+    };
+    Kind kind;
+    int id = 0;
+    std::u16string text;
+    std::vector<UINT> keys;
+    std::string path;
+    LONG_PTR value = 0;
+    POINT pt{};
+    MouseButton button = MouseButton::Left;
+    void (*call)(HWND dialog, void* context) = nullptr;
+    void* context = nullptr;
+};
+namespace step {
+WINPLAT_TESTAPI ModalStep Click(int id);
+WINPLAT_TESTAPI ModalStep Type(int id, const std::u16string& text);
+WINPLAT_TESTAPI ModalStep SetText(int id, const std::u16string& text);
+WINPLAT_TESTAPI ModalStep Keys(std::vector<UINT> keys);
+WINPLAT_TESTAPI ModalStep Choose(int id, int index);
+WINPLAT_TESTAPI ModalStep ChooseData(int id, LONG_PTR data);
+WINPLAT_TESTAPI ModalStep MouseMove(int id, POINT client);
+WINPLAT_TESTAPI ModalStep MousePress(int id, POINT client, MouseButton button = MouseButton::Left);
+WINPLAT_TESTAPI ModalStep MouseRelease(int id, POINT client,
+                                       MouseButton button = MouseButton::Left);
+WINPLAT_TESTAPI ModalStep Advance(DWORD milliseconds);
+WINPLAT_TESTAPI ModalStep Call(void (*call)(HWND dialog, void* context), void* context);
+WINPLAT_TESTAPI ModalStep Picture(const std::string& hostPath);
+WINPLAT_TESTAPI ModalStep End(INT_PTR result);
+}  // namespace step
+struct ModalScript {
+    HINSTANCE instance = nullptr;
+    WORD templateNumber = 0;
+    std::u16string templateName;
+    std::u16string caption;  // when neither number nor name is given
+    std::vector<ModalStep> steps;
+};
+WINPLAT_TESTAPI void ScriptModal(const ModalScript& script);
+// What went wrong in modal loops, one line each, since the last clear.
+WINPLAT_TESTAPI std::vector<std::string> ModalFailures();
+// Drops unused scripts and the failures.
+WINPLAT_TESTAPI void ClearModalScripts();
+
 struct InputState {
     HWND focus;
     HWND active;
@@ -244,5 +319,33 @@ WINPLAT_TESTAPI size_t LiveXforms();
 // come from palette, else from the surface's device palette, else 24 and
 // 32 bits read as 0x00RRGGBB, 16 bits as 5-5-5 and indexes as grey levels.
 WINPLAT_TESTAPI bool WriteBitmapPng(SURFOBJ* pso, HPALETTE palette, const std::string& hostPath);
+
+}  // namespace winplat
+
+// Screen drawing.
+namespace winplat {
+
+// The nth creation of a DC, bitmap, pen, brush, font, palette or region
+// from now fails with ERROR_NOT_ENOUGH_MEMORY (1 = the next one); 0 turns off.
+WINPLAT_TESTAPI void FailGdiCreationAt(unsigned long nth);
+// Live DCs (OBJ_DC, memory DCs included) or drawing objects of one type
+// (OBJ_PEN ...) that applications made; every kind for 0. Stock objects
+// and system colour brushes are not counted.
+WINPLAT_TESTAPI size_t LiveGdiObjects(DWORD type);
+
+// A window's pixels after its pending paints are done: its client area, or
+// with frame its whole window rectangle, the top-level window's frame and
+// caption drawn plainly (border in COLOR_WINDOWFRAME and COLOR_BTNFACE,
+// caption bar in COLOR_ACTIVECAPTION with the window text in
+// COLOR_CAPTIONTEXT). Rows top to bottom, COLORREF values.
+struct WindowPicture {
+    LONG cx = 0;
+    LONG cy = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(LONG x, LONG y) const { return pixels[static_cast<size_t>(y) * cx + x]; }
+};
+WINPLAT_TESTAPI bool TakeWindowPicture(HWND hwnd, bool frame, WindowPicture* out);
+// The picture as an 8-bit RGB PNG file at a host path.
+WINPLAT_TESTAPI bool WriteWindowPng(HWND hwnd, bool frame, const std::string& hostPath);
 
 }  // namespace winplat

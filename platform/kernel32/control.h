@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "windows.h"
@@ -34,5 +35,8 @@ void ClockAdvance(DWORD milliseconds);
 // Debugging output, as UTF-8 lines.
 std::vector<std::string> DebugLines();
 void DebugClear();
+
+// Loaded libraries: Windows path and reference count.
+std::vector<std::pair<std::u16string, int>> ModulesLoaded();
 
 }  // namespace winplat::k32

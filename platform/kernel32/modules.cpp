@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel32/control.h"
 #include "kernel32/paths.h"
 #include "kernel32/resources.h"
 #include "windows.h"
@@ -140,6 +141,14 @@ bool SameId(LPCWSTR a, LPCWSTR b) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::u16string, int>> k32::ModulesLoaded() {
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> guard(l.lock);
+    std::vector<std::pair<std::u16string, int>> loaded;
+    for (const Module* m : l.modules) loaded.emplace_back(m->windowsPath, m->refs);
+    return loaded;
+}
 
 const WINPLAT_RESOURCE* FindModuleResource(HMODULE hModule, LPCWSTR type, LPCWSTR name) {
     Loader& l = TheLoader();

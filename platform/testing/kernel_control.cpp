@@ -28,6 +28,12 @@ namespace winplat {
 std::vector<std::string> DebugOutput() { return k32::DebugLines(); }
 void ClearDebugOutput() { k32::DebugClear(); }
 
+std::vector<LoadedModule> LoadedModules() {
+    std::vector<LoadedModule> modules;
+    for (auto& [path, refs] : k32::ModulesLoaded()) modules.push_back({path, refs});
+    return modules;
+}
+
 }  // namespace winplat
 
 namespace winplat {

@@ -61,7 +61,12 @@ void SetIdleHook(bool (*hook)(void* context), void* context) {
 
 void RecordMessages(HWND hwnd) { user::S().recorded.insert(hwnd); }
 
-void StopRecordingMessages() { user::S().recorded.clear(); }
+void RecordAllMessages() { user::S().recordAll = true; }
+
+void StopRecordingMessages() {
+    user::S().recorded.clear();
+    user::S().recordAll = false;
+}
 
 std::vector<RecordedMessage> RecordedMessages() { return user::S().log; }
 
@@ -97,6 +102,7 @@ void ResetWindowSystem() {
     s.timers.clear();
     std::erase_if(s.classes, [](const auto& c) { return !c->system && c->windows == 0; });
     s.recorded.clear();
+    s.recordAll = false;
     s.log.clear();
     s.focus = s.active = s.capture = nullptr;
     s.cursorPos = {};

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "user32/window.h"
+#include "user32/dialog.h"
 
 namespace winplat::user {
 namespace {
@@ -74,6 +74,7 @@ ATOM Register(const WNDCLASSEXW& wc, bool system) {
 }  // namespace
 
 WindowClass* FindClass(LPCWSTR name, HINSTANCE instance) {
+    RegisterDialogClasses();
     return name ? Lookup(name, instance, true) : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "user32/dialog.h"
 #include "user32/paint_hooks.h"
-#include "user32/window.h"
 
 namespace winplat::user {
 namespace {
@@ -16,6 +16,7 @@ LRESULT HitCode(Window* w, POINT pt) {
     RECT in = Insets(w);
     RECT client{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
     if (PtInRect(&client, pt)) return HTCLIENT;
+    if (int bar = WindowBarHit(w, pt)) return bar;
     if ((w->style & WS_CAPTION) == WS_CAPTION && pt.y < client.top && pt.x >= client.left &&
         pt.x < client.right)
         return HTCAPTION;
@@ -117,6 +118,10 @@ LRESULT Default(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
         Send(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->handle), MAKELPARAM(pt.x, pt.y));
         return 0;
     }
+    case WM_NCLBUTTONDOWN:
+        if (wp == HTHSCROLL || wp == HTVSCROLL)
+            WindowBarPress(w, static_cast<int>(wp), PointOf(lp));
+        return 0;
     case WM_CLOSE: DestroyWindow(w->handle); return 0;
     case WM_CANCELMODE:
         if (S().capture == w) ReleaseCapture();

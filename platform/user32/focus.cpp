@@ -1,4 +1,4 @@
-#include "user32/window.h"
+#include "user32/dialog.h"
 
 namespace winplat::user {
 namespace {
@@ -65,6 +65,7 @@ HWND MoveFocus(Window* w) {
         Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleOf(w)), 0);
     }
     if (w && !w->dead && s.focus == w) Send(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(oldHandle), 0);
+    if (w && !w->dead && s.focus == w) FocusMovedInDialog(w);
     return oldHandle;
 }
 

@@ -276,9 +276,10 @@ WINBASEAPI HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
 
 WINBASEAPI HCURSOR WINAPI GetCursor(void) { return S().cursor; }
 
-// Module cursors come from the module's resources, which are not kept yet.
+// The system cursors, or a module's cursor from its cursor groups.
 WINBASEAPI HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
     static HCURSOR handles[std::size(kSystemCursors)] = {};
+    if (hInstance) return LoadModuleCursor(hInstance, lpCursorName);
     if (!hInstance && IS_INTRESOURCE(lpCursorName)) {
         WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(lpCursorName));
         for (size_t i = 0; i < std::size(kSystemCursors); ++i) {

@@ -104,7 +104,8 @@ Window* Check(HWND hwnd) {
 LRESULT Deliver(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool posted) {
     if (w->dead || !w->proc) return 0;
     State& s = S();
-    if (s.recorded.count(w->handle)) s.log.push_back({w->handle, msg, wParam, lParam, posted});
+    if (s.recordAll || s.recorded.count(w->handle))
+        s.log.push_back({w->handle, msg, wParam, lParam, posted});
     Hold hold(w);
     return w->proc(w->handle, msg, wParam, lParam);
 }

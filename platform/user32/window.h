@@ -31,6 +31,17 @@ struct WindowClass {
     size_t windows;
 };
 
+// The bar of a WS_HSCROLL or WS_VSCROLL window, or of a scroll-bar control.
+struct ScrollBar {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+};
+
+struct DialogState;
+
 struct Window {
     HWND handle = nullptr;
     WindowClass* cls = nullptr;
@@ -50,7 +61,10 @@ struct Window {
     // coordinates, and whether the background is to be erased first.
     RECT update{};
     bool erase = false;
-    int busy = 0;  // calls in progress; a destroyed window is freed when 0
+    ScrollBar bars[2];                    // SB_HORZ, SB_VERT
+    std::shared_ptr<DialogState> dialog;  // set for windows made from templates
+    std::shared_ptr<void> control;        // a standard control's own state
+    int busy = 0;                         // calls in progress; a destroyed window is freed when 0
     bool destroying = false;
     bool dead = false;
 };
@@ -135,6 +149,7 @@ struct State {
     Click lastClick;
 
     std::set<HWND> recorded;
+    bool recordAll = false;
     std::vector<RecordedMessage> log;
     unsigned long failCreateAt = 0;
     bool (*idleHook)(void*) = nullptr;
@@ -190,6 +205,9 @@ Window* NextToPaint(Window* filter);
 // Focus and activation.
 void Activate(Window* w, WORD how);
 void FocusOnDestroy(Window* w);
+
+// Icons and cursors of a module's resources.
+HCURSOR LoadModuleCursor(HINSTANCE instance, LPCWSTR name);
 
 // Queue.
 bool NextInput(MSG* msg, Window* filter, UINT lo, UINT hi, bool remove);

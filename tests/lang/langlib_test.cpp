@@ -149,6 +149,28 @@ TEST_F(LangLibTest, NamesAreTheSameInEveryLibrary) {
     }
 }
 
+// The faces of the default font-substitution table are faces of the screen's
+// font catalogue, enumerated as TrueType.
+TEST_F(LangLibTest, SubstitutionFacesAreScreenFaces) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    for (UINT id = 1570; id <= 1579; ++id) {
+        std::u16string face = Text(libs_[0], id);
+        ASSERT_FALSE(face.empty()) << id;
+        DWORD type = 0;
+        int found = EnumFontsW(
+            dc, face.c_str(),
+            [](const LOGFONTW*, const TEXTMETRICW*, DWORD t, LPARAM p) {
+                *reinterpret_cast<DWORD*>(p) = t;
+                return 0;
+            },
+            reinterpret_cast<LPARAM>(&type));
+        EXPECT_EQ(found, 0) << id << " " << Narrow(face) << ": the callback stops the enumeration";
+        EXPECT_EQ(type & TRUETYPE_FONTTYPE, DWORD{TRUETYPE_FONTTYPE}) << id << " " << Narrow(face);
+    }
+    DeleteDC(dc);
+}
+
 // A visible text differs from library to library (each carries its
 // library's mark), and the texts of code 0xF000 hold double-byte text; the
 // numbers that are also names are exempt.

@@ -86,7 +86,7 @@ TEST_F(PaintFixture, PaintStructCarriesTheUpdateBoxAndErase) {
         RECT box{10, 5, 40, 20};
         EXPECT_TRUE(EqualRect(&g_paint.rcPaint, &box));
         EXPECT_EQ(g_paint.fErase, c.fErase);
-        EXPECT_EQ(g_paint.hdc, nullptr) << "no device contexts yet";
+        EXPECT_NE(g_paint.hdc, nullptr) << "a paint DC";
         EXPECT_EQ(Of(WM_ERASEBKGND).size(), c.erase ? 1u : 0u);
         EXPECT_EQ(Of(WM_PAINT).size(), 1u);
         EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));

@@ -36,6 +36,55 @@ TEST(StuffRound, EscapesOneAndFour) {
     }
 }
 
+// One byte at a time, as the stream's rule reads: a round ends once it
+// holds DL_ROUNDLIMIT bytes.
+Bytes StuffedByRule(const Bytes& in, size_t* taken) {
+    Bytes out;
+    size_t i = 0;
+    for (; i < in.size() && out.size() < DL_ROUNDLIMIT; i++) {
+        if (in[i] == 0x01 || in[i] == 0x04) {
+            out.push_back(0x01);
+            out.push_back(in[i] ^ 0x40);
+        } else {
+            out.push_back(in[i]);
+        }
+    }
+    *taken = i;
+    return out;
+}
+
+// The block road against the rule, with and without the vector code, over
+// lengths around the block and round sizes and from no stuffed bytes to
+// nothing else; the destination is exactly one buffer long, so that the
+// sanitizer sees any write past it.
+TEST(StuffRound, MatchesTheRuleOnEveryRoad) {
+    std::mt19937 rng(11);
+    const size_t lengths[] = {0, 1, 63, 64, 65, 127, 128, 129, 1000, 1088, 1089, 4096, 8191, 16384};
+    for (BOOL vector : {TRUE, FALSE}) {
+        StuffAllowVectorCode(vector);
+        for (unsigned density : {0u, 1u, 2u, 16u, 128u, 250u, 256u}) {
+            for (size_t length : lengths) {
+                Bytes in(length);
+                for (uint8_t& b : in) {
+                    unsigned r = rng();
+                    b = (r & 0xFF) < density ? ((r >> 8) & 1 ? 0x01 : 0x04)
+                                             : static_cast<uint8_t>(r >> 16);
+                }
+                size_t expectTaken = 0;
+                Bytes expect = StuffedByRule(in, &expectTaken);
+                Bytes out(DL_CMDBUFFER);
+                DWORD taken = 0;
+                DWORD n = StuffRound(in.data(), static_cast<DWORD>(in.size()), out.data(), &taken);
+                ASSERT_LE(n, out.size());
+                out.resize(n);
+                EXPECT_EQ(taken, expectTaken) << vector << " " << density << " " << length;
+                EXPECT_EQ(out, expect) << vector << " " << density << " " << length;
+            }
+        }
+    }
+    StuffAllowVectorCode(TRUE);
+}
+
 TEST_F(ChannelTest, FullBufferOfOnesFlushesInThreeRounds) {
     ASSERT_EQ(ChannelOpen(&ch_, DL_SINK_PRINTER, printer_), 0);
     Put(Bytes(DL_CMDBUFFER, 0x01));

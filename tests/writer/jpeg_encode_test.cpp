@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "jpeg_dct.h"
 #include "jpeg_fixture.h"
 #include "winplat_test.h"
 
@@ -103,6 +104,41 @@ TEST_P(JpegCoefficientTest, BlocksMatchADirectDct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, JpegCoefficientTest, ::testing::Values(0, 90, 180, 270));
+
+// The source turned beforehand, as a bottom-up BGR buffer of its own.
+jpegtest::Source TurnedSource(const jpegtest::Source& s, int rotation) {
+    jpegtest::Image turned = jpegtest::Turn(s, rotation);
+    jpegtest::Source t;
+    t.width = turned.width, t.height = turned.height;
+    t.bytes.assign(static_cast<size_t>(t.RowBytes()) * t.height, 0x5A);
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const uint8_t* p = &turned.rgb[(static_cast<size_t>(y) * t.width + x) * 3];
+            t.Set(x, y, p[0], p[1], p[2]);
+        }
+    return t;
+}
+
+// Turned reads go through the source in groups of rows (one block row, or
+// sixteen across the source rows): sizes on both sides of the group sizes,
+// in the vector and the portable code, give the bytes of the source turned
+// beforehand and encoded unturned.
+TEST(JpegEncodeTest, TurnedReadsGiveTheBytesOfTheSourceTurnedBeforehand) {
+    const int sizes[][2] = {{300, 150}, {137, 261}, {129, 9}, {8, 257}, {1, 130}};
+    for (BOOL vector : {TRUE, FALSE}) {
+        JpegAllowVectorCode(vector);
+        for (const auto& size : sizes) {
+            jpegtest::Source s = MakeSource(size[0], size[1], Content::Photo, 3);
+            for (int rotation : {90, 180, 270}) {
+                std::vector<uint8_t> turned = jpegtest::Encode(s, rotation);
+                ASSERT_FALSE(turned.empty());
+                EXPECT_EQ(turned, jpegtest::Encode(TurnedSource(s, rotation), 0))
+                    << size[0] << "x" << size[1] << " at " << rotation << ", vector " << vector;
+            }
+        }
+    }
+    JpegAllowVectorCode(TRUE);
+}
 
 TEST(JpegEncodeTest, RefusesWhatItCannotReadSafely) {
     jpegtest::Source s = MakeSource(16, 8, Content::Photo);

@@ -1,39 +1,10 @@
 // Default settings records.
 #include "defaults.h"
 
+#include "capabilities.h"
 #include "utils.h"
 
 namespace {
-
-// What differs by model in a default record.
-struct MODELDEFAULTS {
-    int model;
-    BYTE outputUnitOff;
-    WORD optionTrays;  // pdTrayField[1]
-    WORD bypassTray;   // pdTrayField[2]
-    BYTE colorBits;
-    BYTE monoBits;
-    DWORD totalMemory;  // KB
-    DWORD sourceOption;
-};
-
-const MODELDEFAULTS kModelDefaults[] = {
-    {MODEL_C10, 0, 0, 1, 2, 2, 32768, 0x80},  {MODEL_C20, 0, 0, 1, 2, 2, 32768, 0x80},
-    {MODEL_C20D, 0, 0, 1, 2, 2, 65536, 0x81}, {MODEL_A10, 0, 0, 0, 1, 1, 16384, 0},
-    {MODEL_A20, 0, 0, 0, 2, 2, 32768, 0},     {MODEL_A30, 0, 0, 0, 2, 2, 32768, 0},
-    {MODEL_B10, 0, 0, 0, 2, 2, 32768, 0},     {MODEL_B20, 0, 0, 0, 2, 2, 32768, 0},
-    {MODEL_K10, 1, 0, 1, 2, 2, 98304, 0x40},  {MODEL_K20, 1, 0, 1, 2, 2, 98304, 0x40},
-    {MODEL_K30, 1, 7, 1, 2, 2, 131072, 0x48}, {MODEL_P90, 0, 0, 0, 2, 2, 98304, 0},
-};
-
-const MODELDEFAULTS* FindModelDefaults(int model) {
-    for (const MODELDEFAULTS& d : kModelDefaults) {
-        if (d.model == model) {
-            return &d;
-        }
-    }
-    return nullptr;
-}
 
 const int kStampChars = 32;  // pdStampUserText and pdStampDateText
 const int kPaperKeyChars = 32;
@@ -162,14 +133,13 @@ void SetTrayDefaults(PRIVDEVMODE& pd) {
     }
 }
 
-void SetCommonDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, int model) {
+void SetCommonDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, const MODELCAPS& caps) {
     PRIVDEVMODE& pd = record->pd;
     SetLayoutDefaults(pd);
     DmSetOverlayWatermarkDefaults(record);
     SetQualityDefaults(globals->pModelRec, pd);
     SetTrayDefaults(pd);
-    const MODELDEFAULTS* d = FindModelDefaults(model);
-    pd.pdSourceOption = d != nullptr ? d->sourceOption : 0;
+    pd.pdSourceOption = caps.capDefaultSourceOption;
     pd.pdOutputOption = 0;
     pd.pdFunctionFlags = 0;
     pd.pdDitherAlt = 0;
@@ -177,30 +147,32 @@ void SetCommonDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, int model)
     pd.pdRotateOption2 = 0;
 }
 
-void SetModelDefaults(DRVDEVMODE* record, int model) {
-    const MODELDEFAULTS* d = FindModelDefaults(model);
-    if (d == nullptr) {
+// The values of the model's row; a name outside the family (no model code)
+// keeps the fields as supplied.
+void SetModelDefaults(DRVDEVMODE* record, const MODELCAPS& caps) {
+    if (caps.capModelCode == 0) {
         return;
     }
     PRIVDEVMODE& pd = record->pd;
-    pd.pdOutputUnitOff = d->outputUnitOff;
-    pd.pdTrayField[DRVTRAY_OPTION] = d->optionTrays;
-    pd.pdTrayField[DRVTRAY_SPECIAL] = d->bypassTray;
-    pd.pdColorBits = d->colorBits;
-    pd.pdMonoBits = d->monoBits;
-    pd.pdTotalMemory = d->totalMemory;
-    pd.pdSourceOption = d->sourceOption;
-    pd.pdModelCode = DmModelCode(model);
-    if (model == MODEL_C20D) {
+    pd.pdOutputUnitOff = caps.capDefaultUnitOff;
+    pd.pdTrayField[DRVTRAY_OPTION] = caps.capDefaultOptionTrays;
+    pd.pdTrayField[DRVTRAY_SPECIAL] = caps.capDefaultBypassTray;
+    pd.pdColorBits = caps.capDefaultColorBits;
+    pd.pdMonoBits = caps.capDefaultMonoBits;
+    pd.pdTotalMemory = caps.capDefaultMemory;
+    pd.pdSourceOption = caps.capDefaultSourceOption;
+    pd.pdModelCode = caps.capModelCode;
+    record->dm.dmDefaultSource = caps.capDefaultSource;
+    pd.pdMediaType = caps.capDefaultMedia;
+    if (caps.capDuplexUnit == CAPDUP_BUILTIN) {
         record->dm.dmFields |= DM_DUPLEX;
         record->dm.dmDuplex = DMDUP_SIMPLEX;
-    } else if (model == MODEL_P90) {
-        record->dm.dmDefaultSource = DRVSRC_TRAY1;
-        pd.pdMediaType = 257;
-        pd.pdQualityMode |= 2;
-        pd.pdImageQuality = 3;
-        pd.pdTrueGray = 67;
-        pd.pdEtcOption3 = 1;
+    }
+    if (const QUALITYDEFAULTS* q = caps.capDefaultQuality) {
+        pd.pdQualityMode |= q->qualityModeBits;
+        pd.pdImageQuality = q->imageQuality;
+        pd.pdTrueGray = q->trueGray;
+        pd.pdEtcOption3 = q->etcOption3;
     }
 }
 
@@ -280,10 +252,10 @@ void BuildDefaults(const DRVGLOBALS* globals, DRVDEVMODE* record, bool useIni) {
         return;
     }
     const MODELREC* model = globals->pModelRec;
-    int index = DmGetModelIndex(globals);
+    const MODELCAPS& caps = DmGetModelCaps(globals);
     SetPublicDefaults(record->dm);
-    SetCommonDefaults(globals, record, index);
-    SetModelDefaults(record, index);
+    SetCommonDefaults(globals, record, caps);
+    SetModelDefaults(record, caps);
     int paper = DMPAPER_A4;
     if (model->mrModelFlags & MRMF_MULTILANG) {
         paper = useIni ? PaperFromLanguageIni(model, record->dm) : LocalePaper();

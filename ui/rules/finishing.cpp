@@ -1,6 +1,8 @@
 // Finishing and duplex rules.
 #include "finishing.h"
 
+#include "capabilities.h"
+
 namespace {
 
 // Kind and position that fit a paper in its feeding direction, by
@@ -25,19 +27,6 @@ const FINISHENTRY kFinishSimplex[16] = {
     {5, 1, 1, 1},  {5, 2, 2, 2},  {1, 1, 2, 2},  {1, 2, 1, 1},
 };
 
-const int kRefusedC20D[] = {43, 70, 88, 256, 518, 668, 669, 670, 671, 692, 693};
-const int kRefusedA30[] = {3, 8, 11, 12, 43, 256, 518, 668, 669, 670, 671, 692, 693};
-
-template <size_t N>
-bool InList(const int (&list)[N], int paper) {
-    for (int code : list) {
-        if (code == paper) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool IsLongEdgePaper(int paper) {
     return paper == DMPAPER_A4 || paper == 13 || paper == DMPAPER_LETTER;
 }
@@ -59,13 +48,13 @@ int FinishingPaper(const DRVDEVMODE* record) {
     return pd.pdNupOn ? pd.pdNupPaper : pd.pdOutputPaper;
 }
 
-// The duplex table applies with duplex on; on K10 and K20 only without
-// reverse order.
-bool UsesDuplexTable(int model, const DRVDEVMODE* record) {
+// The duplex table applies with duplex on, unless reverse order undoes the
+// duplex turn on the model.
+bool UsesDuplexTable(const MODELCAPS& caps, const DRVDEVMODE* record) {
     if (!(record->pd.pdDuplexFlags & DRVDUP_ON)) {
         return false;
     }
-    return !((model == MODEL_K10 || model == MODEL_K20) && record->pd.pdReverseOrder != 0);
+    return !(caps.capReverseSimplexFinishing && record->pd.pdReverseOrder != 0);
 }
 
 int PlainAnswer(const FINISHENTRY& e, int kind, int position) {
@@ -104,24 +93,15 @@ int DmIsDuplexAllowed(const DRVGLOBALS* globals, const DRVDEVMODE* record) {
     const PRIVDEVMODE& pd = record->pd;
     int paper = pd.pdScaleOn == 1 ? pd.pdScalePaper
                                   : (pd.pdNupOn == 1 ? pd.pdNupPaper : record->dm.dmPaperSize);
-    switch (DmGetModelIndex(globals)) {
-    case MODEL_C20D:
-        if (InList(kRefusedC20D, paper)) return 0;
-        break;
-    case MODEL_A30: {
-        bool multiLanguage = globals->pModelRec->mrModelFlags & MRMF_MULTILANG;
-        if (InList(kRefusedA30, paper) || (!multiLanguage && (paper == 5 || paper == 7))) return 0;
-        break;
-    }
-    case MODEL_K10:
-    case MODEL_K20:
-        if (!DmIsDuplexPaper(globals, paper) || pd.pdOutputUnitOff == 0) return 0;
-        break;
-    case MODEL_K30:
-        if (!DmIsDuplexPaper(globals, paper)) return 0;
-        break;
-    default: break;
-    }
+    const MODELCAPS& caps = DmGetModelCaps(globals);
+    if (DmCapListHas(caps.capDuplexRefused, paper)) return 0;
+    if (caps.capDuplexRefusedDomestic.count != 0 &&
+        !(globals->pModelRec->mrModelFlags & MRMF_MULTILANG) &&
+        DmCapListHas(caps.capDuplexRefusedDomestic, paper))
+        return 0;
+    if (caps.capDuplexListedOnly && !DmIsDuplexPaper(globals, paper)) return 0;
+    // The output function takes no duplex.
+    if (caps.capOutputUnit == CAPOUT_FUNCTION && pd.pdOutputUnitOff == 0) return 0;
     return pd.pdMediaType == DRVMEDIA_PLAIN && record->dm.dmDefaultSource != DRVSRC_BYPASS;
 }
 
@@ -156,8 +136,8 @@ int DmCheckFinishing(const DRVGLOBALS* globals, const DRVDEVMODE* record, int ki
     if (record == nullptr) {
         return DMFIN_NOENTRY;
     }
-    int model = DmGetModelIndex(globals);
-    const FINISHENTRY(&table)[16] = UsesDuplexTable(model, record) ? kFinishDuplex : kFinishSimplex;
+    const MODELCAPS& caps = DmGetModelCaps(globals);
+    const FINISHENTRY(&table)[16] = UsesDuplexTable(caps, record) ? kFinishDuplex : kFinishSimplex;
     int paper = FinishingPaper(record);
     int o = DmTwoUpOrientation(record);
     const FINISHENTRY* entry = FindEntry(table, paper, o);
@@ -180,8 +160,9 @@ int DmCheckFinishing(const DRVGLOBALS* globals, const DRVDEVMODE* record, int ki
     if (!automatic) {
         return DMFIN_NOTRAY;
     }
-    // Nothing loaded yet: the K models would feed a long-edge paper turned.
-    if (DmIsKModel(model) && IsLongEdgePaper(paper)) {
+    // Nothing loaded yet: a model that feeds by its reported trays would feed
+    // a long-edge paper turned.
+    if (caps.capReportsTrays && IsLongEdgePaper(paper)) {
         const FINISHENTRY* other = FindEntry(table, paper, o == 1 ? 2 : 1);
         if (other != nullptr) {
             entry = other;

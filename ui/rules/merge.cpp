@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "capabilities.h"
 #include "defaults.h"
 #include "finishing.h"
 #include "paper.h"
@@ -24,16 +25,11 @@ const DWORD kWmColorValues[7] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000,
 
 namespace {
 
-// Minimum printer memory of each model, KB.
-const DWORD kMemoryMinimum[MODEL_COUNT + 1] = {
-    0, 32768, 32768, 65536, 32768, 32768, 16384, 32768, 32768, 98304, 98304, 32768, 131072,
-};
-
 struct Merge {
     const MERGEHOOKS* hooks;
     DRVGLOBALS* globals;
     const MODELREC* model;
-    int index;
+    const MODELCAPS* caps;
     HANDLE printer;
     DRVDEVMODE* d;
     DRVDEVMODE w;  // the work record
@@ -49,7 +45,14 @@ bool InChoices(LONG value, const WMCHOICE (&table)[N]) {
     return false;
 }
 
-bool IsK10OrK20(int index) { return index == MODEL_K10 || index == MODEL_K20; }
+// The option bit that installs the model's output unit is set.
+bool OutputUnitInstalled(const MODELCAPS& caps, DWORD option) {
+    switch (caps.capOutputUnit) {
+    case CAPOUT_FUNCTION: return option & DRVOUTOPT_OUTPUTFUNC;
+    case CAPOUT_FINISHER: return option & DRVOUTOPT_FINISHER2;
+    default: return false;
+    }
+}
 
 // A public field: a valid value is taken when its bit is in the mask; an
 // invalid one gives the default in validate mode only.
@@ -142,7 +145,7 @@ void MergePaper(Merge& m) {
     const MODELREC* mr = m.model;
     TakePublic(m, d.dmOrientation, w.dmOrientation, DM_ORIENTATION,
                IsOneOf(w.dmOrientation, {1, 2}), DMORIENT_PORTRAIT);
-    if (m.index == MODEL_P90) d.dmOrientation = DMORIENT_PORTRAIT;
+    if (m.caps->capPortraitOnly) d.dmOrientation = DMORIENT_PORTRAIT;
     TakePublic(m, d.dmPaperLength, w.dmPaperLength, DM_PAPERLENGTH,
                InRange(w.dmPaperLength, mr->mrMinUserLength, mr->mrMaxUserLength), 2970);
     TakePublic(m, d.dmPaperWidth, w.dmPaperWidth, DM_PAPERWIDTH,
@@ -183,19 +186,19 @@ void MergeCopiesSourceColor(Merge& m) {
     TakePublic(m, d.dmDefaultSource, w.dmDefaultSource, DM_DEFAULTSOURCE,
                w.dmDefaultSource == DRVSRC_AUTO || w.dmDefaultSource == DRVSRC_BYPASS ||
                    DmIsTraySource(w.dmDefaultSource),
-               m.index == MODEL_P90 ? DRVSRC_TRAY1 : DRVSRC_AUTO);
+               m.caps->capDefaultSource);
     bool colorValid = IsOneOf(w.dmColor, {DMCOLOR_MONOCHROME, DMCOLOR_COLOR});
-    short color = m.index == MODEL_P90 ? short(DMCOLOR_COLOR) : w.dmColor;
+    short color = m.caps->capColorOnly ? short(DMCOLOR_COLOR) : w.dmColor;
     TakePublic(m, d.dmColor, color, DM_COLOR, colorValid, DMCOLOR_COLOR);
 }
 
-// Resolution: C20, C20D and the K models (unless the function flags allow it)
-// print at 600 dpi only.
+// Resolution: 600 dpi, and 300 dpi where the model takes it.
 void MergeResolution(Merge& m) {
     DEVMODEW& d = m.d->dm;
     const DEVMODEW& w = m.w.dm;
-    bool only600 = m.index == MODEL_C20 || m.index == MODEL_C20D ||
-                   (DmIsKModel(m.index) && !(m.savedFlags & DRVFUNC_ALLOW300DPI));
+    CAPRES res = m.caps->capResolutions;
+    bool only600 = res == CAPRES_600ONLY ||
+                   (res == CAPRES_600UNLESSALLOWED && !(m.savedFlags & DRVFUNC_ALLOW300DPI));
     auto allowed = [only600](short dpi) { return dpi == 600 || (!only600 && dpi == 300); };
     if (allowed(w.dmPrintQuality) && allowed(w.dmYResolution)) {
         if (m.mask & DM_YRESOLUTION) {
@@ -209,7 +212,7 @@ void MergeResolution(Merge& m) {
     d.dmTTOption = w.dmTTOption;
 }
 
-// The paper that decides whether the K models' output function can be used.
+// The paper that decides whether the output function can be used.
 SHORT OutputFunctionPaper(const DRVDEVMODE& r) {
     if (r.pd.pdScaleOn == 1) return r.pd.pdScalePaper;
     if (r.pd.pdNupOn == 1) return r.pd.pdNupPaper;
@@ -222,12 +225,13 @@ void ReadOutputOption(Merge& m) {
     PRIVDEVMODE& w = m.w.pd;
     DWORD previous = w.pdOutputOption;
     ReadPrinterField(m.printer, TEXT("OutputOption"), w.pdOutputOption);
-    if (IsK10OrK20(m.index) && w.pdOutputOption != previous) {
-        bool usable = (w.pdOutputOption & DRVOUTOPT_OUTPUTFUNC) && !(w.pdDuplexFlags & DRVDUP_ON) &&
+    bool installed = OutputUnitInstalled(*m.caps, w.pdOutputOption);
+    if (m.caps->capOutputUnit == CAPOUT_FUNCTION && w.pdOutputOption != previous) {
+        bool usable = installed && !(w.pdDuplexFlags & DRVDUP_ON) &&
                       IsOneOf(static_cast<LONG>(w.pdMediaType), {1, 272}) &&
                       DmIsK30OutputPaper(m.globals, OutputFunctionPaper(m.w));
         w.pdOutputUnitOff = usable ? 0 : 1;
-    } else if (m.index == MODEL_K30 && !(w.pdOutputOption & DRVOUTOPT_FINISHER2)) {
+    } else if (m.caps->capOutputUnit == CAPOUT_FINISHER && !installed) {
         w.pdOutputUnitOff = 1;
     }
 }
@@ -243,11 +247,7 @@ void LimitFinisherCopies(Merge& m) {
         else if (w.pdOutputOption & DRVOUTOPT_FINISHER2)
             limit = 20;
     } else if (w.pdSortStack == (DRVSORT_ON | DRVSORT_STACK)) {
-        if (m.index == MODEL_K30 && (w.pdOutputOption & DRVOUTOPT_FINISHER2))
-            limit = 50;
-        else if (IsK10OrK20(m.index) &&
-                 (w.pdOutputOption & (DRVOUTOPT_FINISHER1 | DRVOUTOPT_FINISHER2)))
-            limit = 25;
+        if (w.pdOutputOption & m.caps->capFinishers) limit = m.caps->capStackLimit;
     }
     if (limit != 0 && copies > limit) m.d->dm.dmCopies = limit;
 }
@@ -255,8 +255,11 @@ void LimitFinisherCopies(Merge& m) {
 // Installed options from the printer data, into the work record.
 void ReadInstalledOptions(Merge& m) {
     PRIVDEVMODE& w = m.w.pd;
-    if (m.index == MODEL_A30) ReadPrinterField(m.printer, TEXT("SourceOption"), w.pdSourceOption);
-    if (!DmIsKModel(m.index)) return;
+    if (!m.caps->capReportsTrays) {
+        if (m.caps->capReportsSourceOption)
+            ReadPrinterField(m.printer, TEXT("SourceOption"), w.pdSourceOption);
+        return;
+    }
     ReadPrinterField(m.printer, TEXT("TrayField"), w.pdTrayField);
     ReadPrinterField(m.printer, TEXT("TrayFeed"), w.pdTrayFeed);
     ReadPrinterField(m.printer, TEXT("BaseTrayPaper"), w.pdBaseTrayPaper);
@@ -281,12 +284,12 @@ void ReadInstalledOptions(Merge& m) {
 void SetDuplexCapability(Merge& m) {
     DWORD option = m.w.pd.pdSourceOption;
     bool duplex = false;
-    if (m.index == MODEL_C20D)
-        duplex = true;
-    else if (m.index == MODEL_A30)
-        duplex = option & DRVSRCOPT_DUPLEX;
-    else if (DmIsKModel(m.index))
-        duplex = (option & DRVSRCOPT_DUPLEX) && (option & 0x0C);
+    switch (m.caps->capDuplexUnit) {
+    case CAPDUP_BUILTIN: duplex = true; break;
+    case CAPDUP_OPTION: duplex = option & DRVSRCOPT_DUPLEX; break;
+    case CAPDUP_OPTIONBYTRAY: duplex = (option & DRVSRCOPT_DUPLEX) && (option & 0x0C); break;
+    default: break;
+    }
     for (DEVMODEW* dm : {&m.w.dm, &m.d->dm}) {
         if (duplex)
             dm->dmFields |= DM_DUPLEX;
@@ -312,20 +315,8 @@ void MergePublicRemainder(Merge& m) {
     TakeIfValid(d->pd.pdIcmIntent, w.pd.pdIcmIntent, InRange(w.pd.pdIcmIntent, 1, 4));
 }
 
-bool MediaAccepted(int index, DWORD media) {
-    switch (index) {
-    case MODEL_C20:
-    case MODEL_C20D:
-    case MODEL_K10:
-    case MODEL_K20: return IsOneOf(media, {1, 2, 3, 257, 272, 274});
-    case MODEL_K30: return IsOneOf(media, {1, 2, 3, 257, 263, 272, 274, 276});
-    case MODEL_P90: return media == 257;
-    default: return IsOneOf(media, {1, 2, 3, 257});
-    }
-}
-
-DWORD FinisherWord(int index, const PRIVDEVMODE& w) {
-    if (!DmIsKModel(index)) return DRVFINISHER_NONE;
+DWORD FinisherWord(const MODELCAPS& caps, const PRIVDEVMODE& w) {
+    if (caps.capFinishers == 0) return DRVFINISHER_NONE;
     if (!(w.pdSortStack & DRVSORT_ON)) return 0;
     if (w.pdOutputOption & DRVOUTOPT_FINISHER1) return 0x70000;
     if (w.pdOutputOption & DRVOUTOPT_FINISHER2) return 0x90000;
@@ -337,15 +328,15 @@ DWORD FinisherWord(int index, const PRIVDEVMODE& w) {
 void MergeMediaAndFormat(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     const PRIVDEVMODE& w = m.w.pd;
-    if (MediaAccepted(m.index, w.pdMediaType))
+    if (DmCapListHas(m.caps->capMediaTypes, w.pdMediaType))
         d.pdMediaType = w.pdMediaType;
     else if (m.validate)
-        d.pdMediaType = m.index == MODEL_P90 ? 257 : DRVMEDIA_PLAIN;
+        d.pdMediaType = m.caps->capDefaultMedia;
     if (IsOneOf(w.pdSurfaceFormat, {DRVSURF_COLOR24, DRVSURF_MONO1}))
         d.pdSurfaceFormat = w.pdSurfaceFormat;
     else if (m.validate)
         d.pdSurfaceFormat = DRVSURF_COLOR24;
-    d.pdFinisherWord = FinisherWord(m.index, w);
+    d.pdFinisherWord = FinisherWord(*m.caps, w);
     TakeIfValid(d.pdBanding, w.pdBanding, w.pdBanding <= 1);
     CopyFields(d, w, {PD_RANGE(pdSortStack, pdReserved291)});
     d.pdColorPlanes = OrDefault(w.pdColorPlanes, (w.pdColorPlanes & 0x0F) != 0, 15);
@@ -362,16 +353,13 @@ void ClearFinisherFields(PRIVDEVMODE& pd) {
 void RestrictOutput(Merge& m) {
     PRIVDEVMODE& d = m.d->pd;
     DWORD option = m.w.pd.pdOutputOption;
-    if (m.index == MODEL_K30 && !(option & DRVOUTOPT_FINISHER2)) {
-        ClearFinisherFields(d);
+    const MODELCAPS& caps = *m.caps;
+    if (caps.capFinishers != 0 && !(option & caps.capFinishers)) ClearFinisherFields(d);
+    if (caps.capOutputUnit == CAPOUT_NONE) return;
+    if (!OutputUnitInstalled(caps, option))
         d.pdOutputUnitOff = 1;
-    } else if (IsK10OrK20(m.index)) {
-        if (!(option & (DRVOUTOPT_FINISHER1 | DRVOUTOPT_FINISHER2))) ClearFinisherFields(d);
-        if (option & DRVOUTOPT_OUTPUTFUNC)
-            d.pdReverseOrder = 0;
-        else
-            d.pdOutputUnitOff = 1;
-    }
+    else if (caps.capOutputUnit == CAPOUT_FUNCTION)
+        d.pdReverseOrder = 0;  // the output function takes no reverse order
 }
 
 // N-up, scaling, overlay and duplex blocks.
@@ -481,9 +469,9 @@ void MergeQualityBlocks(Merge& m) {
     else
         d.pdTrueTypeMode = OrDefault(w.pdTrueTypeMode, InRange(w.pdTrueTypeMode, 1, 3), 1);
     MergeColorChoices(d, w);
-    bool at300 = m.d->dm.dmPrintQuality == 300;
-    if (m.index == MODEL_A10 ||
-        (at300 && IsOneOf(m.index, {MODEL_A20, MODEL_A30, MODEL_B10, MODEL_B20, MODEL_P90}))) {
+    CAPONEBIT oneBit = m.caps->capOneBitMerge;
+    if (oneBit == CAPONEBIT_ALWAYS ||
+        (oneBit == CAPONEBIT_AT300 && m.d->dm.dmPrintQuality == 300)) {
         d.pdColorBits = d.pdMonoBits = 1;
         m.w.pd.pdColorBits = m.w.pd.pdMonoBits = 1;
     }
@@ -508,7 +496,7 @@ void MergeTrays(Merge& m) {
     // pdTrayField, pdTrayFeed, the three paper and the three media arrays,
     // then the options and the memory.
     CopyFields(d, w, {PD_RANGE(pdTrayField, pdPageAngle)});
-    if (!DmIsKModel(m.index))
+    if (!m.caps->capReportsTrays)
         ReadPrinterField(m.printer, TEXT("TrayInfo"), d.pdTrayField[DRVTRAY_OPTION]);
     ReadPrinterField(m.printer, TEXT("TotalMemory"), d.pdTotalMemory);
 }
@@ -524,10 +512,11 @@ void LoadFunctionFlags(Merge& m) {
 // Memory minimum of the model.
 void RaiseMemory(Merge& m) {
     DWORD& memory = m.d->pd.pdTotalMemory;
-    if (m.index == MODEL_P90) {
-        if (!IsOneOf(memory, {65536, 98304, 131072})) memory = 98304;
-    } else if (m.index != MODEL_NONE && memory < kMemoryMinimum[m.index]) {
-        memory = kMemoryMinimum[m.index];
+    const MODELCAPS& caps = *m.caps;
+    if (caps.capMemoryChoices.count != 0) {
+        if (!DmCapListHas(caps.capMemoryChoices, memory)) memory = caps.capDefaultMemory;
+    } else if (memory < caps.capMemoryMinimum) {
+        memory = caps.capMemoryMinimum;
     }
 }
 
@@ -597,48 +586,33 @@ void TerminateTexts(DRVDEVMODE* d) {
     Terminate(d->pd.pdBasicText);
 }
 
+// A paper that the chosen tray cannot feed.
 bool SourceToAuto(Merge& m, SHORT paper, short source) {
+    const SOURCEREFUSAL* r = m.caps->capSourceRefusal;
+    if (r == nullptr || !DmCapListHas(r->sources, source)) return false;
+    if (DmCapListHas(r->papersOffTray1, paper)) return source != DRVSRC_TRAY1;
     bool multi = m.model->mrModelFlags & MRMF_MULTILANG;
-    switch (m.index) {
-    case MODEL_A10:
-    case MODEL_A20:
-        return source == DRVSRC_OPTTRAY1 &&
-               IsOneOf(paper, {43, 256, 518, 668, 669, 670, 671, 692, 693});
-    case MODEL_A30:
-        if (source != DRVSRC_OPTTRAY1) return false;
-        return multi ? IsOneOf(paper, {43, 256, 518})
-                     : IsOneOf(paper, {256, 518, 668, 669, 671, 692, 693});
-    case MODEL_C10:
-    case MODEL_C20:
-    case MODEL_C20D:
-        if (!IsOneOf(source, {DRVSRC_TRAY1, DRVSRC_OPTTRAY1, DRVSRC_OPTTRAY2})) return false;
-        if (paper == DMPAPER_A5) return source != DRVSRC_TRAY1;
-        return IsOneOf(paper, {43, 70, 88, 256, 518, 668, 669, 670, 671, 692, 693}) ||
-               (!multi && IsOneOf(paper, {6, 7}));
-    default: return false;
-    }
+    const CAPLIST& papers = multi && r->papersMulti.count != 0 ? r->papersMulti : r->papers;
+    return DmCapListHas(papers, paper) || (!multi && DmCapListHas(r->papersDomestic, paper));
 }
 
 // Papers that a tray cannot feed move to another source.
 void ApplySourceRules(Merge& m) {
     DEVMODEW& dm = m.d->dm;
     PRIVDEVMODE& pd = m.d->pd;
+    const MODELCAPS& caps = *m.caps;
     SHORT paper = pd.pdOutputPaper;
     if (SourceToAuto(m, paper, dm.dmDefaultSource)) {
         dm.dmDefaultSource = DRVSRC_AUTO;
-    } else if (IsK10OrK20(m.index)) {
-        if (DmIsBypassPaperK10(paper) && DmIsTraySource(dm.dmDefaultSource)) {
-            dm.dmDefaultSource = DRVSRC_BYPASS;
-            pd.pdSortStack = 0;
-        }
-    } else if (m.index == MODEL_K30) {
-        if (pd.pdPosterMode != 0) paper = pd.pdPosterPaper;
-        if (DmIsBypassPaperK30(paper) && DmIsTraySource(dm.dmDefaultSource)) {
-            dm.dmDefaultSource = DRVSRC_BYPASS;
-            pd.pdSortStack = 0;
-        }
-        if (!DmIsK30OutputPaper(m.globals, paper)) pd.pdOutputUnitOff = 1;
+        return;
     }
+    if (caps.capBypassPapers.count == 0) return;
+    if (caps.capBypassByPosterSheet && pd.pdPosterMode != 0) paper = pd.pdPosterPaper;
+    if (DmCapListHas(caps.capBypassPapers, paper) && DmIsTraySource(dm.dmDefaultSource)) {
+        dm.dmDefaultSource = DRVSRC_BYPASS;
+        pd.pdSortStack = 0;
+    }
+    if (!DmIsK30OutputPaper(m.globals, paper)) pd.pdOutputUnitOff = 1;
 }
 
 // Fit-to-page scale; zoom keeps its percentage.
@@ -655,7 +629,7 @@ void ApplyScale(Merge& m) {
 void ApplyFinishing(Merge& m) {
     PRIVDEVMODE& pd = m.d->pd;
     if (!pd.pdFinishOn) return;
-    int answer = m.index == MODEL_K30
+    int answer = m.caps->capFinishing == CAPFIN_KIND6
                      ? DmCheckFinishingK30(m.globals, m.d, pd.pdFinishKind, pd.pdFinishPosition)
                      : DmCheckFinishing(m.globals, m.d, pd.pdFinishKind, pd.pdFinishPosition);
     DmApplyFinishingAnswer(m.d, answer);
@@ -735,7 +709,7 @@ int DmMergeDevModeWith(const MERGEHOOKS* hooks, DRVGLOBALS* globals, DRVDEVMODE*
     m.hooks = hooks;
     m.globals = globals;
     m.model = globals->pModelRec;
-    m.index = DmGetModelIndex(globals);
+    m.caps = &DmGetModelCaps(globals);
     m.printer = printer;
     m.d = dest;
     ChooseWorkRecord(m, source);

@@ -4,40 +4,10 @@
 
 #include <cstring>
 
+#include "capabilities.h"
 #include "model_build.h"
 
 namespace {
-
-struct MODELID {
-    int index;
-    const WCHAR* name;
-    DWORD code;
-};
-
-// In the order the names are tried: K30 first.
-const MODELID kModels[MODEL_COUNT] = {
-    {MODEL_K30, TEXT("VORDA oxbrin Color K30"), DRVCODE_K20},
-    {MODEL_C10, TEXT("VORDA ZANTO Color C10"), DRVCODE_C10},
-    {MODEL_C20, TEXT("VORDA ZANTO Color C20"), DRVCODE_C20},
-    {MODEL_C20D, TEXT("VORDA ZANTO Color C20D"), DRVCODE_C20D},
-    {MODEL_B10, TEXT("VORDA ZANTO Color B10"), DRVCODE_B10},
-    {MODEL_B20, TEXT("VORDA ZANTO Color B20"), DRVCODE_B10},
-    {MODEL_A10, TEXT("VORDA ZANTO Color A10"), DRVCODE_A10},
-    {MODEL_A20, TEXT("VORDA ZANTO Color A20"), DRVCODE_A20},
-    {MODEL_A30, TEXT("VORDA ZANTO Color A30"), DRVCODE_A20},
-    {MODEL_K10, TEXT("VORDA oxbrin Color K10"), DRVCODE_K10},
-    {MODEL_K20, TEXT("VORDA oxbrin Color K20"), DRVCODE_K20},
-    {MODEL_P90, TEXT("VORDA ZANTO Color P90"), DRVCODE_P90},
-};
-
-const MODELID* FindModel(int index) {
-    for (const MODELID& model : kModels) {
-        if (model.index == index) {
-            return &model;
-        }
-    }
-    return nullptr;
-}
 
 // Equal when the name, read no further than the record's name field, is the
 // terminated literal.
@@ -171,13 +141,15 @@ void DmInitModelRecord(MODELREC* model) {
     CopyField(model->mrGeom600, k.mrGeom600);
 }
 
+// The names are distinct and compared exactly, so the order they are tried in
+// does not matter.
 int DmModelIndexFromName(const WCHAR* name) {
     if (name == nullptr) {
         return MODEL_NONE;
     }
-    for (const MODELID& model : kModels) {
-        if (NameEquals(name, model.name)) {
-            return model.index;
+    for (int index = 1; index <= MODEL_COUNT; ++index) {
+        if (NameEquals(name, DmModelCaps(index).capName)) {
+            return index;
         }
     }
     return MODEL_NONE;
@@ -190,17 +162,9 @@ int DmGetModelIndex(const DRVGLOBALS* globals) {
     return DmModelIndexFromName(globals->pModelRec->mrModelName);
 }
 
-int DmIsKModel(int index) { return index == MODEL_K10 || index == MODEL_K20 || index == MODEL_K30; }
+const WCHAR* DmModelName(int index) { return DmModelCaps(index).capName; }
 
-const WCHAR* DmModelName(int index) {
-    const MODELID* model = FindModel(index);
-    return model != nullptr ? model->name : nullptr;
-}
-
-DWORD DmModelCode(int index) {
-    const MODELID* model = FindModel(index);
-    return model != nullptr ? model->code : 0;
-}
+DWORD DmModelCode(int index) { return DmModelCaps(index).capModelCode; }
 
 WORD DmModelLangCode(const MODELREC* model) {
     return static_cast<WORD>(((model->mrLangCode << 8) | model->mrUnitFlags) & 0xFF00);

@@ -266,9 +266,6 @@ int DmModelIndexFromName(const WCHAR* name);
 // Model index of the record that globals reaches; 0 without one.
 int DmGetModelIndex(const DRVGLOBALS* globals);
 
-// 1 for K10, K20 and K30, the models with installable trays and finishers.
-int DmIsKModel(int index);
-
 // The name of a model index, NULL outside 1 to 12.
 const WCHAR* DmModelName(int index);
 

@@ -2,6 +2,8 @@
 // of a settings record, fit-to-page and poster percentages.
 #include "paper.h"
 
+#include "capabilities.h"
+
 namespace {
 
 const int kHighResolution = 600;
@@ -78,7 +80,7 @@ int OutputPaperOrDefault(const MODELREC* model, int paper) {
 }
 
 // The user size within the model's limits; its pixels with the width capped
-// at what the wide models can image.
+// at the widest paper the model feeds.
 void SetUserPaperSize(const DRVGLOBALS* globals, DRVDEVMODE* record) {
     const MODELREC* model = globals->pModelRec;
     DEVMODEW& dm = record->dm;
@@ -89,11 +91,9 @@ void SetUserPaperSize(const DRVGLOBALS* globals, DRVDEVMODE* record) {
     dm.dmPaperWidth = static_cast<short>(width);
 
     LONG imaged = width;
-    int index = DmGetModelIndex(globals);
-    if ((index == MODEL_K10 || index == MODEL_K20) && imaged > 2970) {
-        imaged = 2970;
-    } else if (index == MODEL_K30 && imaged > 3224) {
-        imaged = 3224;
+    LONG widest = DmGetModelCaps(globals).capFeedWidthMax;
+    if (widest != 0 && imaged > widest) {
+        imaged = widest;
     }
     SHORT lengthPx = ToShort(static_cast<LONGLONG>(dm.dmYResolution) * length / 254);
     SHORT widthPx = ToShort(static_cast<LONGLONG>(dm.dmPrintQuality) * imaged / 254);

@@ -1,29 +1,9 @@
-// Paper rules: trays, feed codes, page rotation and the per-model paper lists.
+// Paper rules: trays, feed codes, page rotation and the model's paper lists.
 #include "paper.h"
 
+#include "capabilities.h"
+
 namespace {
-
-const int kDuplexPapers[] = {8, 12, 9, 13, 14, 3, 5, 1};
-const int kDuplexPapersK30[] = {8, 12, 9, 13, 14, 680, 681, 3, 5, 1};
-const int kBypassPapersK10[] = {257, 70,  88,  43,  680, 681, 7,   518,
-                                668, 669, 670, 671, 692, 693, 666, 256};
-const int kBypassPapersK30[] = {667, 257, 70,  88,  43,  7,   518, 668,
-                                669, 670, 671, 692, 693, 666, 256};
-const int kOutputPapersK30[] = {667, 257, 8, 12, 9, 13, 11, 14, 680, 681, 3, 5, 1, 6};
-
-// Degrees by (orientation - 1) + 2 x feed code + 4 x two-up.
-const int kRotationB[8] = {0, 90, 270, 0, 90, 0, 0, 270};
-const int kRotation[8] = {0, 90, 90, 0, 90, 0, 0, 90};
-
-template <size_t N>
-int InList(const int (&list)[N], int paper) {
-    for (int code : list) {
-        if (code == paper) {
-            return 1;
-        }
-    }
-    return 0;
-}
 
 // Trays that may feed the paper: A when one feeds with feed code 1, B when
 // one feeds with feed code 0.
@@ -35,7 +15,7 @@ struct Candidates {
 
 bool Holds(const DMTRAY& tray, WORD paper) { return tray.installed && tray.paper == paper; }
 
-Candidates FindCandidates(int model, const DRVDEVMODE* record, WORD paper) {
+Candidates FindCandidates(const MODELCAPS& caps, const DRVDEVMODE* record, WORD paper) {
     Candidates c;
     int source = record->dm.dmDefaultSource;
     if (source == DRVSRC_AUTO) {
@@ -47,7 +27,7 @@ Candidates FindCandidates(int model, const DRVDEVMODE* record, WORD paper) {
         }
     } else if (source == DRVSRC_BYPASS) {
         DMTRAY tray = DmGetTray(record, DMTRAY_BYPASS);
-        if (model != MODEL_K10) {
+        if (!caps.capReportsBypassFeed) {
             c.b = true;
         } else if (Holds(tray, paper)) {
             c.Add(tray.feedBit);
@@ -165,18 +145,18 @@ DWORD DmGetFeedCode(const DRVGLOBALS* globals, const DRVDEVMODE* record, int pap
     if (model == nullptr || record == nullptr) {
         return 0;
     }
-    int index = DmGetModelIndex(globals);
-    if (!DmIsKModel(index)) {
+    const MODELCAPS& caps = DmGetModelCaps(globals);
+    if (!caps.capReportsTrays) {
         return static_cast<DWORD>(FeedEdgeOf(model, paper));
     }
     const PRIVDEVMODE& pd = record->pd;
     // The tray matching goes by the paper actually fed, not the argument.
     WORD fed = static_cast<WORD>(pd.pdPosterMode != 0 ? pd.pdPosterPaper : pd.pdOutputPaper);
-    Candidates c = FindCandidates(index, record, fed);
+    Candidates c = FindCandidates(caps, record, fed);
     if (pd.pdFinishOn) {
         int o = DmTwoUpOrientation(record);
-        int decided =
-            index == MODEL_K30 ? FinishingFeedK30(record, o, c) : FinishingFeedK10(record, o, c);
+        int decided = caps.capFinishing == CAPFIN_KIND6 ? FinishingFeedK30(record, o, c)
+                                                        : FinishingFeedK10(record, o, c);
         if (decided >= 0) {
             return static_cast<DWORD>(decided);
         }
@@ -198,29 +178,18 @@ int DmGetRotation(const DRVGLOBALS* globals, const DRVDEVMODE* record, DWORD fee
     }
     int index = (orientation - 1) + 2 * static_cast<int>(feed) +
                 (DmIsTwoUp(record) ? DM_ROTATION_TWOUP : 0);
-    int model = DmGetModelIndex(globals);
-    const int* row = (model == MODEL_B10 || model == MODEL_B20) ? kRotationB : kRotation;
-    return row[index];
+    return DmGetModelCaps(globals).capRotation[index];
 }
 
 int DmIsDuplexPaper(const DRVGLOBALS* globals, int paper) {
-    switch (DmGetModelIndex(globals)) {
-    case MODEL_C20:
-    case MODEL_C20D:
-    case MODEL_K10:
-    case MODEL_K20: return InList(kDuplexPapers, paper);
-    case MODEL_K30: return InList(kDuplexPapersK30, paper);
-    default: return 0;
-    }
+    return DmCapListHas(DmGetModelCaps(globals).capDuplexPapers, paper);
 }
 
-int DmIsBypassPaperK10(int paper) { return InList(kBypassPapersK10, paper); }
+int DmIsBypassPaperK10(int paper) { return DmCapListHas(kCapBypassPapersK10, paper); }
 
-int DmIsBypassPaperK30(int paper) { return InList(kBypassPapersK30, paper); }
+int DmIsBypassPaperK30(int paper) { return DmCapListHas(kCapBypassPapersK30, paper); }
 
 int DmIsK30OutputPaper(const DRVGLOBALS* globals, int paper) {
-    if (DmGetModelIndex(globals) != MODEL_K30) {
-        return 1;
-    }
-    return InList(kOutputPapersK30, paper);
+    const CAPLIST& papers = DmGetModelCaps(globals).capOutputUnitPapers;
+    return papers.count == 0 || DmCapListHas(papers, paper);
 }

@@ -1,5 +1,6 @@
 #include "printfields.h"
 
+#include "capabilities.h"
 #include "merge.h"
 #include "paper.h"
 #include "utils.h"
@@ -7,18 +8,6 @@
 namespace {
 
 const WCHAR kDriverDirTail[] = TEXT("\\spool\\drivers\\w32x86\\3");
-
-// Widest paper the K models feed, 0.1 mm; wider user sizes are centred on it.
-LONG FeedWidthLimit(int model) {
-    if (model == MODEL_K10 || model == MODEL_K20) return 2970;
-    if (model == MODEL_K30) return 3224;
-    return 0;
-}
-
-bool HasPostcardMargins(int model) {
-    return model == MODEL_K10 || model == MODEL_K20 || model == MODEL_K30 || model == MODEL_C20 ||
-           model == MODEL_C20D;
-}
 
 void SetFullPagePixels(DRVGLOBALS* globals, DRVDEVMODE* r) {
     DEVMODEW& dm = r->dm;
@@ -34,9 +23,10 @@ void SetFullPagePixels(DRVGLOBALS* globals, DRVDEVMODE* r) {
     r->pd.pdPaperWidthPx = static_cast<SHORT>(dm.dmPrintQuality * across / 254);
 }
 
-void SetPrintableOffsets(DRVGLOBALS* globals, DRVDEVMODE* r, int model) {
+// A user size wider than the widest paper the model feeds is centred on it.
+void SetPrintableOffsets(DRVGLOBALS* globals, DRVDEVMODE* r, const MODELCAPS& caps) {
     DEVMODEW& dm = r->dm;
-    LONG limit = FeedWidthLimit(model);
+    LONG limit = caps.capFeedWidthMax;
     if (dm.dmPaperSize == DRVPAPER_USER && limit != 0 && dm.dmPaperWidth > limit) {
         r->pd.pdPrintTop = 0;
         r->pd.pdPrintLeft =
@@ -155,18 +145,18 @@ void DmSetPostcardMargins(DRVDEVMODE* record) {
 }
 
 LPWSTR DmFinalizeDevMode(DRVGLOBALS* globals, DRVDEVMODE* record) {
-    int model = DmGetModelIndex(globals);
+    const MODELCAPS& caps = DmGetModelCaps(globals);
     DmSetIcmFields(record);
     record->pd.pdTargetWidthPx = record->pd.pdOutputWidthPx;
     record->pd.pdTargetLengthPx = record->pd.pdOutputLengthPx;
     SetFullPagePixels(globals, record);
-    if (HasPostcardMargins(model)) {
+    if (caps.capPostcardMargins) {
         if (record->dm.dmPaperSize == DMPAPER_JAPANESE_POSTCARD)
             record->pd.pdPaperBits |= DRVPB_POSTCARD;
         else
             record->pd.pdPaperBits &= static_cast<BYTE>(~DRVPB_POSTCARD);
     }
-    SetPrintableOffsets(globals, record, model);
+    SetPrintableOffsets(globals, record, caps);
     SetFeedAndAngle(globals, record);
     ArrangeTwoUp(record);
     SetBookletSheet(globals, record);

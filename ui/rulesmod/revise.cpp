@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "callctx.h"
+#include "capabilities.h"
 #include "finishing.h"
 #include "paper.h"
 #include "rulesmod.h"
@@ -89,18 +90,17 @@ void RevisePaper(DRVDEVMODE* d) {
 }
 
 // Halftone, function bits, bits per colour, colour matching.
-void ReviseQuality(DRVDEVMODE* d, int model) {
+void ReviseQuality(DRVDEVMODE* d, const MODELCAPS& caps) {
     PRIVDEVMODE& pd = d->pd;
     pd.pdImageCorrect = d->dm.dmColor == DMCOLOR_MONOCHROME && pd.pdImageQuality == 1;
-    if (IsOneOf(model, {MODEL_C10, MODEL_C20, MODEL_C20D, MODEL_A20, MODEL_A30, MODEL_K10,
-                        MODEL_K20, MODEL_K30})) {
+    if (caps.capAltHalftone) {
         DWORD& dither = d->dm.dmColor == DMCOLOR_COLOR ? pd.pdColorDither : pd.pdMonoDither;
         pd.pdDitherAlt = dither == 262;
         if (dither == 262) dither = 259;
     }
-    if (IsOneOf(model, {MODEL_C10, MODEL_A10, MODEL_K10})) pd.pdFunctionFlags ^= 0x2;
-    if (model == MODEL_A10 || (d->dm.dmPrintQuality == 300 &&
-                               IsOneOf(model, {MODEL_A20, MODEL_A30, MODEL_B10, MODEL_B20})))
+    pd.pdFunctionFlags ^= caps.capPrintFunctionToggles;
+    if (caps.capOneBitPrint == CAPONEBIT_ALWAYS ||
+        (caps.capOneBitPrint == CAPONEBIT_AT300 && d->dm.dmPrintQuality == 300))
         pd.pdMonoBits = pd.pdColorBits = 1;
     switch (pd.pdColorMatchMode) {
     case 0:
@@ -119,8 +119,8 @@ void ReviseQuality(DRVDEVMODE* d, int model) {
     if (pd.pdEtcOption2 == 1 && (pd.pdOverlayOn || pd.pdWatermarkOn)) pd.pdEtcOption2 = 0;
 }
 
-// On K10 reverse order is dropped with duplex, which turns the sheet.
-void ReviseK10Duplex(UI_CALLCTX* context, DRVDEVMODE* d) {
+// Reverse order is dropped with duplex, which turns the sheet.
+void ReviseReverseDuplex(UI_CALLCTX* context, DRVDEVMODE* d) {
     PRIVDEVMODE& pd = d->pd;
     if (pd.pdDuplexFlags != DRVDUP_ON || pd.pdReverseOrder == 0) return;
     pd.pdReverseOrder = 0;
@@ -144,19 +144,22 @@ bool AnyTrayHolds(const DRVDEVMODE* d, SHORT paper, bool plainOnly) {
     return false;
 }
 
-// 1 when the chosen tray does not hold the paper; on K30 the tray gives the
-// media type.
-BYTE TrayMismatch(DRVDEVMODE* d, int model) {
+// 1 when the chosen tray does not hold the page's paper.
+BYTE TrayPaperMismatch(const DRVDEVMODE* d) {
+    const PRIVDEVMODE& pd = d->pd;
+    short source = d->dm.dmDefaultSource;
+    if (DmIsTraySource(source)) return 0;
+    SHORT paper = pd.pdScaleOn == 1 ? pd.pdScalePaper
+                  : pd.pdNupOn == 1 ? pd.pdNupPaper
+                                    : d->dm.dmPaperSize;
+    return source == DRVSRC_AUTO && AnyTrayHolds(d, paper, false) ? 0 : 1;
+}
+
+// 1 when the chosen tray does not hold plain media; the tray gives the media
+// type.
+BYTE TrayMediaMismatch(DRVDEVMODE* d) {
     PRIVDEVMODE& pd = d->pd;
     short source = d->dm.dmDefaultSource;
-    if (model == MODEL_K10 || model == MODEL_K20) {
-        if (DmIsTraySource(source)) return 0;
-        SHORT paper = pd.pdScaleOn == 1 ? pd.pdScalePaper
-                      : pd.pdNupOn == 1 ? pd.pdNupPaper
-                                        : d->dm.dmPaperSize;
-        return source == DRVSRC_AUTO && AnyTrayHolds(d, paper, false) ? 0 : 1;
-    }
-    if (model != MODEL_K30) return 0;
     if (DmIsTraySource(source)) {
         pd.pdMediaType = DmGetTray(d, DmSourceTray(source)).media;
         return pd.pdMediaType != DRVMEDIA_PLAIN;
@@ -170,9 +173,17 @@ BYTE TrayMismatch(DRVDEVMODE* d, int model) {
     return AnyTrayHolds(d, paper, true) ? 0 : 1;
 }
 
-// The K30 output unit, reverse order and duplex exclude each other
+BYTE TrayMismatch(DRVDEVMODE* d, const MODELCAPS& caps) {
+    switch (caps.capTrayMismatch) {
+    case CAPMIS_TRAYPAPER: return TrayPaperMismatch(d);
+    case CAPMIS_TRAYMEDIA: return TrayMediaMismatch(d);
+    default: return 0;
+    }
+}
+
+// The finisher's output unit, reverse order and duplex exclude each other
 // by medium.
-void ReviseK30Output(PRIVDEVMODE& pd) {
+void ReviseFinisherOutput(PRIVDEVMODE& pd) {
     bool unitOff = pd.pdOutputUnitOff == 1;
     bool reverse = pd.pdReverseOrder != 0;
     bool duplex = (pd.pdDuplexFlags & DRVDUP_ON) != 0;
@@ -209,17 +220,13 @@ void ReviseK30Output(PRIVDEVMODE& pd) {
 }
 
 // Printer-side collation.
-void ReviseCollation(DRVDEVMODE* d, int model) {
+void ReviseCollation(DRVDEVMODE* d, const MODELCAPS& caps) {
     PRIVDEVMODE& pd = d->pd;
     if (pd.pdSortStack & DRVSORT_ON) {
         d->dm.dmCollate |= 1;
         pd.pdSortStack &= static_cast<BYTE>(~DRVSORT_ON);
-    } else if (model == MODEL_K10 || model == MODEL_K20) {
-        pd.pdSortStack = (pd.pdOutputOption & (DRVOUTOPT_FINISHER1 | DRVOUTOPT_FINISHER2)) ? 1 : 0;
-    } else if (model == MODEL_K30) {
-        pd.pdSortStack = (pd.pdOutputOption & DRVOUTOPT_FINISHER2) ? 1 : 0;
     } else {
-        pd.pdSortStack = 0;
+        pd.pdSortStack = (pd.pdOutputOption & caps.capFinishers) ? 1 : 0;
     }
 }
 
@@ -228,18 +235,17 @@ void ReviseCollation(DRVDEVMODE* d, int model) {
 DRVDEVMODE* ReviseDevModeForPrint(UI_CALLCTX* context, DRVDEVMODE* record) {
     auto* d = static_cast<DRVDEVMODE*>(GlobalAlloc(GMEM_FIXED, sizeof(DRVDEVMODE)));
     if (!d) return nullptr;
-    int model = DmGetModelIndex(&context->globals);
+    const MODELCAPS& caps = DmGetModelCaps(&context->globals);
     std::memcpy(d, record, sizeof(DRVDEVMODE));
     ModuleSessionLimits(d);
     RevisePaper(d);
     ReviseWatermark(d);
-    ReviseQuality(d, model);
-    if (model == MODEL_K10) ReviseK10Duplex(context, d);
-    d->pd.pdTrayMismatch = TrayMismatch(d, model);
-    if (model == MODEL_K30) ReviseK30Output(d->pd);
-    ReviseCollation(d, model);
-    if (model == MODEL_B10) d->pd.pdFunctionFlags ^= 0x4000;
-    if (model == MODEL_P90) d->pd.pdSaveToner = 0;
+    ReviseQuality(d, caps);
+    if (caps.capPrintDropsReverseDuplex) ReviseReverseDuplex(context, d);
+    d->pd.pdTrayMismatch = TrayMismatch(d, caps);
+    if (caps.capOutputUnit == CAPOUT_FINISHER) ReviseFinisherOutput(d->pd);
+    ReviseCollation(d, caps);
+    if (caps.capPrintSaveTonerOff) d->pd.pdSaveToner = 0;
     return d;
 }
 

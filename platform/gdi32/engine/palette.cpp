@@ -87,9 +87,8 @@ ULONG PaletteColor(const Palette& p, ULONG value) {
     case PAL_BITFIELDS: {
         ULONG c = 0;
         for (int i = 0; i < 3; ++i) {
-            int s = 0, b = 0;
-            // A mask that is not one run of bits gives its channel nothing.
-            if (!FieldOf(p.masks[i], &s, &b)) continue;
+            int s = 0, b = 0;  // the masks were checked when the palette was made
+            FieldOf(p.masks[i], &s, &b);
             c |= Widen((value & p.masks[i]) >> s, b) << (8 * i);
         }
         return c;
@@ -120,7 +119,7 @@ ULONG PaletteValue(const Palette& p, ULONG color) {
         ULONG v = 0;
         for (int i = 0; i < 3; ++i) {
             int s = 0, b = 0;
-            if (!FieldOf(p.masks[i], &s, &b)) continue;
+            FieldOf(p.masks[i], &s, &b);
             v |= (Narrow(color >> (8 * i) & 0xFF, b) << s) & p.masks[i];
         }
         return v;

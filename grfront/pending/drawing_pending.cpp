@@ -1,0 +1,83 @@
+// Stand-ins for the drawing, escape, colour-management and font hooks until
+// their bodies are built: each accepts its call for a device and draws
+// nothing; no device fonts, no escapes, no colour transforms.
+#include "hooks.h"
+#include "pdev.h"
+
+BOOL DrvBitBlt(DRVMODULES*, SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*,
+               POINTL*, POINTL*, BRUSHOBJ*, POINTL*, ROP4) {
+    return SurfaceDevice(psoTrg) != nullptr;
+}
+
+BOOL DrvStretchBlt(DRVMODULES*, SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*,
+                   COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*, POINTL*, ULONG) {
+    return SurfaceDevice(psoDest) != nullptr;
+}
+
+BOOL DrvCopyBits(DRVMODULES*, SURFOBJ* psoDest, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
+    return SurfaceDevice(psoDest) != nullptr;
+}
+
+BOOL DrvTextOut(DRVMODULES*, SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*,
+                BRUSHOBJ*, POINTL*, MIX) {
+    return SurfaceDevice(pso) != nullptr;
+}
+
+BOOL DrvStrokePath(DRVMODULES*, SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
+                   LINEATTRS*, MIX) {
+    return SurfaceDevice(pso) != nullptr;
+}
+
+BOOL DrvFillPath(DRVMODULES*, SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
+    return SurfaceDevice(pso) != nullptr;
+}
+
+BOOL DrvStrokeAndFillPath(DRVMODULES*, SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*,
+                          LINEATTRS*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
+    return SurfaceDevice(pso) != nullptr;
+}
+
+// No realisation: the engine is told the brush cannot be realised.
+BOOL DrvRealizeBrush(DRVMODULES*, BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*, SURFOBJ*, XLATEOBJ*,
+                     ULONG) {
+    if (SurfaceDevice(psoTarget)) SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+// 0: the escape is not supported.
+ULONG DrvEscape(DRVMODULES*, SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
+    SurfaceDevice(pso);
+    return 0;
+}
+
+HANDLE DrvIcmCreateColorTransform(DRVMODULES*, DHPDEV dhpdev, LOGCOLORSPACEW*, PVOID, ULONG, PVOID,
+                                  ULONG, PVOID, ULONG, DWORD) {
+    if (DeviceOf(dhpdev)) SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+}
+
+BOOL DrvIcmDeleteColorTransform(DRVMODULES*, DHPDEV dhpdev, HANDLE) {
+    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+BOOL DrvIcmCheckBitmapBits(DRVMODULES*, DHPDEV dhpdev, HANDLE, SURFOBJ*, PBYTE) {
+    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+PIFIMETRICS DrvQueryFont(DRVMODULES*, DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR*) {
+    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+}
+
+LONG DrvQueryFontData(DRVMODULES*, DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID,
+                      ULONG) {
+    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_PARAMETER);
+    return static_cast<LONG>(FD_ERROR);
+}
+
+PVOID DrvQueryFontTree(DRVMODULES*, DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
+    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+}

@@ -1,0 +1,187 @@
+#include "gdi32/draw/render.h"
+
+#include <algorithm>
+#include <new>
+
+#include "gdi32/engine/objects.h"
+#include "gdi32/geometry/cosmetic.h"
+#include "gdi32/geometry/widen.h"
+
+namespace winplat::gdi {
+namespace {
+
+std::vector<RECTL> RectsOf(const geometry::Region& r) { return r.Rects(); }
+
+bool Run(Target& t, const geometry::Region& region, const raster::Pattern& pattern, BYTE rop3) {
+    geometry::Region r = region.Intersect(t.drawable);
+    if (r.Empty()) return true;
+    std::vector<RECTL> rects = RectsOf(r);
+    raster::Blit b;
+    b.dst = t.surface.view;
+    b.dstRect = r.Bounds();
+    b.pattern = &pattern;
+    b.fg = b.bg = rop3;
+    b.clip = rects.data();
+    b.clipCount = static_cast<ULONG>(rects.size());
+    return raster::Run(b);
+}
+
+// The pixels of the hatch lines of style within bounds, tiled from origin.
+geometry::Region HatchRegion(ULONG style, const RECTL& bounds, POINTL origin) {
+    std::vector<geometry::Span> spans;
+    for (LONG y = bounds.top; y < bounds.bottom; ++y) {
+        BYTE row = engine::kHatchRows[style][((y - origin.y) % 8 + 8) % 8];
+        for (LONG x = bounds.left; x < bounds.right; ++x) {
+            if (!(row >> (7 - ((x - origin.x) % 8 + 8) % 8) & 1)) continue;
+            if (!spans.empty() && spans.back().y == y && spans.back().x1 == x)
+                ++spans.back().x1;
+            else
+                spans.push_back({y, x, x + 1});
+        }
+    }
+    return geometry::Region::FromSpans(spans);
+}
+
+// Dash lengths of the cosmetic pen styles, in pixels.
+geometry::CosmeticStyle StyleOf(UINT style) {
+    geometry::CosmeticStyle s;
+    switch (style) {
+    case PS_DASH: s.dashes = {18, 6}; break;
+    case PS_DOT: s.dashes = {3, 3}; break;
+    case PS_DASHDOT: s.dashes = {9, 6, 3, 6}; break;
+    case PS_DASHDOTDOT: s.dashes = {9, 3, 3, 3, 3, 3}; break;
+    default: break;
+    }
+    return s;
+}
+
+bool StrokeCosmetic(Target& t, const Pen& pen, const std::vector<POINTFIX>& pts) {
+    geometry::CosmeticStyle style = StyleOf(pen.log.lopnStyle & PS_STYLE_MASK);
+    std::vector<POINTL> on, off;
+    ULONGLONG position = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        std::vector<POINTL> line = geometry::CosmeticLine(pts[i - 1], pts[i]);
+        std::vector<geometry::PixelRun> runs;
+        if (!geometry::StyleRuns(line.size(), style, position, runs)) return false;
+        size_t next = 0;
+        for (const geometry::PixelRun& r : runs) {
+            off.insert(off.end(), line.begin() + next, line.begin() + r.first);
+            on.insert(on.end(), line.begin() + r.first, line.begin() + r.first + r.count);
+            next = r.first + r.count;
+        }
+        off.insert(off.end(), line.begin() + next, line.end());
+    }
+    const Dc& dc = *t.dc;
+    if (!off.empty() && dc.bkMode == OPAQUE &&
+        !PaintSolid(t, RegionOfPixels(std::move(off)), dc.bkColor, dc.rop2))
+        return false;
+    return PaintSolid(t, RegionOfPixels(std::move(on)), pen.log.lopnColor, dc.rop2);
+}
+
+}  // namespace
+
+bool Begin(HDC hdc, Target* t) {
+    t->dc = FindDc(hdc);
+    if (!t->dc) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (!SurfaceOf(*t->dc, &t->surface)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    try {
+        t->drawable = DrawableRegion(*t->dc, t->surface);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    return true;
+}
+
+BYTE Rop3OfRop2(int rop2) {
+    ULONG table = static_cast<ULONG>(rop2 - 1) & 0xF;  // bit P * 2 + D
+    BYTE rop3 = 0;
+    for (int i = 0; i < 8; ++i) {
+        int p = i >> 2 & 1, d = i & 1;
+        if (table >> (p * 2 + d) & 1) rop3 |= BYTE(1 << i);
+    }
+    return rop3;
+}
+
+COLORREF BrushColor(const Brush& b) {
+    return b.sysColor >= 0 ? GetSysColor(b.sysColor) : b.log.lbColor & 0xFFFFFF;
+}
+
+bool PaintSolid(Target& t, const geometry::Region& region, COLORREF color, int rop2) {
+    if (rop2 == R2_NOP || region.Empty()) return true;
+    raster::Pattern p;
+    p.color = ValueOf(t.surface, color);
+    return Run(t, region, p, Rop3OfRop2(rop2));
+}
+
+bool PaintBrush(Target& t, const geometry::Region& region, HBRUSH hbr, BYTE rop3) {
+    const Brush* b = Find<Brush>(hbr, OBJ_BRUSH);
+    if (!b || b->log.lbStyle == BS_NULL || region.Empty()) return true;
+    raster::Pattern p;
+    p.color = ValueOf(t.surface, BrushColor(*b));
+    if (b->log.lbStyle != BS_HATCHED) return Run(t, region, p, rop3);
+    const Dc& dc = *t.dc;
+    POINTL org = ToSurface(dc, dc.brushOrg.x, dc.brushOrg.y);
+    geometry::Region lines = HatchRegion(static_cast<ULONG>(b->log.lbHatch), region.Bounds(), org);
+    if (dc.bkMode == OPAQUE) {
+        raster::Pattern gap;
+        gap.color = ValueOf(t.surface, dc.bkColor);
+        if (!Run(t, region.Subtract(lines), gap, rop3)) return false;
+    }
+    return Run(t, region.Intersect(lines), p, rop3);
+}
+
+bool FillWithBrush(Target& t, const geometry::Region& region) {
+    return PaintBrush(t, region, t.dc->brush, Rop3OfRop2(t.dc->rop2));
+}
+
+geometry::Region RegionOfPixels(std::vector<POINTL> pixels) {
+    std::sort(pixels.begin(), pixels.end(),
+              [](const POINTL& a, const POINTL& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::vector<geometry::Span> spans;
+    for (const POINTL& p : pixels) {
+        if (!spans.empty() && spans.back().y == p.y && spans.back().x1 >= p.x) {
+            spans.back().x1 = std::max(spans.back().x1, p.x + 1);
+            continue;
+        }
+        spans.push_back({p.y, p.x, p.x + 1});
+    }
+    return geometry::Region::FromSpans(spans);
+}
+
+geometry::Region RectRegion(const Dc& dc, LONG l, LONG t, LONG r, LONG b) {
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    POINTL a = ToSurface(dc, l, t), z = ToSurface(dc, r, b);
+    return geometry::Region(RECTL{a.x, a.y, z.x, z.y});
+}
+
+bool StrokeLines(Target& t, const POINT* pts, size_t count, bool closed) {
+    const Pen* pen = Find<Pen>(t.dc->pen, OBJ_PEN);
+    if (!pen || (pen->log.lopnStyle & PS_STYLE_MASK) == PS_NULL || count == 0) return true;
+    std::vector<POINTFIX> fix;
+    for (size_t i = 0; i < count; ++i) {
+        POINTL p = ToSurface(*t.dc, pts[i].x, pts[i].y);
+        fix.push_back({geometry::FixOf(p.x), geometry::FixOf(p.y)});
+    }
+    if (closed && count > 1) fix.push_back(fix.front());
+    if (pen->log.lopnWidth.x <= 1) return StrokeCosmetic(t, *pen, fix);
+    geometry::Path path;
+    path.MoveTo(fix[0]);
+    path.LineTo(fix.data() + 1, fix.size() - 1);
+    if (closed) path.CloseFigure();
+    geometry::GeometricPen gp;
+    gp.width = pen->log.lopnWidth.x;
+    geometry::Path outline;
+    if (!geometry::WidenPath(path, gp, outline)) return true;
+    return PaintSolid(t, geometry::Region::FromPath(outline, geometry::FillMode::Winding),
+                      pen->log.lopnColor, t.dc->rop2);
+}
+
+}  // namespace winplat::gdi

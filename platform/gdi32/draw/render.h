@@ -1,0 +1,66 @@
+// The fixed sequence of every drawing call on a DC: find its surface, turn
+// the figure into surface pixels, cut them to what the DC may draw on, and
+// paint them through the one rasteriser with a colour or brush and a raster
+// operation.
+#pragma once
+
+#include <new>
+#include <vector>
+
+#include "gdi32/dc/dc.h"
+#include "gdi32/raster/blit.h"
+
+namespace winplat::gdi {
+
+struct Target {
+    Dc* dc = nullptr;
+    Surface surface;
+    geometry::Region drawable;
+};
+
+// The DC's target; false with the last error set (no DC, no surface).
+bool Begin(HDC hdc, Target* t);
+
+// A point in DC coordinates as a surface pixel.
+inline POINTL ToSurface(const Dc& dc, LONG x, LONG y) { return {x + dc.origin.x, y + dc.origin.y}; }
+
+// The ROP3 that applies a ROP2 to a pattern and the destination.
+BYTE Rop3OfRop2(int rop2);
+COLORREF BrushColor(const Brush& b);
+
+// Paints the pixels of region (surface pixels) cut to the target's
+// drawable part: in one colour under a ROP2, or with a brush under a ROP3
+// (a hatch brush's gaps in the background colour, or left alone when the
+// background mode is TRANSPARENT). false only when memory runs short.
+bool PaintSolid(Target& t, const geometry::Region& region, COLORREF color, int rop2);
+bool PaintBrush(Target& t, const geometry::Region& region, HBRUSH brush, BYTE rop3);
+// Paints with the DC's brush under its ROP2.
+bool FillWithBrush(Target& t, const geometry::Region& region);
+
+// The region of a set of pixels.
+geometry::Region RegionOfPixels(std::vector<POINTL> pixels);
+// The region of rectangle (l, t, r, b) of DC coordinates, ordered.
+geometry::Region RectRegion(const Dc& dc, LONG l, LONG t, LONG r, LONG b);
+
+// Strokes the DC coordinates' polyline with the DC's pen under its ROP2;
+// closed adds the line back to the first point.
+bool StrokeLines(Target& t, const POINT* pts, size_t count, bool closed);
+
+}  // namespace winplat::gdi
+
+namespace winplat::gdi {
+
+// Runs a drawing call under the GDI lock; memory running short inside it
+// becomes fail with ERROR_NOT_ENOUGH_MEMORY.
+template <class R, class F>
+R Guarded(R fail, F&& body) {
+    Guard guard(Lock());
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return fail;
+    }
+}
+
+}  // namespace winplat::gdi

@@ -1,0 +1,122 @@
+// Pens, brushes and palettes.
+#include <algorithm>
+#include <new>
+
+#include "gdi32/gdiobj/gdiobj.h"
+
+using namespace winplat::gdi;
+
+namespace {
+
+template <class T>
+T* Make(DWORD type) {
+    if (CreationFails()) return nullptr;
+    T* o = new (std::nothrow) T;
+    if (!o) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    o->type = type;
+    return o;
+}
+
+bool ValidPenStyle(UINT style) { return (style & PS_STYLE_MASK) <= PS_INSIDEFRAME; }
+
+}  // namespace
+
+WINBASEAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen) {
+    if (!plpen || !ValidPenStyle(plpen->lopnStyle)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    Guard guard(Lock());
+    Pen* p = Make<Pen>(OBJ_PEN);
+    if (!p) return nullptr;
+    p->log = *plpen;
+    p->log.lopnWidth.x = std::max<LONG>(p->log.lopnWidth.x, 0);
+    p->log.lopnWidth.y = 0;
+    // Styled lines are cosmetic: one pixel wide.
+    UINT style = p->log.lopnStyle & PS_STYLE_MASK;
+    if (style >= PS_DASH && style <= PS_DASHDOTDOT) p->log.lopnWidth.x = 1;
+    return static_cast<HPEN>(AddObject(p));
+}
+
+WINBASEAPI HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
+    LOGPEN lp{static_cast<UINT>(iStyle), {cWidth, 0}, color};
+    return CreatePenIndirect(&lp);
+}
+
+WINBASEAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
+    if (!plbrush || plbrush->lbStyle > BS_HATCHED ||
+        (plbrush->lbStyle == BS_HATCHED && plbrush->lbHatch > HS_DIAGCROSS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    Guard guard(Lock());
+    Brush* b = Make<Brush>(OBJ_BRUSH);
+    if (!b) return nullptr;
+    b->log = *plbrush;
+    return static_cast<HBRUSH>(AddObject(b));
+}
+
+WINBASEAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+    LOGBRUSH lb{BS_SOLID, color, 0};
+    return CreateBrushIndirect(&lb);
+}
+
+WINBASEAPI HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color) {
+    LOGBRUSH lb{BS_HATCHED, color, static_cast<ULONG_PTR>(iHatch)};
+    return CreateBrushIndirect(&lb);
+}
+
+// One brush per system colour, kept for the life of the process; it paints
+// in the colour the system colour has when it is used.
+WINBASEAPI HBRUSH WINAPI GetSysColorBrush(int nIndex) {
+    static HBRUSH brushes[31] = {};
+    if (nIndex < 0 || nIndex >= 31) return nullptr;
+    Guard guard(Lock());
+    if (!brushes[nIndex]) {
+        Brush* b = new (std::nothrow) Brush;
+        if (!b) return nullptr;
+        b->type = OBJ_BRUSH;
+        b->stock = true;
+        b->sysColor = nIndex;
+        b->log = {BS_SOLID, GetSysColor(nIndex), 0};
+        brushes[nIndex] = static_cast<HBRUSH>(AddObject(b));
+    }
+    return brushes[nIndex];
+}
+
+WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal) {
+    if (!plpal || plpal->palVersion != 0x300 || plpal->palNumEntries == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    Guard guard(Lock());
+    Palette* p = Make<Palette>(OBJ_PAL);
+    if (!p) return nullptr;
+    try {
+        p->entries.assign(plpal->palPalEntry, plpal->palPalEntry + plpal->palNumEntries);
+    } catch (const std::bad_alloc&) {
+        delete p;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return static_cast<HPALETTE>(AddObject(p));
+}
+
+WINBASEAPI UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries,
+                                         LPPALETTEENTRY pPalEntries) {
+    Guard guard(Lock());
+    Palette* p = Find<Palette>(hpal, OBJ_PAL);
+    if (!p) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    UINT n = static_cast<UINT>(p->entries.size());
+    if (!pPalEntries) return n;
+    if (iStart >= n) return 0;
+    UINT count = std::min(cEntries, n - iStart);
+    std::copy_n(p->entries.begin() + iStart, count, pPalEntries);
+    return count;
+}
