@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "model_build.h"
+#include "printer_profile.h"
 #include "winplat_test.h"
 #include "winspool.h"
 
@@ -12,10 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string WindowsPath(const fs::path& relative) {
-    std::u16string out = kDriverFolder;
+// Modules of the system itself, installed into the system directory rather
+// than the driver directory.
+constexpr const char* kSystemModules[] = {"mscms.dll"};
+constexpr char16_t kSystemFolder[] = u"C:\\WINDOWS\\system32";
+constexpr char16_t kColorFolder[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\color";
+
+std::u16string WindowsPath(const fs::path& relative, const char16_t* folder = kDriverFolder) {
+    std::u16string out = folder;
     for (const auto& part : relative) out += u"\\" + part.u16string();
     return out;
+}
+
+const char16_t* ModuleFolder(const fs::path& module) {
+    for (const char* name : kSystemModules)
+        if (module.filename() == name) return kSystemFolder;
+    return kDriverFolder;
 }
 
 bool Fail(RootReport* report, const std::string& why, const std::error_code& ec = {}) {
@@ -23,14 +36,16 @@ bool Fail(RootReport* report, const std::string& why, const std::error_code& ec 
     return false;
 }
 
-// Copies one file into the driver folder, replacing an older copy.
-bool Install(const fs::path& from, const fs::path& relative, RootReport* report) {
+// Copies one file into a folder (the driver folder unless named), replacing
+// an older copy.
+bool Install(const fs::path& from, const fs::path& relative, RootReport* report,
+             const char16_t* folder = kDriverFolder) {
     std::error_code ec;
-    fs::path to = winplat::HostPath(WindowsPath(relative));
+    fs::path to = winplat::HostPath(WindowsPath(relative, folder));
     fs::create_directories(to.parent_path(), ec);
     if (!ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) return Fail(report, "cannot copy " + from.string(), ec);
-    report->files.push_back(WindowsPath(relative));
+    report->files.push_back(WindowsPath(relative, folder));
     return true;
 }
 
@@ -44,7 +59,7 @@ bool InstallModules(const std::string& moduleFolder, RootReport* report) {
     if (ec) return Fail(report, "cannot read the module folder " + moduleFolder, ec);
     std::sort(modules.begin(), modules.end());
     for (const auto& m : modules) {
-        if (!Install(m, m.filename(), report)) return false;
+        if (!Install(m, m.filename(), report, ModuleFolder(m))) return false;
     }
     return true;
 }
@@ -98,6 +113,17 @@ bool AddModelPrinter(RootReport* report) {
     return true;
 }
 
+// The printer's colour profile, made afresh and associated with the printer.
+bool AddPrinterProfile(RootReport* report) {
+    std::u16string path = WindowsPath(fs::path(kPrinterProfileName), kColorFolder);
+    std::string error;
+    if (!WritePrinterProfile(winplat::HostPath(path), &error)) return Fail(report, error);
+    report->files.push_back(path);
+    if (!winplat::SetPrinterColorProfiles(report->printer, {kPrinterProfileName}))
+        return Fail(report, "cannot associate the colour profile with the printer");
+    return true;
+}
+
 }  // namespace
 
 std::u16string ModelName() { return kBuildModel.mrModelName; }
@@ -119,7 +145,7 @@ bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder,
     winplat::SetRoot(root.string());
     if (!winplat::MakeRootFolders()) return Fail(report, "cannot make the root's folders");
     return InstallModules(moduleFolder, report) && InstallData(dataFolder, report) &&
-           InstallFonts(fontFolder, report) && AddModelPrinter(report);
+           InstallFonts(fontFolder, report) && AddModelPrinter(report) && AddPrinterProfile(report);
 }
 
 }  // namespace tqtools

@@ -1,6 +1,8 @@
 // Prepares a Windows root for the driver: the standard folders, the built
-// modules and the data files in the driver directory, and a printer of this
-// build's model with its driver registered.
+// modules and the data files in the driver directory (the system's own
+// modules, mscms.dll, in the system directory), a printer of this build's
+// model with its driver registered, and the printer's colour profile in the
+// colour directory, associated with the printer.
 #pragma once
 
 #include <string>
@@ -29,9 +31,9 @@ std::string DefaultFontFolder();
 // Prepares the root folder (created when missing; an existing root is
 // brought up to date, keeping its printer's settings and data). Copies every
 // *.dll of moduleFolder and everything below dataFolder (when it exists)
-// into the driver folder, and every *.ttf of fontFolder into
-// C:\WINDOWS\Fonts (a missing font folder is an error). Leaves the
-// platform's root set to rootFolder.
+// into the driver folder (mscms.dll into the system directory), and every
+// *.ttf of fontFolder into C:\WINDOWS\Fonts (a missing font folder is an
+// error). Leaves the platform's root set to rootFolder.
 bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder, RootReport* report,
                  const std::string& dataFolder = DefaultDataFolder(),
                  const std::string& fontFolder = DefaultFontFolder());

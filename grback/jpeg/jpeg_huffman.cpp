@@ -19,35 +19,55 @@ inline DWORD Category(LONG value, DWORD* extra) {
     return category;
 }
 
-// The bit writer and the write position held in registers for one block:
-// through the pointers, every byte written would make the compiler read them
-// again from memory.
+// True when one of the eight bytes of 'word' is 0xFF: its complement then
+// has a zero byte.
+inline bool HasFFByte(ULONGLONG word) {
+    ULONGLONG inverted = ~word;
+    return ((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) != 0;
+}
+
+// The bit writer and the write position held in registers for a run of
+// MCUs: through the pointers, every byte written would make the compiler
+// read them again from memory. Up to 64 bits are gathered in 'bits'; the low
+// 64 - 'room' of them are due, anything above them was written already.
 struct BitSink {
     ULONGLONG bits;
-    DWORD count;
+    DWORD room;
     BYTE* pos;
 
-    // Once 32 bits are held they go out as four bytes. The bytes are stored
-    // whether or not they are due and the position moves only when they
-    // are: the processor then has no branch to guess but the rare one for a
-    // byte 0xFF. The store may land up to four bytes past the position,
-    // inside the room reserved for the block.
-    void Put(DWORD value, DWORD length) {
-        bits = (bits << length) | value;
-        count += length;
-        DWORD due = count >= 32;
-        auto word = static_cast<DWORD>(bits >> (count & 31));
-        DWORD inverted = ~word;
-        bool hasFF = ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
-        if (due & hasFF) {
-            count -= 32;
-            pos = JpegStuffWord(pos, word);
+    // A full word goes out as eight bytes, stuffed byte by byte only in the
+    // rare word that holds a 0xFF.
+    void Emit(ULONGLONG word) {
+        if (!HasFFByte(word)) {
+            ULONGLONG bigEndian = __builtin_bswap64(word);
+            __builtin_memcpy(pos, &bigEndian, 8);
+            pos += 8;
             return;
         }
-        DWORD bigEndian = __builtin_bswap32(word);
-        __builtin_memcpy(pos, &bigEndian, 4);
-        pos += 4 * due;
-        count -= 32 * due;
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            auto b = static_cast<BYTE>(word >> shift);
+            *pos++ = b;
+            if (b == 0xFF) *pos++ = 0;
+        }
+    }
+
+    // Appends 'length' bits (1 to 32) of 'value', which holds nothing above
+    // them.
+    void Put(DWORD value, DWORD length) {
+        if (length <= room) {
+            bits = (bits << length) | value;
+            room -= length;
+            return;
+        }
+        DWORD rest = length - room;
+        Emit((bits << room) | (value >> rest));
+        bits = value;
+        room = 64 - rest;
+    }
+
+    // A packed code (code << 8 | length) followed by 'category' extra bits.
+    void PutSymbol(DWORD packed, DWORD category, DWORD extra) {
+        Put(((packed >> 8) << category) | extra, (packed & 0xFF) + category);
     }
 };
 
@@ -57,25 +77,27 @@ BOOL CodeBlock(const JPEG_QBLOCK* block, LONG* predictor, const JPEG_HUFFCODES* 
     DWORD extra;
     DWORD category = Category(coefficients[0] - *predictor, &extra);
     *predictor = coefficients[0];
-    if (category > kMaxCategory || dc->length[category] == 0) return FALSE;
-    sink->Put((static_cast<DWORD>(dc->code[category]) << category) | extra,
-              dc->length[category] + category);
+    DWORD packed = dc->packed[category & 0xFF];
+    if (category > kMaxCategory || packed == 0) return FALSE;
+    sink->PutSymbol(packed, category, extra);
 
+    // Each set bit of the mask past DC is a value to code; the zeros between
+    // two set bits are the run before the later one.
     ULONGLONG nonzero = block->nonzero & ~1ull;
+    DWORD zrl = ac->packed[kZrl];
     int last = 0;
     while (nonzero) {
         int k = __builtin_ctzll(nonzero);
         nonzero &= nonzero - 1;
         int run = k - last - 1;
         last = k;
-        for (; run >= 16; run -= 16) sink->Put(ac->code[kZrl], ac->length[kZrl]);
+        for (; run >= 16; run -= 16) sink->Put(zrl >> 8, zrl & 0xFF);
         category = Category(coefficients[k], &extra);
-        DWORD symbol = (static_cast<DWORD>(run) << 4) | category;
-        if (category > kMaxCategory || ac->length[symbol] == 0) return FALSE;
-        sink->Put((static_cast<DWORD>(ac->code[symbol]) << category) | extra,
-                  ac->length[symbol] + category);
+        packed = ac->packed[((static_cast<DWORD>(run) << 4) | category) & 0xFF];
+        if (category > kMaxCategory || packed == 0) return FALSE;
+        sink->PutSymbol(packed, category, extra);
     }
-    if (last != 63) sink->Put(ac->code[kEob], ac->length[kEob]);
+    if (last != 63) sink->Put(ac->packed[kEob] >> 8, ac->packed[kEob] & 0xFF);
     return TRUE;
 }
 
@@ -83,15 +105,21 @@ BOOL CodeBlock(const JPEG_QBLOCK* block, LONG* predictor, const JPEG_HUFFCODES* 
 
 BOOL JpegEncodeMcus(const JPEG_QBLOCK (*mcus)[3], DWORD count, LONG predictors[3],
                     const JPEG_HUFFCODES codes[4], JPEG_BITWRITER* w, JPEG_OUTPUT* out) {
-    BitSink sink = {w->bits, w->count, out->pos};
+    BitSink sink = {w->bits, 64 - w->count, out->pos};
     BOOL coded = TRUE;
     for (DWORD m = 0; m < count && coded; ++m)
         for (int c = 0; c < 3 && coded; ++c) {
             const JPEG_HUFFCODES* dc = &codes[c == 0 ? 0 : 2];
             coded = CodeBlock(&mcus[m][c], &predictors[c], dc, dc + 1, &sink);
         }
-    w->bits = sink.bits;
-    w->count = sink.count;
+    // Back to fewer than 32 bits held, as the bit writer keeps them.
+    DWORD held = 64 - sink.room;
+    if (held >= 32) {
+        held -= 32;
+        sink.pos = JpegStuffWord(sink.pos, static_cast<DWORD>(sink.bits >> held));
+    }
+    w->bits = held ? sink.bits & ((1ull << held) - 1) : 0;
+    w->count = held;
     out->pos = sink.pos;
     return coded;
 }

@@ -78,7 +78,7 @@ DWORD JpegHuffListLength(const JPEG_HUFFLIST* list) {
 
 BOOL JpegBuildHuffCodes(const JPEG_HUFFLIST* list, DWORD expected, JPEG_HUFFCODES* codes) {
     if (JpegHuffListLength(list) != expected) return FALSE;
-    for (int v = 0; v < 256; ++v) codes->code[v] = 0, codes->length[v] = 0;
+    for (int v = 0; v < 256; ++v) codes->code[v] = 0, codes->length[v] = 0, codes->packed[v] = 0;
     // Codes of one length are consecutive; each longer length starts at
     // twice the next code of the shorter one.
     DWORD code = 0, k = 0;
@@ -88,6 +88,7 @@ BOOL JpegBuildHuffCodes(const JPEG_HUFFLIST* list, DWORD expected, JPEG_HUFFCODE
             if (codes->length[value] != 0) return FALSE;
             codes->code[value] = static_cast<WORD>(code);
             codes->length[value] = static_cast<BYTE>(length);
+            codes->packed[value] = code << 8 | length;
         }
         // The codes must fit their length, and the code of all 1 bits stays unused.
         if (code > (1u << length) - 1) return FALSE;

@@ -21,9 +21,12 @@ extern const JPEG_HUFFLIST kJpegAcChrominance;  // K.6
 DWORD JpegHuffListLength(const JPEG_HUFFLIST* list);
 
 // Code and length for each value; length 0 = the value has no code.
+// 'packed' holds both in one word for the coder: code << 8 | length, 0 when
+// the value has no code.
 struct JPEG_HUFFCODES {
     WORD code[256];
     BYTE length[256];
+    DWORD packed[256];
 };
 
 // Derives the codes of a list (T.81 C.1 to C.3). FALSE when the list does not

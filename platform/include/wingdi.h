@@ -449,12 +449,49 @@ typedef struct tagCOLORADJUSTMENT {
     SHORT caRedGreenTint;
 } COLORADJUSTMENT, *PCOLORADJUSTMENT, *LPCOLORADJUSTMENT;
 
-// A logical colour space; passed through by the drivers here, never read.
-typedef struct tagLOGCOLORSPACEW LOGCOLORSPACEW, *LPLOGCOLORSPACEW;
+// Colour spaces (image colour management).
+typedef LONG FXPT2DOT30;  // fixed point, 2 integer and 30 fraction bits
+
+typedef struct tagCIEXYZ {
+    FXPT2DOT30 ciexyzX;
+    FXPT2DOT30 ciexyzY;
+    FXPT2DOT30 ciexyzZ;
+} CIEXYZ, *LPCIEXYZ;
+
+typedef struct tagCIEXYZTRIPLE {
+    CIEXYZ ciexyzRed;
+    CIEXYZ ciexyzGreen;
+    CIEXYZ ciexyzBlue;
+} CIEXYZTRIPLE, *LPCIEXYZTRIPLE;
+
+#define LCS_SIGNATURE 0x50534F43  // 'PSOC'
+#define LCS_CALIBRATED_RGB 0x00000000
+#define LCS_sRGB 0x73524742                 // 'sRGB'
+#define LCS_WINDOWS_COLOR_SPACE 0x57696E20  // 'Win '
+
+// Rendering intents of a logical colour space.
+#define LCS_GM_BUSINESS 0x00000001
+#define LCS_GM_GRAPHICS 0x00000002
+#define LCS_GM_IMAGES 0x00000004
+#define LCS_GM_ABS_COLORIMETRIC 0x00000008
+
+typedef struct tagLOGCOLORSPACEW {
+    DWORD lcsSignature;
+    DWORD lcsVersion;
+    DWORD lcsSize;
+    LONG lcsCSType;
+    LONG lcsIntent;
+    CIEXYZTRIPLE lcsEndpoints;
+    DWORD lcsGammaRed;
+    DWORD lcsGammaGreen;
+    DWORD lcsGammaBlue;
+    WCHAR lcsFilename[MAX_PATH];
+} LOGCOLORSPACEW, *LPLOGCOLORSPACEW;
 
 static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW layout");
 static_assert(sizeof(PANOSE) == 10, "PANOSE layout");
 static_assert(sizeof(COLORADJUSTMENT) == 24, "COLORADJUSTMENT layout");
+static_assert(sizeof(LOGCOLORSPACEW) == 588, "LOGCOLORSPACEW layout");
 
 // Device contexts and drawing objects.
 #define OBJ_PEN 1

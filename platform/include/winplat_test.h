@@ -417,6 +417,53 @@ WINPLAT_TESTAPI bool WriteBitmapPng(SURFOBJ* pso, HPALETTE palette, const std::s
 
 }  // namespace winplat
 
+// Colour management.
+#include "icm.h"
+
+namespace winplat {
+
+WINPLAT_TESTAPI size_t LiveColorProfiles();
+WINPLAT_TESTAPI size_t LiveColorTransforms();
+// The live transforms, in the order they were made.
+struct ColorTransformRecord {
+    HTRANSFORM handle;
+    LONG csType;  // of the logical colour space
+    LONG intent;  // its lcsIntent, as given
+    DWORD flags;
+    bool proofing;  // made with a target profile
+};
+WINPLAT_TESTAPI std::vector<ColorTransformRecord> ColorTransforms();
+// Every TranslateBitmapBits call since the last reset, in order.
+struct ColorTranslation {
+    HTRANSFORM transform;
+    BMFORMAT input, output;
+    DWORD width, height, inputStride, outputStride;
+    bool succeeded;
+};
+WINPLAT_TESTAPI std::vector<ColorTranslation> ColorTranslations();
+// The nth call from now of the named colour-management function
+// ("OpenColorProfileW" ...) fails with ERROR_NOT_ENOUGH_MEMORY and does
+// nothing; 0 turns off.
+WINPLAT_TESTAPI void FailColorCallAt(const std::string& function, unsigned long nth);
+// Drops the colour faults and the record of translations.
+WINPLAT_TESTAPI void ResetColorControl();
+
+// A printer's associated colour profiles: names in the colour directory or
+// full paths, kept in the printer's registry key in this order. False for an
+// unknown printer or a registry failure.
+WINPLAT_TESTAPI bool SetPrinterColorProfiles(const std::u16string& printer,
+                                             const std::vector<std::u16string>& profiles);
+// Their full paths, in association order; empty when none or no printer.
+WINPLAT_TESTAPI std::vector<std::u16string> PrinterColorProfiles(const std::u16string& printer);
+
+// GetProcAddress of the named function in the module with this file name
+// ("mscms.dll", any case, wherever it lies) fails with ERROR_PROC_NOT_FOUND
+// until ShowAllExports.
+WINPLAT_TESTAPI void HideExport(const std::u16string& moduleFile, const std::string& function);
+WINPLAT_TESTAPI void ShowAllExports();
+
+}  // namespace winplat
+
 // Screen drawing.
 namespace winplat {
 

@@ -32,6 +32,10 @@ void IdentityLocalTime(const SYSTEMTIME& t);
 // The virtual clock of GetTickCount.
 void ClockAdvance(DWORD milliseconds);
 
+// Exports GetProcAddress does not find.
+void LoaderHideExport(const std::u16string& moduleFile, const std::string& function);
+void LoaderShowAllExports();
+
 // Debugging output, as UTF-8 lines.
 std::vector<std::string> DebugLines();
 void DebugClear();

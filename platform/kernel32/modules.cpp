@@ -34,6 +34,8 @@ struct Loader {
     // Windows loader lock.
     std::recursive_mutex lock;
     std::vector<Module*> modules;
+    // Exports the test control hides: folded module file name and function.
+    std::vector<std::pair<std::u16string, std::string>> hidden;
 };
 
 Loader& TheLoader() {
@@ -113,6 +115,19 @@ bool DefinedBy(void* dl, void* sym) {
     return reinterpret_cast<ElfW(Addr)>(info.dli_fbase) == map->l_addr;
 }
 
+std::u16string FileNameOf(const std::u16string& path) {
+    size_t slash = path.find_last_of(u"\\/:");
+    return FoldPath(slash == std::u16string::npos ? path : path.substr(slash + 1));
+}
+
+bool IsHidden(const Loader& l, const Module& m, const char* name) {
+    if (l.hidden.empty()) return false;
+    std::u16string file = FileNameOf(m.windowsPath);
+    for (const auto& [module, function] : l.hidden)
+        if (module == file && function == name) return true;
+    return false;
+}
+
 const WINPLAT_STRING* FindString(HINSTANCE h, UINT id) {
     Loader& l = TheLoader();
     std::lock_guard<std::recursive_mutex> guard(l.lock);
@@ -141,6 +156,18 @@ bool SameId(LPCWSTR a, LPCWSTR b) {
 }
 
 }  // namespace
+
+void k32::LoaderHideExport(const std::u16string& moduleFile, const std::string& function) {
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> guard(l.lock);
+    l.hidden.emplace_back(FileNameOf(moduleFile), function);
+}
+
+void k32::LoaderShowAllExports() {
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> guard(l.lock);
+    l.hidden.clear();
+}
 
 std::vector<std::pair<std::u16string, int>> k32::ModulesLoaded() {
     Loader& l = TheLoader();
@@ -224,7 +251,7 @@ WINBASEAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     }
     void* sym =
         reinterpret_cast<uintptr_t>(lpProcName) >= 0x10000 ? ::dlsym(m->dl, lpProcName) : nullptr;
-    if (!sym || !DefinedBy(m->dl, sym)) {
+    if (!sym || !DefinedBy(m->dl, sym) || IsHidden(l, *m, lpProcName)) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }

@@ -26,6 +26,10 @@ void SetCodePage(UINT acp) { k32::IdentityCodePage(acp); }
 namespace winplat {
 
 std::vector<std::string> DebugOutput() { return k32::DebugLines(); }
+void HideExport(const std::u16string& moduleFile, const std::string& function) {
+    k32::LoaderHideExport(moduleFile, function);
+}
+void ShowAllExports() { k32::LoaderShowAllExports(); }
 void ClearDebugOutput() { k32::DebugClear(); }
 
 std::vector<LoadedModule> LoadedModules() {

@@ -10,6 +10,7 @@ std::string ToUtf8(const std::u16string& text) { return Utf16ToUtf8(text); }
 bool MakeRootFolders() {
     static const char16_t* const kFolders[] = {
         u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3",
+        u"C:\\WINDOWS\\system32\\spool\\drivers\\color",
         u"C:\\WINDOWS\\temp",
         u"C:\\_keslc",
     };

@@ -1,5 +1,6 @@
 // Every platform header compiles on its own and together.
 #include "windows.h"
+#include "icm.h"
 #include "winspool.h"
 #include "winplat_test.h"
 
@@ -10,4 +11,5 @@ TEST(HeadersTest, RecordsHaveWindowsSizes) {
     EXPECT_EQ(sizeof(BITMAPINFOHEADER), 40u);
     EXPECT_EQ(sizeof(OSVERSIONINFOEXW), 284u);
     EXPECT_EQ(sizeof(SYSTEMTIME), 16u);
+    EXPECT_EQ(sizeof(LOGCOLORSPACEW), 588u);
 }

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 // This build's model.
 constexpr char16_t kModelName[] = u"VORDA oxbrin Color K10";
 
+constexpr char16_t kProfilePath[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\color\\keslc_rgb.icm";
+
 constexpr char16_t kDriverKey[] =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3\\"
     u"VORDA oxbrin Color K10";
@@ -29,6 +31,7 @@ protected:
     PrepareRootTest() {
         tqtest::WriteHostFile(build_.host("modules/tqdraw.dll"), "draw v1");
         tqtest::WriteHostFile(build_.host("modules/tqemit.dll"), "emit");
+        tqtest::WriteHostFile(build_.host("modules/mscms.dll"), "colour");
         tqtest::WriteHostFile(build_.host("modules/libwinplat.so"), "not a module");
         tqtest::WriteHostFile(build_.host("data/zntg40.dat"), "model data");
         tqtest::WriteHostFile(build_.host("data/lang/zntu40.ini"), "[Status]\n");
@@ -67,10 +70,13 @@ TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
     EXPECT_EQ(Installed("zntg40.dat"), "model data");
     EXPECT_EQ(Installed("lang/zntu40.ini"), "[Status]\n");
     EXPECT_FALSE(fs::exists(root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/libwinplat.so")));
+    EXPECT_EQ(tqtest::ReadHostFile(root_.host("c/WINDOWS/system32/mscms.dll")), "colour");
+    EXPECT_FALSE(fs::exists(root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/mscms.dll")));
     const std::u16string dir = tqtools::kDriverFolder;
     EXPECT_EQ(report.files,
-              (std::vector<std::u16string>{dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll",
-                                           dir + u"\\lang\\zntu40.ini", dir + u"\\zntg40.dat"}));
+              (std::vector<std::u16string>{
+                  u"C:\\WINDOWS\\system32\\mscms.dll", dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll",
+                  dir + u"\\lang\\zntu40.ini", dir + u"\\zntg40.dat", kProfilePath}));
     EXPECT_TRUE(fs::is_directory(root_.host("c/_keslc")));
     EXPECT_NE(
         std::find(report.fonts.begin(), report.fonts.end(), u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf"),
@@ -125,7 +131,7 @@ TEST_F(PrepareRootTest, MissingFolders) {
     EXPECT_TRUE(
         tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report, build_.host("no-data")))
         << report.error;
-    EXPECT_EQ(report.files.size(), 2u);
+    EXPECT_EQ(report.files.size(), 4u);  // three modules and the colour profile
     EXPECT_FALSE(tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report,
                                       build_.host("data"), build_.host("no-fonts")));
     EXPECT_NE(report.error.find("font folder"), std::string::npos) << report.error;
