@@ -83,8 +83,28 @@ DWORD SpanCoderAdd(DL_SPANCODER* c, SHORT row, SHORT start, WORD length) {
     return written;
 }
 
+LONG SpanCoderAddRow(DL_SPANCODER* c, const DL_VRUN* spans, LONG n) {
+    BYTE* p = c->pWrite;
+    BYTE* lastLength = c->pLastLength;
+    LONG lastPixel = c->sLastPixel, i = 0;
+    for (; i < n; i++) {
+        LONG length = LONG{spans[i].sLast} - spans[i].sFirst + 1;
+        if (length > DL_SPANMAXLEN) break;
+        p = PutSigned(p, LONG{spans[i].sFirst} - lastPixel);
+        lastLength = p;
+        p = PutLength(p, static_cast<WORD>(length));
+        lastPixel = spans[i].sLast;
+    }
+    c->pWrite = p;
+    c->pLastLength = lastLength;
+    c->sLastPixel = static_cast<SHORT>(lastPixel);
+    return i;
+}
+
 void SpanCoderEndRow(DL_SPANCODER* c) {
-    if (c->pLastLength) *c->pLastLength |= 0x40;
+    // Every row holds a span, so an open row has a last length.
+    if (!c->pLastLength) return;
+    *c->pLastLength |= 0x40;
     BYTE* cur = c->pRowHeader;
     if (cur && c->pRefHeader) {
         BYTE* body = RowBody(cur);

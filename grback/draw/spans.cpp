@@ -94,7 +94,9 @@ WORD RowLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_SPAN
     LONG w1 = LONG{pl->cxPage} - 1;
     for (LONG i = 1; i < count; i++) {
         LONG start, last;
-        if (!SpanClip(run, &spans[mirror ? count - i : i], &start, &last)) continue;
+        if (!SpanClip(run->sClipLeft, run->sClipRight, &spans[mirror ? count - i : i], &start,
+                      &last))
+            continue;
         if (mirror) {
             LONG t = start;
             start = w1 - last;
@@ -106,14 +108,6 @@ WORD RowLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_SPAN
 }
 
 }  // namespace
-
-// A span covers x0 to x1 - 1; one with x0 = x1 the pixel x1, one with x0 > x1 nothing.
-bool SpanClip(const DL_SPANRUN* run, const DL_SPAN* s, LONG* start, LONG* last) {
-    *start = s->x0 < run->sClipLeft ? run->sClipLeft : s->x0;
-    *last = s->x0 < s->x1 ? s->x1 - 1 : s->x1;
-    if (*last > run->sClipRight) *last = run->sClipRight;
-    return *start <= *last;
-}
 
 void SpanRunStartNode(DL_SPANRUN* run, const DL_PAGELIST* pl, SHORT row) {
     LONG top = LONG{pl->cyBand} * (row / pl->cyBand);
@@ -166,6 +160,37 @@ WORD SpanRunAdd(DL_SPANRUN* run, DL_PAGELIST* pl, SHORT row, LONG start, LONG la
         x += len;
     }
     return 0;
+}
+
+WORD SpanRunAddRow(DL_SPANRUN* run, DL_PAGELIST* pl, SHORT row, const DL_VRUN* spans, LONG n) {
+    for (LONG i = 0; i < n;) {
+        if (WORD st = SpanRunAdd(run, pl, row, spans[i].sFirst, spans[i].sLast)) return st;
+        i++;
+        // What follows in the row goes in at once while no span of it could
+        // fill the buffer.
+        DL_SPANCODER* c = &run->coder;
+        if (c->pEnd - c->pWrite >= static_cast<LONG>(kRoomForSpan + 4 * (n - i)))
+            i += SpanCoderAddRow(c, spans + i, n - i);
+    }
+    return 0;
+}
+
+LONG SpanRunRepeatRows(DL_SPANRUN* run, SHORT row, LONG n, LONG cbRow) {
+    DL_SPANCODER* c = &run->coder;
+    if (!c->fStarted || LONG{c->sRow} + 1 != row) return 0;
+    SpanCoderEndRow(c);
+    // The repeat needs a reference equal to the row above: none after the
+    // node's first row, a skip or a rewind. Written in full each row would
+    // be compared and cut back to its header, unless the buffer filled on
+    // the way.
+    LONG fit = static_cast<LONG>(c->pEnd - c->pWrite) - static_cast<LONG>(kRoomForSpan) - cbRow;
+    if (!c->pRefHeader || fit <= 0) return 0;
+    if (n > fit) n = fit;
+    std::memset(c->pWrite, 0x40, static_cast<size_t>(n));
+    c->pWrite += n;
+    c->sRow = static_cast<SHORT>(row + n - 1);
+    run->sRow = c->sRow;
+    return n;
 }
 
 LONG DirectBeginNscan(DL_WRITER* w, const DL_PEN* pen, const DL_BRUSH* brush, const DL_ATTR* attr,

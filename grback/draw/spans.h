@@ -23,6 +23,12 @@ struct DL_WRITER;
 #define DL_SPANROOM 16
 #define DL_SPANBUFFER 8192
 
+// A run of pixels, first and last inclusive.
+typedef struct DL_VRUN {
+    SHORT sFirst;
+    SHORT sLast;
+} DL_VRUN;
+
 typedef struct DL_SPANCODER {
     WORD fStarted;
     SHORT sRow;
@@ -40,6 +46,11 @@ void SpanCoderInit(DL_SPANCODER* c, BYTE* buffer, DWORD size);
 // Bytes written, or 0 (nothing written) with less than DL_SPANROOM left.
 // length is 1 to DL_SPANMAXLEN.
 DWORD SpanCoderAdd(DL_SPANCODER* c, SHORT row, SHORT start, WORD length);
+// Further spans of the current row, in order, up to the first one longer
+// than DL_SPANMAXLEN; the number added. The caller leaves room for 4 bytes a
+// span and DL_SPANROOM.
+LONG SpanCoderAddRow(DL_SPANCODER* c, const DL_VRUN* spans, LONG n);
+// Ending a row that is already ended changes nothing.
 void SpanCoderEndRow(DL_SPANCODER* c);
 // n empty rows up to lastRow, 1 to DL_SPANMAXSKIP; bytes written or 0 as
 // for SpanCoderAdd. Before the first span it starts with an empty row at
@@ -66,18 +77,14 @@ typedef struct DL_COLUMNREC {
     SHORT sBottom;
 } DL_COLUMNREC;
 
-typedef struct DL_VRUN {
-    SHORT sFirst;  // inclusive
-    SHORT sLast;
-} DL_VRUN;
-
-// A run's first row (+1) or the row behind its last (-1), in the slot of
-// its column.
-typedef struct DL_COLEVENT {
-    LONG lRow;
-    SHORT iSlot;
-    SHORT sDelta;
-} DL_COLEVENT;
+// A run's first row or the row behind its last, in the slot of its column,
+// packed in one word: the slot in the low bits, above it 1 for an end, above
+// that the row from the buffer's top.
+typedef DWORD DL_COLEVENT;
+#define DL_EVENTSLOTBITS 11
+#define DL_ONEPASSBITS 13
+#define DL_TWOPASSBITS 9
+static_assert(DL_MAXCOLUMNS <= (1 << DL_EVENTSLOTBITS), "slots fit the event");
 
 typedef struct DL_COLUMNBUF {
     SHORT sTop;
@@ -89,19 +96,30 @@ typedef struct DL_COLUMNBUF {
     DL_VRUN aRuns[DL_MAXCOLUMNRUNS];
     // Re-cutting: the distinct columns in increasing order (slots), how many
     // runs of each slot hold the current row, and the row's spans as ranges
-    // of slots of adjacent columns.
+    // of adjacent columns.
     SHORT cSlots;
     SHORT cSpans;
     SHORT aSlotColumn[DL_MAXCOLUMNS];
     SHORT aSlotActive[DL_MAXCOLUMNS];
     DL_VRUN aSpans[DL_MAXCOLUMNS];
     DL_COLEVENT aEvents[2 * DL_MAXCOLUMNRUNS];
-    DL_COLEVENT aSorted[2 * DL_MAXCOLUMNRUNS];  // the events in row order
+    DL_COLEVENT aSorted[2 * DL_MAXCOLUMNRUNS];
+    // Counts of the events' rows: one pass over offsets of up to
+    // DL_ONEPASSBITS bits, or two over halves of up to 17.
+    LONG aCount[(1 << DL_ONEPASSBITS) + 1 + (1 << DL_TWOPASSBITS) + 1];
     // One bit a slot: its column holds the current row; its column is not
-    // next to the previous slot's (a span cannot go on across it).
+    // next to the previous slot's (a span cannot go on across it); it is the
+    // first or the last of a span of the row.
     ULONGLONG aActive[DL_COLUMNWORDS];
     ULONGLONG aBreak[DL_COLUMNWORDS];
+    ULONGLONG aStarts[DL_COLUMNWORDS];
+    ULONGLONG aEnds[DL_COLUMNWORDS];
+    // One bit a word: its starts and ends are to be read again; it holds a
+    // start or an end.
+    ULONGLONG qwDirty;
+    ULONGLONG qwMarked;
 } DL_COLUMNBUF;
+static_assert(DL_COLUMNWORDS < 64, "one bit a word of slots");
 
 typedef struct DL_SPANRUN {
     WORD wRotation;  // the writer's code when the run began
@@ -145,12 +163,26 @@ inline SHORT SpanShort(LONGLONG v) {
 }
 
 // Inside the span run: the node, its band and the coder.
-// The visible part of a span within the run's clip, driver page.
-bool SpanClip(const DL_SPANRUN* run, const DL_SPAN* s, LONG* start, LONG* last);
+// The visible part of a span within the run's clip, driver page. A span
+// covers x0 to x1 - 1; one with x0 = x1 the pixel x1, one with x0 > x1
+// nothing.
+inline bool SpanClip(LONG left, LONG right, const DL_SPAN* s, LONG* start, LONG* last) {
+    *start = s->x0 < left ? left : s->x0;
+    *last = s->x0 < s->x1 ? s->x1 - 1 : s->x1;
+    if (*last > right) *last = right;
+    return *start <= *last;
+}
 void SpanRunStartNode(DL_SPANRUN* run, const DL_PAGELIST* pl, SHORT row);
 WORD SpanRunFlushNode(DL_SPANRUN* run, DL_PAGELIST* pl);
 // Adds one visible span at a printer row, moving rows, making room and
 // cutting long spans and full nodes as needed; 0 or DLERR_NOMEMORY.
 WORD SpanRunAdd(DL_SPANRUN* run, DL_PAGELIST* pl, SHORT row, LONG start, LONG last);
+// The spans of one row, in order, as SpanRunAdd would add them one by one.
+WORD SpanRunAddRow(DL_SPANRUN* run, DL_PAGELIST* pl, SHORT row, const DL_VRUN* spans, LONG n);
+// Up to n rows from row on, each with the spans of the row just added, as
+// repeat headers while the buffer holds cbRow (a bound on one such row's
+// bytes written in full) besides; the number of rows written, 0 when the
+// row above cannot be repeated.
+LONG SpanRunRepeatRows(DL_SPANRUN* run, SHORT row, LONG n, LONG cbRow);
 WORD ColumnLine(DL_SPANRUN* run, DL_PAGELIST* pl, LONG y, LONG count, const DL_SPAN* spans);
 WORD ColumnConvert(DL_SPANRUN* run, DL_PAGELIST* pl);

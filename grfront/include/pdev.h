@@ -9,14 +9,25 @@
 #include "devmode.h"
 
 struct DRVMODULES;
+struct ICCXFORM;
+
+// Object classes of the colour matching: text, graphics, images.
+#define DV_CLASS_TEXT 0
+#define DV_CLASS_GRAPHICS 1
+#define DV_CLASS_IMAGE 2
+#define DV_CLASSES 3
 
 struct PDEV {
     DRVDEVMODE dvDevmode;
     HANDLE dvPrinter;
     HDEV dvHdev;
     HSURF dvSurface;
-    HMODULE dvModule;       // the driver module (device-font resources)
-    DRVMODULES* dvModules;  // the module record, for callbacks given only the device
+    HMODULE dvModule;                 // the driver module (device-font resources)
+    DRVMODULES* dvModules;            // the module record, for callbacks given only the device
+    WCHAR* dvSrcProfile;              // source colour profile path, or NULL
+    WCHAR* dvDstProfile[DV_CLASSES];  // destination profile path per class, or NULL
+    ICCXFORM* dvXform[DV_CLASSES];    // the driver's own transforms per class, or NULL
+    BYTE dvDriverMatching;            // the settings chose the driver's own colour matching
 };
 
 // The device of a hook's surface or handle; NULL, with

@@ -31,6 +31,9 @@ typedef LONG_PTR (*PFN)();
 #define DDI_DRIVER_VERSION_NT5_01 0x00030100
 #define GDI_DRIVER_VERSION 0x4000
 
+// DrvEndDoc flags.
+#define ED_ABORTDOC 0x00000001
+
 // DrvQueryDriverInfo modes.
 #define DRVQUERY_USERMODE 1
 
@@ -550,6 +553,25 @@ typedef struct _SURFOBJ {
     USHORT iType;
     USHORT fjBitmap;
 } SURFOBJ, *PSURFOBJ;
+
+// The driver-level exports and the device and document hooks, as the engine
+// calls them.
+typedef BOOL(WINAPI* PFN_DrvQueryDriverInfo)(DWORD dwMode, PVOID pBuffer, DWORD cbBuf,
+                                             PDWORD pcbNeeded);
+typedef BOOL(WINAPI* PFN_DrvEnableDriver)(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded);
+typedef VOID(WINAPI* PFN_DrvDisableDriver)();
+typedef DHPDEV(WINAPI* PFN_DrvEnablePDEV)(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat,
+                                          HSURF* phsurfPatterns, ULONG cjCaps, ULONG* pdevcaps,
+                                          ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev,
+                                          LPWSTR pwszDeviceName, HANDLE hDriver);
+typedef VOID(WINAPI* PFN_DrvCompletePDEV)(DHPDEV dhpdev, HDEV hdev);
+typedef VOID(WINAPI* PFN_DrvDisablePDEV)(DHPDEV dhpdev);
+typedef HSURF(WINAPI* PFN_DrvEnableSurface)(DHPDEV dhpdev);
+typedef VOID(WINAPI* PFN_DrvDisableSurface)(DHPDEV dhpdev);
+typedef BOOL(WINAPI* PFN_DrvStartDoc)(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
+typedef BOOL(WINAPI* PFN_DrvEndDoc)(SURFOBJ* pso, FLONG fl);
+typedef BOOL(WINAPI* PFN_DrvStartPage)(SURFOBJ* pso);
+typedef BOOL(WINAPI* PFN_DrvSendPage)(SURFOBJ* pso);
 
 // Clips.
 typedef struct _CLIPOBJ {

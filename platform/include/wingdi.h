@@ -705,6 +705,27 @@ typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW*, const TEXTMETRICW*, DWORD,
 // Device contexts.
 WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc);
 WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc);
+// A printer's DC: pwszDevice names the printer; pwszDriver and pszPort are
+// not looked at; pdm goes to the printer's graphics driver as given.
+WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort,
+                                const DEVMODEW* pdm);
+
+// Documents on a printer DC.
+#define SP_ERROR (-1)
+
+typedef struct _DOCINFOW {
+    int cbSize;
+    LPCWSTR lpszDocName;
+    LPCWSTR lpszOutput;
+    LPCWSTR lpszDatatype;
+    DWORD fwType;
+} DOCINFOW, *LPDOCINFOW;
+
+WINBASEAPI int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi);
+WINBASEAPI int WINAPI EndDoc(HDC hdc);
+WINBASEAPI int WINAPI AbortDoc(HDC hdc);
+WINBASEAPI int WINAPI StartPage(HDC hdc);
+WINBASEAPI int WINAPI EndPage(HDC hdc);
 WINBASEAPI int WINAPI SaveDC(HDC hdc);
 WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);

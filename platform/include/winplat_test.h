@@ -272,6 +272,15 @@ WINPLAT_TESTAPI size_t LiveBrushes();
 WINPLAT_TESTAPI HDEV MakeEngineDevice(DHPDEV dhpdev, HPALETTE palette);
 WINPLAT_TESTAPI bool DeleteEngineDevice(HDEV hdev);
 
+// Printer DCs: every call the engine makes into a graphics driver, in order,
+// with its main arguments ("job=3", "fl=1" ...).
+struct DdiCall {
+    std::string name;  // "DrvEnablePDEV" ...
+    std::string args;
+};
+WINPLAT_TESTAPI std::vector<DdiCall> DdiCalls();
+WINPLAT_TESTAPI void ClearDdiCalls();
+
 // A translation from one palette's values to another's (XO_TABLE for an
 // indexed source, XO_TRIVIAL between equal kinds); nullptr on failure.
 WINPLAT_TESTAPI XLATEOBJ* MakeTranslation(HPALETTE src, HPALETTE dst);

@@ -2,6 +2,9 @@
 // through the independent span decoder and a coverage bitmap of the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "page_fixture.h"
@@ -20,7 +23,7 @@ struct CoderStep {
     SHORT x;  // add: start; skip: unused
     WORD n;   // add: length; skip: rows
 };
-const int A = 0, E = 1, S = 2;
+const int A = 0, E = 1, S = 2, R = 3;  // R: a further span of the row at once
 
 struct CoderCase {
     const char* name;
@@ -46,6 +49,9 @@ Bytes Code(const std::vector<CoderStep>& steps, DWORD size = DL_SPANBUFFER,
                 store();
                 EXPECT_NE(SpanCoderAdd(&c, s.row, s.x, s.n), 0u);
             }
+        } else if (s.op == R) {
+            DL_VRUN v = {s.x, SHORT(s.x + s.n - 1)};
+            EXPECT_EQ(SpanCoderAddRow(&c, &v, 1), 1);
         } else if (s.op == E) {
             SpanCoderEndRow(&c);
         } else if (!SpanCoderSkip(&c, s.row, s.n)) {
@@ -84,6 +90,15 @@ TEST(SpanCoder, ByteForms) {
         {"ending a row twice changes nothing",
          {{A, 20, 10, 5}, {E}, {A, 21, 11, 6}, {E}, {E}},
          {0x0A, 0x14, 0x45, 0x01, 0x46}},
+        {"ending a row twice keeps the reference",
+         {{A, 20, 10, 5}, {E}, {A, 21, 10, 5}, {E}, {E}, {A, 22, 10, 5}, {E}},
+         {0x0A, 0x14, 0x45, 0x00, 0x45, 0x40}},
+        {"further spans of a row at once",
+         {{A, 20, 10, 5}, {R, 20, 16, 5}, {R, 20, 30, 1}, {E}},
+         {0x0A, 0x14, 0x05, 0x02, 0x05, 0x0A, 0x41}},
+        {"further spans with two-byte gap and length",
+         {{A, 20, 10, 5}, {R, 20, 300, 100}, {E}},
+         {0x0A, 0x14, 0x05, 0x81, 0x1E, 0xC0, 0x64}},
     };
     for (const CoderCase& c : cases) EXPECT_EQ(Code(c.steps), c.bytes) << c.name;
 }
@@ -100,6 +115,26 @@ TEST(SpanCoder, FullBufferTakesNothing) {
 
 // Rows stored piece by piece decode as one stream: a rewind never lets a
 // row be compared with, or flagged in, bytes already stored.
+// A row's further spans stop before the first one longer than a length can
+// say, which the caller then cuts.
+TEST(SpanCoder, RowOfSpansStopsAtALongOne) {
+    BYTE buf[64];
+    DL_SPANCODER c;
+    SpanCoderInit(&c, buf, sizeof buf);
+    SpanCoderAdd(&c, 20, 10, 5);
+    const DL_VRUN spans[] = {{16, 20}, {22, 22 + DL_SPANMAXLEN}, {1000, 1001}};
+    EXPECT_EQ(SpanCoderAddRow(&c, spans, 3), 1);
+    EXPECT_EQ(Bytes(c.pBase, c.pWrite), (Bytes{0x0A, 0x14, 0x05, 0x02, 0x05}));
+    EXPECT_EQ(SpanCoderAddRow(&c, spans + 2, 1), 1);
+    SpanCoderEndRow(&c);
+    std::vector<kesl::Span> got;
+    std::string error;
+    ASSERT_TRUE(kesl::DecodeSpans(Bytes(c.pBase, c.pWrite), &got, &error)) << error;
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2].x, 1000);
+    EXPECT_EQ(got[2].length, 2);
+}
+
 TEST(SpanCoder, RewoundPiecesConcatenate) {
     std::vector<CoderStep> steps;
     std::vector<kesl::Span> expect;
@@ -330,6 +365,159 @@ TEST_F(SpanRunTest, TurnedLinesInAnyOrder) {
             for (int x = 0; x < kH; x++)
                 ASSERT_EQ(got.At(x, y) > 0, want.At(x, y) > 0) << x << "," << y;
         Restart();
+    }
+}
+
+// Random lines of ordered spans: 'per' spans at most, some lines empty,
+// some repeating the line above, some lines skipped.
+std::vector<Line> RandomLines(unsigned seed, LONG cx, LONG cy, int per) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](LONG lo, LONG hi) { return lo + LONG(rng() % unsigned(hi - lo + 1)); };
+    std::vector<Line> lines;
+    for (LONG y = 0; y < cy; y++) {
+        int kind = int(pick(0, 9));
+        if (kind == 0) continue;
+        if (kind <= 4 && !lines.empty()) {
+            lines.push_back({y, lines.back().spans});
+            continue;
+        }
+        Line l{y, {}};
+        int n = kind == 5 ? 0 : int(pick(1, per));
+        for (LONG x = pick(-5, 10); n-- > 0 && x < cx + 5;) {
+            LONG x0 = x, x1 = x0 + pick(-1, 2 * cx / per);
+            l.spans.push_back({x0, x1});
+            x = std::max(x0, x1) + pick(1, cx / per);
+        }
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// The printer's page of a turned page: the unturned page's pixels turned
+// by 90 (rotation code 1) or 270 degrees (code 3).
+kesl::Coverage Turned(const kesl::Coverage& flat, WORD rot, int cx, int cy) {
+    kesl::Coverage c(cy, cx);
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++)
+            if (flat.At(x, y))
+                c.Draw(rot == 1 ? kesl::Span{y, cx - 1 - x, 1} : kesl::Span{cy - 1 - y, x, 1});
+    return c;
+}
+
+// Turned pages show the unturned page's pixels turned, each region in its
+// band: many spans a line (the column buffer fills within a line), a page
+// of many more columns than the buffer holds, thin bands and a band so
+// large that its node is cut and the coder's buffer fills within rows that
+// repeat.
+TEST_F(SpanRunTest, TurnedPagesShowTheUnturnedPageTurned) {
+    struct Case {
+        const char* name;
+        WORD band, cx, cy;
+        int per;
+    };
+    const Case cases[] = {
+        {"many spans a line", 16, 600, 300, 150},
+        {"more columns than the buffer", 64, 300, 2600, 1},
+        {"thin bands", 3, 200, 150, 12},
+        {"one large band", 1024, 1000, 400, 120},
+    };
+    for (const Case& c : cases) {
+        for (unsigned seed : {1u, 2u}) {
+            SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
+            std::vector<Line> lines = RandomLines(seed, c.cx, c.cy, c.per);
+            Page(0, c.band, c.cx, c.cy);
+            Draw(lines);
+            kesl::Coverage flat = Drawn(Regions(Finish(), c.band), c.cx, c.cy);
+            Restart();
+            EXPECT_EQ(flat.Twice(), 0u);
+            for (SHORT angle : {SHORT(90), SHORT(270)}) {
+                SCOPED_TRACE(angle);
+                Page(angle, c.band, c.cx, c.cy);
+                Draw(lines);
+                std::vector<kesl::SpanRegion> regions = Regions(Finish(), c.band);
+                Restart();
+                if (c.band > c.cx) {
+                    EXPECT_GT(regions.size(), 1u) << "the band's node is cut";
+                }
+                kesl::Coverage got = Drawn(regions, c.cy, c.cx);
+                ExpectSame(got, Turned(flat, Code(angle), c.cx, c.cy), c.cy, c.cx);
+            }
+        }
+    }
+}
+
+// The span data of each band, command by command.
+std::vector<std::vector<Bytes>> BandSpanData(const kesl::FramedJob& f) {
+    std::vector<std::vector<Bytes>> bands;
+    if (f.pages.empty()) return bands;
+    for (const kesl::Band& b : f.pages[0].bands) {
+        bands.emplace_back();
+        for (const auto& c : b.commands)
+            if (c.op == 0x27) bands.back().push_back(c.bytes);
+    }
+    return bands;
+}
+
+// Lines that fit the column buffer at once (at most 2,024 runs) code on a
+// turned page byte for byte as their rows do on an unturned page of the
+// printer's size, given row by row. The lines' runs are short in the first
+// 2,000 printer rows (rows of many spans, each unlike the one above: the
+// coder's buffer fills and the node of a large band is cut) and long below
+// (repeated rows), with empty lines between.
+TEST_F(SpanRunTest, TurnedRowsCodeAsTheSameRowsUnturned) {
+    const WORD cx = 3000, cy = 100;
+    for (WORD band : {WORD(4096), WORD(48)}) {
+        for (unsigned seed : {3u, 4u}) {
+            std::mt19937 rng(seed);
+            auto pick = [&rng](LONG lo, LONG hi) {
+                return lo + LONG(rng() % unsigned(hi - lo + 1));
+            };
+            std::vector<Line> lines;
+            for (LONG y = 0; y < cy; y++) {
+                if (y % 10 == 7) continue;
+                Line l{y, {}};
+                for (LONG x = pick(0, 50); x < cx && l.spans.size() < 22;) {
+                    LONG most = x < 2000 ? 100 : 400, least = x < 2000 ? 1 : 100;
+                    l.spans.push_back({x, x + pick(least, most)});
+                    x = l.spans.back().second + pick(least, most);
+                }
+                lines.push_back(l);
+            }
+            for (SHORT angle : {SHORT(90), SHORT(270)}) {
+                SCOPED_TRACE("band " + std::to_string(band) + " seed " + std::to_string(seed) +
+                             " angle " + std::to_string(angle));
+                // The printer's rows of the turned lines, each as its runs of pixels.
+                std::vector<std::vector<bool>> px(cx, std::vector<bool>(cy));
+                for (const Line& l : lines)
+                    for (auto [x0, x1] : l.spans)
+                        for (LONG x = std::max<LONG>(x0, 0);
+                             x <= std::min<LONG>(x0 < x1 ? x1 - 1 : x1, cx - 1); x++)
+                            px[angle == 90 ? cx - 1 - x : x][angle == 90 ? l.y : cy - 1 - l.y] =
+                                true;
+                std::vector<Line> rows;
+                for (LONG r = 0; r < cx; r++) {
+                    Line row{r, {}};
+                    for (LONG c = 0; c < cy; c++)
+                        if (px[r][c] && (c == 0 || !px[r][c - 1]))
+                            row.spans.push_back({c, c + 1});
+                        else if (px[r][c])
+                            row.spans.back().second = c + 1;
+                    if (!row.spans.empty()) rows.push_back(row);
+                }
+                Page(angle, band, cx, cy);
+                Draw(lines);
+                std::vector<std::vector<Bytes>> turned = BandSpanData(Finish());
+                Restart();
+                Page(0, band, cy, cx);
+                Draw(rows);
+                std::vector<std::vector<Bytes>> flat = BandSpanData(Finish());
+                Restart();
+                EXPECT_EQ(turned, flat);
+                if (band > cx) {
+                    EXPECT_GT(turned.at(0).size(), 1u) << "the band's node is cut";
+                }
+            }
+        }
     }
 }
 

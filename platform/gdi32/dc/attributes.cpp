@@ -1,5 +1,6 @@
 // Attributes of a DC and what the device can do.
 #include "gdi32/dc/dc.h"
+#include "gdi32/printdc/printdc.h"
 
 using namespace winplat::gdi;
 
@@ -93,13 +94,16 @@ WINBASEAPI int WINAPI GetMapMode(HDC hdc) {
     return FindDc(hdc) ? MM_TEXT : 0;
 }
 
-// The screen: its size in the system metrics, 24 bits, 96 pixels per inch.
+// A printer's from its driver; the screen: its size in the system metrics,
+// 24 bits, 96 pixels per inch.
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index) {
     Guard guard(Lock());
-    if (!FindDc(hdc)) {
+    Dc* dc = FindDc(hdc);
+    if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
+    if (dc->kind == DcKind::Printer) return PrinterCaps(*dc->printer, index);
     int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     switch (index) {
     case DRIVERVERSION: return 0x4000;

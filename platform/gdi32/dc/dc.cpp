@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "gdi32/printdc/printdc.h"
 #include "gdi32/screen/screen.h"
 #include "kernel32/handles.h"
 
@@ -70,6 +71,11 @@ void FreeDc(Dc* dc) {
 bool SurfaceOf(const Dc& dc, Surface* out) {
     *out = Surface{};
     if (dc.kind == DcKind::Window) return WindowSurface(dc.hwnd, &out->view);
+    // A printer's surface has pixels here only when the driver made it a
+    // bitmap.
+    if (dc.kind == DcKind::Printer)
+        return dc.printer->pso && dc.printer->pso->iType == STYPE_BITMAP &&
+               raster::ViewOf(dc.printer->pso, &out->view);
     const Bitmap* b = Find<Bitmap>(dc.bitmap, OBJ_BITMAP);
     if (!b) return false;
     out->view = b->View();
@@ -161,10 +167,11 @@ WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc) {
 WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc) {
     Guard guard(Lock());
     Dc* dc = FindDc(hdc);
-    if (!dc || dc->kind != DcKind::Memory) {
+    if (!dc || dc->kind == DcKind::Window) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (dc->kind == DcKind::Printer) ClosePrinterDevice(dc->printer);
     FreeDc(dc);
     return TRUE;
 }

@@ -11,7 +11,9 @@
 
 namespace winplat::gdi {
 
-enum class DcKind { Window, Memory };
+enum class DcKind { Window, Memory, Printer };
+
+struct PrinterDevice;
 
 // What SaveDC keeps and RestoreDC puts back.
 struct DcState {
@@ -37,7 +39,8 @@ struct DcState {
 struct Dc : DcState {
     HDC handle = nullptr;
     DcKind kind = DcKind::Memory;
-    HWND hwnd = nullptr;  // window DCs
+    HWND hwnd = nullptr;               // window DCs
+    PrinterDevice* printer = nullptr;  // printer DCs: the driver's device
     POINT origin{};
     // Surface pixels the DC may touch (window DCs: its client area within
     // its parents', and the paint box of a paint DC).

@@ -1,0 +1,178 @@
+// A graphics driver for the printer DC tests: its hook mask, capabilities
+// and failures come from the control block a test sets, and each call it
+// receives is written down there.
+#include "testdrv.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+namespace {
+
+TestDriverState g_state;
+
+struct Pdev {
+    HDEV hdev;
+    HPALETTE palette;
+    HSURF surface;
+};
+
+std::string Utf8(LPCWSTR s) {
+    std::string out;
+    for (; s && *s; ++s) out += *s < 0x80 ? char(*s) : '?';
+    return out;
+}
+
+void Note(const std::string& line) { g_state.received.push_back(line); }
+
+// True when the named call is to fail; it then sets the driver's error.
+bool Fails(const char* name) {
+    if (g_state.fail != name) return false;
+    SetLastError(g_state.error);
+    return true;
+}
+
+DHPDEV WINAPI EnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* patterns, ULONG cjCaps,
+                         ULONG* caps, ULONG cjDevInfo, DEVINFO* pdi, HDEV, LPWSTR device,
+                         HANDLE hDriver) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "DrvEnablePDEV devmode=%s port=%s cPat=%u patterns=%s cjCaps=%u cjDevInfo=%u "
+                  "device=%s printer=%s",
+                  pdm ? Utf8(pdm->dmDeviceName).c_str() : "null", Utf8(port).c_str(), cPat,
+                  patterns ? "given" : "null", cjCaps, cjDevInfo, Utf8(device).c_str(),
+                  hDriver ? "given" : "null");
+    Note(line);
+    if (Fails("DrvEnablePDEV") || cjCaps < sizeof(GDIINFO) || cjDevInfo < sizeof(DEVINFO))
+        return nullptr;
+    auto* p = new (std::nothrow) Pdev{};
+    if (!p) return nullptr;
+    p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+    if (!p->palette) {
+        delete p;
+        return nullptr;
+    }
+    auto* g = reinterpret_cast<GDIINFO*>(caps);
+    g->ulVersion = GDI_DRIVER_VERSION;
+    g->ulTechnology = DT_RASPRINTER;
+    g->ulHorzSize = ULONG(-LONG(g_state.size.cx * 25400 / 300));
+    g->ulVertSize = ULONG(-LONG(g_state.size.cy * 25400 / 300));
+    g->ulHorzRes = ULONG(g_state.size.cx);
+    g->ulVertRes = ULONG(g_state.size.cy);
+    g->cBitsPixel = 24;
+    g->cPlanes = 1;
+    g->ulLogPixelsX = g->ulLogPixelsY = 300;
+    g->szlPhysSize = {g_state.size.cx + 20, g_state.size.cy + 30};
+    g->ptlPhysOffset = {10, 15};
+    pdi->flGraphicsCaps = g_state.gcaps;
+    pdi->hpalDefault = p->palette;
+    ++g_state.devices;
+    return reinterpret_cast<DHPDEV>(p);
+}
+
+VOID WINAPI CompletePDEV(DHPDEV d, HDEV hdev) {
+    Note(std::string("DrvCompletePDEV hdev=") + (hdev ? "given" : "null"));
+    reinterpret_cast<Pdev*>(d)->hdev = hdev;
+}
+
+VOID WINAPI DisablePDEV(DHPDEV d) {
+    Note("DrvDisablePDEV");
+    auto* p = reinterpret_cast<Pdev*>(d);
+    EngDeletePalette(p->palette);
+    delete p;
+    --g_state.devices;
+}
+
+HSURF WINAPI EnableSurface(DHPDEV d) {
+    Note("DrvEnableSurface");
+    if (Fails("DrvEnableSurface")) return nullptr;
+    auto* p = reinterpret_cast<Pdev*>(d);
+    HSURF s = reinterpret_cast<HSURF>(
+        EngCreateBitmap(g_state.size, 0, g_state.format, BMF_TOPDOWN, nullptr));
+    if (!s) return nullptr;
+    if (!EngAssociateSurface(s, p->hdev, g_state.hooks)) {
+        EngDeleteSurface(s);
+        return nullptr;
+    }
+    p->surface = s;
+    ++g_state.surfaces;
+    return s;
+}
+
+VOID WINAPI DisableSurface(DHPDEV d) {
+    Note("DrvDisableSurface");
+    auto* p = reinterpret_cast<Pdev*>(d);
+    EngDeleteSurface(p->surface);
+    p->surface = nullptr;
+    --g_state.surfaces;
+}
+
+BOOL WINAPI StartDoc(SURFOBJ* pso, LPWSTR doc, DWORD job) {
+    Note("DrvStartDoc doc=" + Utf8(doc) + " job=" + std::to_string(job) +
+         (pso && pso->dhpdev ? " surface=ours" : " surface=?"));
+    return !Fails("DrvStartDoc");
+}
+
+BOOL WINAPI EndDoc(SURFOBJ*, FLONG fl) {
+    Note("DrvEndDoc fl=" + std::to_string(fl));
+    return !Fails("DrvEndDoc");
+}
+
+BOOL WINAPI StartPage(SURFOBJ*) {
+    Note("DrvStartPage");
+    return !Fails("DrvStartPage");
+}
+
+BOOL WINAPI SendPage(SURFOBJ*) {
+    Note("DrvSendPage");
+    return !Fails("DrvSendPage");
+}
+
+#define HOOK(index, fn) \
+    { index, reinterpret_cast<PFN>(reinterpret_cast<void*>(fn)) }
+const DRVFN kHooks[] = {
+    HOOK(INDEX_DrvEnablePDEV, EnablePDEV),
+    HOOK(INDEX_DrvCompletePDEV, CompletePDEV),
+    HOOK(INDEX_DrvDisablePDEV, DisablePDEV),
+    HOOK(INDEX_DrvEnableSurface, EnableSurface),
+    HOOK(INDEX_DrvDisableSurface, DisableSurface),
+    HOOK(INDEX_DrvStartDoc, StartDoc),
+    HOOK(INDEX_DrvEndDoc, EndDoc),
+    HOOK(INDEX_DrvStartPage, StartPage),
+    HOOK(INDEX_DrvSendPage, SendPage),
+};
+#undef HOOK
+
+BOOL WINAPI Entry(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+}  // namespace
+
+DLL_ENTRY_POINT(Entry);
+
+extern "C" {
+
+DECLSPEC_EXPORT TestDriverState* WINAPI TestDriverControl() { return &g_state; }
+
+DECLSPEC_EXPORT BOOL WINAPI DrvQueryDriverInfo(DWORD mode, PVOID buffer, DWORD cb, PDWORD needed) {
+    Note("DrvQueryDriverInfo mode=" + std::to_string(mode));
+    if (Fails("DrvQueryDriverInfo")) return FALSE;
+    if (needed) *needed = sizeof(DWORD);
+    if (mode != DRVQUERY_USERMODE || !buffer || cb < sizeof(DWORD)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *static_cast<DWORD*>(buffer) = g_state.userMode;
+    return TRUE;
+}
+
+DECLSPEC_EXPORT BOOL WINAPI DrvEnableDriver(ULONG version, ULONG cj, DRVENABLEDATA* ded) {
+    Note("DrvEnableDriver version=" + std::to_string(version) + " cj=" + std::to_string(cj));
+    if (Fails("DrvEnableDriver") || cj < sizeof(DRVENABLEDATA)) return FALSE;
+    ded->iDriverVersion = DDI_DRIVER_VERSION_NT5;
+    ded->c = sizeof kHooks / sizeof kHooks[0];
+    ded->pdrvfn = const_cast<DRVFN*>(kHooks);
+    return TRUE;
+}
+
+DECLSPEC_EXPORT VOID WINAPI DrvDisableDriver() { Note("DrvDisableDriver"); }
+}

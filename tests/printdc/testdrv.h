@@ -1,0 +1,28 @@
+// The control block of the test graphics driver tqtestdrv.dll, reached
+// through its export TestDriverState: what it answers and what it received.
+#pragma once
+
+#include <windows.h>
+#include <winddi.h>
+
+#include <string>
+#include <vector>
+
+struct TestDriverState {
+    // What the driver gives the engine.
+    FLONG hooks = HOOK_BITBLT;
+    FLONG gcaps = 0;
+    ULONG format = BMF_24BPP;
+    SIZEL size = {64, 48};
+    bool userMode = true;
+    // The driver-level export or hook ("DrvStartDoc" ...) that fails, with
+    // the last error it sets.
+    std::string fail;
+    DWORD error = 0x20001234;
+    // One line per call: its name and what it was given.
+    std::vector<std::string> received;
+    // Devices and surfaces alive in the driver.
+    int devices = 0, surfaces = 0;
+};
+
+typedef TestDriverState*(WINAPI* PFN_TestDriverControl)();
