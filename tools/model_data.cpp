@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "capabilities.h"
@@ -133,6 +134,13 @@ const ModelDataRow& BuildModelDataRow() {
     for (const ModelDataRow& row : kModelDataRows)
         if (std::u16string(DmModelCaps(row.model).capName) == kBuildModel.mrModelName) return row;
     return kModelDataRows[MODEL_K10 - 1];
+}
+
+const ModelDataRow* ModelDataRowArgument(const char* arg) {
+    if (!arg) return &BuildModelDataRow();
+    char* end = nullptr;
+    long model = std::strtol(arg, &end, 10);
+    return end == arg || *end ? nullptr : ModelDataRowOf(static_cast<int>(model));
 }
 
 // Media group, mode, resolution and bits spelled out after the prefix.

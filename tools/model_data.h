@@ -54,6 +54,9 @@ extern const ModelDataRow kModelDataRows[MODEL_COUNT];
 const ModelDataRow* ModelDataRowOf(int model);
 // The row of this build's model.
 const ModelDataRow& BuildModelDataRow();
+// The row a command's optional model argument names: this build's model
+// without one, NULL for text that is no model index.
+const ModelDataRow* ModelDataRowArgument(const char* arg);
 
 // Name of destination profile 'index' (0 to 35) of a row.
 std::u16string DestProfileName(const ModelDataRow& row, int index);

@@ -2,7 +2,6 @@
 // data file of a model of the family (its index, 1 to 12; by default this
 // build's model) names into a folder.
 #include <cstdio>
-#include <cstdlib>
 
 #include "driver_profiles.h"
 
@@ -11,15 +10,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tqprofiles <output folder> [model index 1-12]\n");
         return 2;
     }
-    const tqtools::ModelDataRow* row = &tqtools::BuildModelDataRow();
-    if (argc == 3) {
-        char* end = nullptr;
-        long model = std::strtol(argv[2], &end, 10);
-        row = *end ? nullptr : tqtools::ModelDataRowOf(static_cast<int>(model));
-        if (!row) {
-            std::fprintf(stderr, "tqprofiles: no model %s\n", argv[2]);
-            return 2;
-        }
+    const tqtools::ModelDataRow* row = tqtools::ModelDataRowArgument(argc == 3 ? argv[2] : nullptr);
+    if (!row) {
+        std::fprintf(stderr, "tqprofiles: no model %s\n", argv[2]);
+        return 2;
     }
     std::string error;
     if (!tqtools::WriteDriverProfiles(*row, argv[1], &error)) {
