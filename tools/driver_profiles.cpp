@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "icc.h"
+#include "lcms_profile.h"
 #include "modeldata.h"
 
 namespace tqtools {
@@ -22,27 +23,10 @@ constexpr double kMediaGamma[3] = {2.0, 1.9, 1.8};  // plain paper, media 2, oth
 constexpr double kResolutionGamma[2] = {0.0, 0.1};  // finer dots spread more
 constexpr double kBitsGamma[3] = {0.2, 0.1, 0.0};   // 1, 2 and 4 bits per colour
 
-struct ProfileCloser {
-    void operator()(void* p) const { cmsCloseProfile(p); }
-};
-using ProfilePtr = std::unique_ptr<void, ProfileCloser>;
-
 struct PipelineFree {
     void operator()(cmsPipeline* p) const { cmsPipelineFree(p); }
 };
 using PipelinePtr = std::unique_ptr<cmsPipeline, PipelineFree>;
-
-bool WriteText(cmsHPROFILE profile, cmsTagSignature tag, const char* text) {
-    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
-    bool ok = mlu && cmsMLUsetASCII(mlu, "en", "US", text) && cmsWriteTag(profile, tag, mlu);
-    if (mlu) cmsMLUfree(mlu);
-    return ok;
-}
-
-bool Describe(cmsHPROFILE profile, const char* text) {
-    return WriteText(profile, cmsSigProfileDescriptionTag, text) &&
-           WriteText(profile, cmsSigCopyrightTag, "No copyright, invented data");
-}
 
 ProfilePtr PrinterProfile(int index) {
     DestProfileKey k = DestProfileKeyOf(index);
@@ -112,7 +96,7 @@ ProfilePtr DestProfile(int index) {
     cmsSetColorSpace(profile.get(), cmsSigRgbData);
     cmsSetPCS(profile.get(), cmsSigRgbData);
     std::string name = "Driver colour matching " + std::to_string(index);
-    if (!Describe(profile.get(), name.c_str()) ||
+    if (!DescribeProfile(profile.get(), name.c_str()) ||
         !cmsWriteTag(profile.get(), cmsSigBToA0Tag, lut.get()))
         return nullptr;
     return profile;
@@ -122,29 +106,8 @@ ProfilePtr SourceProfile() {
     ProfilePtr profile(cmsCreate_sRGBProfile());
     if (!profile) return nullptr;
     cmsSetProfileVersion(profile.get(), 2.1);
-    if (!Describe(profile.get(), "Driver source colours (sRGB)")) return nullptr;
+    if (!DescribeProfile(profile.get(), "Driver source colours (sRGB)")) return nullptr;
     return profile;
-}
-
-bool Save(const ProfilePtr& profile, const std::string& hostPath, std::string* error) {
-    cmsUInt32Number size = 0;
-    std::vector<char> bytes;
-    if (profile && cmsSaveProfileToMem(profile.get(), nullptr, &size)) {
-        bytes.resize(size);
-        if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size)) bytes.clear();
-    }
-    if (bytes.empty()) {
-        *error = "cannot make the colour profile " + hostPath;
-        return false;
-    }
-    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out) {
-        *error = "cannot write " + hostPath;
-        return false;
-    }
-    return true;
 }
 
 std::string Utf8Name(const std::u16string& name) { return std::string(name.begin(), name.end()); }
@@ -166,11 +129,11 @@ void PrinterMatcher::Match(const BYTE in[3], BYTE out[3]) const {
 }
 
 bool WriteSourceProfile(const std::string& hostPath, std::string* error) {
-    return Save(SourceProfile(), hostPath, error);
+    return SaveProfile(SourceProfile(), hostPath, error);
 }
 
 bool WriteDestProfile(int index, const std::string& hostPath, std::string* error) {
-    return Save(DestProfile(index), hostPath, error);
+    return SaveProfile(DestProfile(index), hostPath, error);
 }
 
 bool WriteDriverProfiles(const ModelDataRow& row, const std::string& hostFolder,

@@ -8,11 +8,9 @@
 // printer; they let the system's colour management run a real profile.
 #include "printer_profile.h"
 
-#include <lcms2.h>
+#include "lcms_profile.h"
 
-#include <fstream>
-#include <memory>
-#include <vector>
+#include <lcms2.h>
 
 namespace tqtools {
 namespace {
@@ -27,18 +25,6 @@ constexpr Chroma kRed{6700, 3300}, kGreen{2100, 7100}, kBlue{1400, 800}, kWhite{
 
 cmsCIExyY XyY(const Chroma& c) { return {c.x / kScale, c.y / kScale, 1.0}; }
 
-struct ProfileCloser {
-    void operator()(void* p) const { cmsCloseProfile(p); }
-};
-using ProfilePtr = std::unique_ptr<void, ProfileCloser>;
-
-bool WriteText(cmsHPROFILE profile, cmsTagSignature tag, const char* text) {
-    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
-    bool ok = mlu && cmsMLUsetASCII(mlu, "en", "US", text) && cmsWriteTag(profile, tag, mlu);
-    if (mlu) cmsMLUfree(mlu);
-    return ok;
-}
-
 ProfilePtr MakeProfile() {
     cmsCIExyY white = XyY(kWhite);
     cmsCIExyYTRIPLE primaries{XyY(kRed), XyY(kGreen), XyY(kBlue)};
@@ -49,34 +35,14 @@ ProfilePtr MakeProfile() {
     cmsFreeToneCurve(gamma);
     if (!profile) return nullptr;
     cmsSetDeviceClass(profile.get(), cmsSigOutputClass);
-    if (!WriteText(profile.get(), cmsSigProfileDescriptionTag, kPrinterProfileDescription) ||
-        !WriteText(profile.get(), cmsSigCopyrightTag, "No copyright, invented data"))
-        return nullptr;
+    if (!DescribeProfile(profile.get(), kPrinterProfileDescription)) return nullptr;
     return profile;
 }
 
 }  // namespace
 
 bool WritePrinterProfile(const std::string& hostPath, std::string* error) {
-    ProfilePtr profile = MakeProfile();
-    cmsUInt32Number size = 0;
-    if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) {
-        *error = "cannot make the printer's colour profile";
-        return false;
-    }
-    std::vector<char> bytes(size);
-    if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size)) {
-        *error = "cannot make the printer's colour profile";
-        return false;
-    }
-    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out) {
-        *error = "cannot write " + hostPath;
-        return false;
-    }
-    return true;
+    return SaveProfile(MakeProfile(), hostPath, error);
 }
 
 }  // namespace tqtools
