@@ -1,0 +1,80 @@
+// What the owner of list and combo boxes hears, in order, as short words:
+// "M<item>" a measure, "D<item><E|S|F>[*][e]" a paint (entire, select,
+// focus; * selected; e the combo's field), "N<code>" a notification. The
+// painter keeps the data of the item it last painted selected, as the
+// driver's pages do, and notes it at each selection change.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialog_fixture.h"
+
+namespace dlgtest {
+
+struct ListTrace {
+    std::vector<std::string> events;
+    ULONG_PTR paintedData = 0;
+    std::vector<ULONG_PTR> dataAtSelChange;
+    std::map<std::pair<UINT, int>, UINT> heights;  // (control, item) -> measured height
+    std::vector<DELETEITEMSTRUCT> deleted;
+};
+
+inline ListTrace& Trace() {
+    static ListTrace t;
+    return t;
+}
+
+inline std::string PaintWord(const DRAWITEMSTRUCT& d) {
+    char action = d.itemAction == ODA_SELECT ? 'S' : d.itemAction == ODA_FOCUS ? 'F' : 'E';
+    return "D" + std::to_string(static_cast<int>(d.itemID)) + action +
+           (d.itemState & ODS_SELECTED ? "*" : "") + (d.itemState & ODS_COMBOBOXEDIT ? "e" : "");
+}
+
+// Items are painted in a colour of their data (the highlight when selected),
+// so that pictures show them.
+inline void PaintItem(const DRAWITEMSTRUCT& d) {
+    if (d.itemAction == ODA_FOCUS) return;
+    BYTE v = static_cast<BYTE>(d.itemData * 40);
+    HBRUSH b = (d.itemState & ODS_SELECTED) ? GetSysColorBrush(COLOR_HIGHLIGHT)
+                                            : CreateSolidBrush(RGB(v, 255 - v, 128));
+    RECT r = d.rcItem;
+    FillRect(d.hDC, &r, b);
+    if (!(d.itemState & ODS_SELECTED)) DeleteObject(b);
+    InflateRect(&r, -4, -4);
+    FrameRect(d.hDC, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
+}
+
+inline INT_PTR TraceAnswers(HWND, UINT msg, WPARAM wp, LPARAM lp) {
+    ListTrace& t = Trace();
+    switch (msg) {
+    case WM_MEASUREITEM: {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        t.events.push_back("M" + std::to_string(static_cast<int>(m->itemID)));
+        auto h = t.heights.find({m->CtlID, static_cast<int>(m->itemID)});
+        if (h != t.heights.end()) m->itemHeight = h->second;
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        t.events.push_back(PaintWord(*d));
+        if ((d->itemState & ODS_SELECTED) && d->itemAction != ODA_FOCUS)
+            t.paintedData = d->itemData;
+        PaintItem(*d);
+        return TRUE;
+    }
+    case WM_DELETEITEM: t.deleted.push_back(*reinterpret_cast<DELETEITEMSTRUCT*>(lp)); return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wp) < 10) return 0;
+        t.events.push_back("N" + std::to_string(static_cast<short>(HIWORD(wp))));
+        if (HIWORD(wp) == LBN_SELCHANGE) t.dataAtSelChange.push_back(t.paintedData);
+        return 0;
+    default: return 0;
+    }
+}
+
+using Words = std::vector<std::string>;
+
+}  // namespace dlgtest
