@@ -5,6 +5,7 @@
 // driver's pages do, and notes it at each selection change.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,7 +18,9 @@ namespace dlgtest {
 struct ListTrace {
     std::vector<std::string> events;
     ULONG_PTR paintedData = 0;
-    std::vector<ULONG_PTR> dataAtSelChange;
+    // At each selection change: the data painted selected, and the data of
+    // the control's selection.
+    std::vector<std::pair<ULONG_PTR, ULONG_PTR>> atSelChange;
     std::map<std::pair<UINT, int>, UINT> heights;  // (control, item) -> measured height
     std::vector<DELETEITEMSTRUCT> deleted;
 };
@@ -47,6 +50,16 @@ inline void PaintItem(const DRAWITEMSTRUCT& d) {
     FrameRect(d.hDC, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
 }
 
+inline ULONG_PTR SelectedData(LPARAM control) {
+    HWND h = reinterpret_cast<HWND>(control);
+    WCHAR cls[16] = {};
+    GetClassNameW(h, cls, 16);
+    bool combo = std::u16string(cls) == u"ComboBox";
+    LRESULT sel = SendMessageW(h, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+    return static_cast<ULONG_PTR>(
+        SendMessageW(h, combo ? CB_GETITEMDATA : LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+}
+
 inline INT_PTR TraceAnswers(HWND, UINT msg, WPARAM wp, LPARAM lp) {
     ListTrace& t = Trace();
     switch (msg) {
@@ -69,12 +82,20 @@ inline INT_PTR TraceAnswers(HWND, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
         if (LOWORD(wp) < 10) return 0;
         t.events.push_back("N" + std::to_string(static_cast<short>(HIWORD(wp))));
-        if (HIWORD(wp) == LBN_SELCHANGE) t.dataAtSelChange.push_back(t.paintedData);
+        if (HIWORD(wp) == LBN_SELCHANGE) t.atSelChange.push_back({t.paintedData, SelectedData(lp)});
         return 0;
     default: return 0;
     }
 }
 
 using Words = std::vector<std::string>;
+
+// Each selection change found the chosen item painted selected.
+inline void ExpectPaintedChoice() {
+    const ListTrace& t = Trace();
+    EXPECT_EQ(t.atSelChange.size(),
+              static_cast<size_t>(std::count(t.events.begin(), t.events.end(), "N1")));
+    for (auto [painted, chosen] : t.atSelChange) EXPECT_EQ(painted, chosen);
+}
 
 }  // namespace dlgtest
