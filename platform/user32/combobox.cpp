@@ -20,6 +20,7 @@ struct ComboState {
     bool settingText = false;  // the edit's text is the selection's, not typed
     bool redraw = true;
     HFONT font = nullptr;
+    DWORD listBars = 0;  // WS_VSCROLL as made: the dropped list's, not the combo's
 };
 
 constexpr int kEditId = 1001;
@@ -274,8 +275,8 @@ UINT MeasureField(Window* c) {
     return std::max<UINT>(mis.itemHeight, 1);
 }
 
-DWORD ListStyle(const Window* c) {
-    DWORD style = WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT | (c->style & WS_VSCROLL);
+DWORD ListStyle(const Window* c, const ComboState* s) {
+    DWORD style = WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT | s->listBars;
     if (c->style & CBS_OWNERDRAWFIXED) style |= LBS_OWNERDRAWFIXED;
     if (c->style & CBS_OWNERDRAWVARIABLE) style |= LBS_OWNERDRAWVARIABLE;
     if (c->style & CBS_HASSTRINGS) style |= LBS_HASSTRINGS;
@@ -302,7 +303,7 @@ LRESULT Create(Window* c, ComboState* s, const CREATESTRUCTW* cs) {
     s->dropHeight = cs->cy;
     s->fieldHeight = ComboOwnerDraw(c) ? MeasureField(c) : FontHeight(nullptr) + 2;
     if (c->dead) return -1;
-    s->list = CreateWindowExW(0, u"ComboLBox", nullptr, ListStyle(c), 0, 0, cs->cx, cs->cy,
+    s->list = CreateWindowExW(0, u"ComboLBox", nullptr, ListStyle(c, s), 0, 0, cs->cx, cs->cy,
                               c->handle, nullptr, c->instance, c->handle);
     if (!s->list || c->dead) return -1;
     if (!IsDropDownList(c) && !MakeEdit(c, s, cs)) return -1;
@@ -454,6 +455,10 @@ LRESULT GetText(Window* c, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT General(Window* c, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_NCCREATE:
+        s->listBars = c->style & WS_VSCROLL;
+        c->style &= ~(WS_VSCROLL | WS_HSCROLL);
+        return DefWindowProcW(c->handle, msg, wp, lp);
     case WM_CREATE: return Create(c, s, reinterpret_cast<const CREATESTRUCTW*>(lp));
     case WM_DESTROY:
         if (ListWindow(s)) DestroyWindow(s->list);

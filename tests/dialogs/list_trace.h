@@ -18,9 +18,13 @@ namespace dlgtest {
 struct ListTrace {
     std::vector<std::string> events;
     ULONG_PTR paintedData = 0;
-    // At each selection change: the data painted selected, and the data of
-    // the control's selection.
-    std::vector<std::pair<ULONG_PTR, ULONG_PTR>> atSelChange;
+    // At each selection change of an owner-drawn control: the data painted
+    // selected, and the data of the control's selection.
+    struct Change {
+        bool ownerDrawn;
+        ULONG_PTR painted, chosen;
+    };
+    std::vector<Change> atSelChange;
     std::map<std::pair<UINT, int>, UINT> heights;  // (control, item) -> measured height
     std::vector<DELETEITEMSTRUCT> deleted;
 };
@@ -48,6 +52,12 @@ inline void PaintItem(const DRAWITEMSTRUCT& d) {
     if (!(d.itemState & ODS_SELECTED)) DeleteObject(b);
     InflateRect(&r, -4, -4);
     FrameRect(d.hDC, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
+}
+
+// The owner-drawn styles of list and combo boxes have the same bits.
+inline bool OwnerDrawn(LPARAM control) {
+    LONG_PTR style = GetWindowLongPtrW(reinterpret_cast<HWND>(control), GWL_STYLE);
+    return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
 }
 
 inline ULONG_PTR SelectedData(LPARAM control) {
@@ -82,7 +92,8 @@ inline INT_PTR TraceAnswers(HWND, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
         if (LOWORD(wp) < 10) return 0;
         t.events.push_back("N" + std::to_string(static_cast<short>(HIWORD(wp))));
-        if (HIWORD(wp) == LBN_SELCHANGE) t.atSelChange.push_back({t.paintedData, SelectedData(lp)});
+        if (HIWORD(wp) == LBN_SELCHANGE)
+            t.atSelChange.push_back({OwnerDrawn(lp), t.paintedData, SelectedData(lp)});
         return 0;
     default: return 0;
     }
@@ -95,7 +106,10 @@ inline void ExpectPaintedChoice() {
     const ListTrace& t = Trace();
     EXPECT_EQ(t.atSelChange.size(),
               static_cast<size_t>(std::count(t.events.begin(), t.events.end(), "N1")));
-    for (auto [painted, chosen] : t.atSelChange) EXPECT_EQ(painted, chosen);
+    for (const ListTrace::Change& c : t.atSelChange)
+        if (c.ownerDrawn) {
+            EXPECT_EQ(c.painted, c.chosen);
+        }
 }
 
 }  // namespace dlgtest
