@@ -26,6 +26,9 @@ void LastDetach(LibraryState& s) {
     s.faceBrush = nullptr;
     s.palette = nullptr;
     UnregisterControlClasses(s.instance);
+    // As an unloaded library, the next first attach starts afresh.
+    s.instance = nullptr;
+    s.callerGlobals = nullptr;
 }
 
 }  // namespace
