@@ -17,7 +17,8 @@
 //   line <x0> <y0> <x1> <y1> <c>  a line, both ends included
 //   tiles <cx> <cy> <first>    cx x cy tiles from the top-left corner, row by
 //                         row, taking the colours first, first + 1, ...
-//   clear <l> <t> <r> <b>  transparent pixels of an icon or cursor
+//   clear <l> <t> <r> <b>  transparent pixels of an icon or cursor; their
+//                         image bits are 0, and colour 0 must be black
 //   end
 // Rows run from the top; colours <c> are indexes into the colour list.
 #include <cctype>
@@ -228,7 +229,8 @@ void WriteDib(const Picture& p, Bytes& o) {
     for (int y = p.cy - 1; y >= 0; --y) {
         std::vector<uint8_t> row(stride, 0);
         for (int x = 0; x < p.cx; ++x) {
-            int c = p.pixels[static_cast<size_t>(y * p.cx + x)];
+            size_t at = static_cast<size_t>(y * p.cx + x);
+            int c = p.clear[at] ? 0 : p.pixels[at];
             if (!indexed) {
                 uint32_t rgb = p.colours[static_cast<size_t>(c)];
                 row[x * 3] = rgb & 0xFF, row[x * 3 + 1] = rgb >> 8 & 0xFF,
