@@ -35,7 +35,8 @@ void PaintBackground(HWND hwnd) {
     if (palette) DeleteObject(palette);
     int count = GetWindowWord(hwnd, kRepaintCount);
     for (int i = 0; i < count && i < kRepaintMax; ++i) {
-        auto target = reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, kRepaintFirst + 8 * i));
+        auto target =
+            reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, kRepaintFirst + kHandleBytes * i));
         if (target) InvalidateRect(target, nullptr, FALSE);
     }
 }
@@ -44,7 +45,7 @@ void PaintBackground(HWND hwnd) {
 void SetRepaintList(HWND hwnd, WPARAM count, const HWND* windows) {
     int kept = windows ? static_cast<int>(count < kRepaintMax ? count : kRepaintMax) : 0;
     for (int i = 0; i < kRepaintMax; ++i)
-        SetWindowLongPtrW(hwnd, kRepaintFirst + 8 * i,
+        SetWindowLongPtrW(hwnd, kRepaintFirst + kHandleBytes * i,
                           i < kept ? reinterpret_cast<LONG_PTR>(windows[i]) : 0);
     SetWindowWord(hwnd, kRepaintCount, static_cast<WORD>(kept));
 }

@@ -15,7 +15,8 @@ constexpr int kStringFont = 6;  // 8 bytes
 // the BmpBtn adds the repaint count and two windows to repaint.
 constexpr int kPictureStyle = 2;
 constexpr int kRepaintCount = 6;
-constexpr int kRepaintFirst = 8;  // two handles of 8 bytes
+constexpr int kHandleBytes = static_cast<int>(sizeof(HWND));
+constexpr int kRepaintFirst = 8;  // two handles
 constexpr int kRepaintMax = 2;
 
 }  // namespace ctls
