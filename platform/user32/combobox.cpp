@@ -440,7 +440,7 @@ void Press(Window* c, ComboState* s, LPARAM lp) {
     if (IsDropDownList(c) || PtInRect(&button, pt)) Drop(c, s);
 }
 
-LRESULT GetText(Window* c, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT GetText(ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
     if (s->edit) return SendMessageW(s->edit, msg, wp, lp);
     std::u16string text = SelectedText(s);
     if (msg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
@@ -449,7 +449,6 @@ LRESULT GetText(Window* c, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
     size_t n = std::min<size_t>(text.size(), wp - 1);
     std::copy_n(text.begin(), n, buf);
     buf[n] = 0;
-    (void)c;
     return static_cast<LRESULT>(n);
 }
 
@@ -472,7 +471,7 @@ LRESULT General(Window* c, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
         return s->edit && reinterpret_cast<HWND>(lp) == s->edit ? FromEdit(c, s, wp) : 0;
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: return GetText(c, s, msg, wp, lp);
+    case WM_GETTEXTLENGTH: return GetText(s, msg, wp, lp);
     case WM_SETTEXT:
         return s->edit ? SendMessageW(s->edit, msg, wp, lp) : static_cast<LRESULT>(CB_ERR);
     case WM_SETFONT: SetFont(c, s, wp, lp); return 0;
