@@ -114,6 +114,23 @@ TEST_F(ComboBoxTest, APressOutsideTheDroppedListCancels) {
     DestroyWindow(dlg);
 }
 
+TEST_F(ComboBoxTest, LosingTheFocusRaisesTheDroppedListAsCancelled) {
+    HWND dlg = Shown();
+    SetFocus(combo_);
+    Key(VK_F4);
+    ASSERT_TRUE(Send(CB_GETDROPPEDSTATE));
+    Trace() = ListTrace{};
+    SetFocus(dlg);
+    winplat::RunUntilIdle();
+    Words notes;
+    for (const std::string& w : Trace().events)
+        if (w[0] == 'N') notes.push_back(w);
+    EXPECT_EQ(notes, (Words{"N10", "N8", "N4"}));
+    EXPECT_FALSE(Send(CB_GETDROPPEDSTATE));
+    EXPECT_EQ(winplat::ReadInputState().capture, nullptr);
+    DestroyWindow(dlg);
+}
+
 struct KeyCase {
     std::vector<UINT> keys;
     int selected;

@@ -246,6 +246,21 @@ TEST_F(ListBoxTest, RedrawingOffPaintsNothingAndOnPaintsOnce) {
     DestroyWindow(dlg);
 }
 
+TEST_F(ListBoxTest, ADisabledListPaintsItsItemsDisabled) {
+    std::vector<UINT> states;
+    Proc().extra = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_DRAWITEM) states.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->itemState);
+        return TraceAnswers(h, msg, wp, lp);
+    };
+    HWND dlg = Shown(kOwnerDrawn, 3);
+    states.clear();
+    EnableWindow(list_, FALSE);
+    winplat::RunUntilIdle();
+    ASSERT_EQ(states.size(), 3u);
+    for (UINT s : states) EXPECT_TRUE(s & ODS_DISABLED) << s;
+    DestroyWindow(dlg);
+}
+
 TEST_F(ListBoxTest, TopIndexStopsWhereTheLastRowShows) {
     HWND dlg = Shown(LBS_NOTIFY, 20);
     RECT c;
