@@ -26,6 +26,7 @@ struct ComboState {
 constexpr int kEditId = 1001;
 constexpr int kInset = 3;  // a two-pixel sunken edge and a one-pixel margin
 
+// The low two style bits are the kind: simple, drop-down, drop-down list.
 bool IsDropDownList(const Window* c) { return (c->style & 3) == CBS_DROPDOWNLIST; }
 bool ComboOwnerDraw(const Window* c) {
     return (c->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
