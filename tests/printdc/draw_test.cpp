@@ -4,6 +4,7 @@
 // section paints; a failing hook fails the call and leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -341,6 +342,103 @@ TEST_F(PrintDrawTest, EngineBreakdownPaintsWhatAMemoryDcPaints) {
         DeleteDC(mem);
         DeleteObject(dib);
         EngUnlockSurface(pso);
+        Close();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+BOOL DrawText(HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    return ExtTextOutW(dc, 2, 2, 0, nullptr, u"Hello", 5, nullptr);
+}
+
+const FallbackCase kTextCases[] = {
+    {"TextGoesToTextOut",
+     HOOK_TEXTOUT,
+     0,
+     {},
+     DrawText,
+     {"DrvTextOut mix=0B0D clip=trivial glyphs=5 font=engine"}},
+    {"TextIsAGlyphBitmapBlittedWithTheTextBrush",
+     HOOK_BITBLT,
+     0,
+     {},
+     DrawText,
+     {"DrvBitBlt rop4=E2E2 clip=rect src=1"}},
+    {"TextOutFalseIsBlitted",
+     HOOK_BITBLT | HOOK_TEXTOUT,
+     0,
+     {{"DrvTextOut", FALSE}},
+     DrawText,
+     {"DrvTextOut", "DrvBitBlt rop4=E2E2"}},
+    {"TextOutErrorFailsTheCall",
+     HOOK_BITBLT | HOOK_TEXTOUT,
+     0,
+     {{"DrvTextOut", BOOL(DDI_ERROR)}},
+     DrawText,
+     {"DrvTextOut"},
+     false},
+};
+
+TEST_F(PrintDrawTest, TextReachesTextOutOrIsBlittedAsGlyphs) {
+    for (const FallbackCase& c : kTextCases) {
+        SCOPED_TRACE(c.name);
+        state_->answers = c.answers;
+        Open(c.hooks, c.gcaps);
+        EXPECT_EQ(c.draw(dc_) != FALSE, c.succeeds);
+        std::vector<std::string> lines = Drawing();
+        ASSERT_EQ(lines.size(), c.expected.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(c.expected[i], 0), 0u) << lines[i];
+        state_->answers.clear();
+        Close();
+        ExpectNothingLeft();
+        EXPECT_EQ(winplat::LiveFonts(), 0u);
+        EXPECT_EQ(winplat::LiveStrings(), 0u);
+    }
+}
+
+// A face is found by its name in the font folder; an unknown one falls
+// back to the engine's own. Each glyph stands where the extent of the text
+// before it ends.
+TEST_F(PrintDrawTest, FontsByFaceAndExtentsAsSumsOfAdvances) {
+    std::filesystem::path fonts = root_.host("c/WINDOWS/Fonts");
+    std::filesystem::create_directories(fonts);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               fonts / "DejaVuSans.ttf");
+    for (const char16_t* face : {u"DejaVu Sans", u"No Such Face"}) {
+        Open(HOOK_TEXTOUT, 0);
+        LOGFONTW lf{};
+        lf.lfHeight = -40;
+        std::u16string name = face;
+        std::copy(name.begin(), name.end(), lf.lfFaceName);
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(dc_, font);
+        SetTextAlign(dc_, TA_BASELINE);
+        const char16_t text[] = u"Wave";
+        ASSERT_TRUE(ExtTextOutW(dc_, 3, 30, 0, nullptr, text, 4, nullptr));
+        std::string line = Drawing().at(0);
+        std::string expected = " at";
+        for (int k = 0; k < 4; ++k) {
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentPoint32W(dc_, text, k, &size));
+            expected += " " + std::to_string(3 + size.cx);
+        }
+        EXPECT_NE(line.find(expected), std::string::npos) << line;
+        bool known = name == u"DejaVu Sans";
+        EXPECT_NE(line.find(known ? "face=DejaVu Sans" : "face=System"), std::string::npos) << line;
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+        if (known) {
+            // DejaVu Sans: 2048 units to the em, ascender 1901, descender 483.
+            EXPECT_EQ(tm.tmAscent, std::lround(1901 * 40 / 2048.0));
+            EXPECT_EQ(tm.tmHeight, std::lround((1901 + 483) * 40 / 2048.0));
+        }
+        SelectObject(dc_, old);
+        DeleteObject(font);
         Close();
     }
 }

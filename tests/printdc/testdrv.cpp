@@ -207,10 +207,15 @@ BOOL WINAPI StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, B
 
 BOOL WINAPI TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL* opaque,
                     BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX mix) {
+    std::string face = "?", pos;
+    if (IFIMETRICS* ifi = pfo ? FONTOBJ_pifi(pfo) : nullptr)
+        face = Utf8(reinterpret_cast<LPCWSTR>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName));
+    for (ULONG i = 0; pstro && pstro->pgp && i < pstro->cGlyphs; ++i)
+        pos += " " + std::to_string(pstro->pgp[i].ptl.x);
     Note("DrvTextOut mix=" + Mix(mix) + " clip=" + ClipKind(pco) +
          " glyphs=" + std::to_string(pstro ? pstro->cGlyphs : 0) +
          " font=" + (pfo && (pfo->flFontType & DEVICE_FONTTYPE) ? "device" : "engine") +
-         " opaque=" + (opaque ? "yes" : "no"));
+         " opaque=" + (opaque ? "yes" : "no") + " face=" + face + " at" + pos);
     return Answer("DrvTextOut");
 }
 

@@ -13,7 +13,8 @@ FLONG DdiCaps(const Target& t) { return t.dc->printer->devInfo.flGraphicsCaps; }
 
 FLONG DdiHooks(const Target& t) {
     engine::SurfaceInfo info{};
-    return engine::GetSurfaceInfo(DdiSurface(t)->hsurf, &info) ? info.hooks : 0;
+    const SURFOBJ* pso = DdiSurface(t);
+    return pso && engine::GetSurfaceInfo(pso->hsurf, &info) ? info.hooks : 0;
 }
 
 ULONG DeviceValue(const Target& t, COLORREF color) {
