@@ -95,7 +95,17 @@ DWORD WINAPI WmDraw(HDC hdc, const RECT* place, LONG* measurements) {
 
 const WMFUNCTIONS kFunctions = {WmSelect, WmDraw};
 
-BOOL WINAPI WmarkEntry(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+// A module loaded again starts without a selection.
+BOOL WINAPI WmarkEntry(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH || reason == DLL_PROCESS_DETACH) {
+        Kept& k = State();
+        std::lock_guard<std::mutex> guard(k.lock);
+        k.record = {};
+        k.selected = false;
+        k.scale = 1;
+    }
+    return TRUE;
+}
 
 }  // namespace
 }  // namespace wmark
