@@ -115,5 +115,63 @@ TEST_F(WmarkTest, FullTextAndFaceFieldsAreReadWithinThem) {
     EXPECT_EQ(m[1], (40 - 10) / 2);
 }
 
+LRESULT CALLBACK WhiteWindow(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+// The module draws through GDI calls only: a window's DC shows what a
+// memory DC holds.
+TEST_F(WmarkTest, WindowAndMemoryContextsShowTheSameMark) {
+    Register(u"WmWhite", WhiteWindow, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HWND w = CreateWindowExW(0, u"WmWhite", u"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 90, nullptr,
+                             nullptr, screentest::kInstance, nullptr);
+    ASSERT_NE(w, nullptr);
+    winplat::RunUntilIdle();
+    const RECT place{0, 0, 160, 90};
+    WMDRAWREC r = TextRecord(u"SAME", 20);
+    r.wAngle = 90, r.bOpt3 = 2, r.wStyle = 2;
+    Select(&r, 72);
+    Canvas c(160, 90);
+    DWORD size = Draw(c.dc, &place, nullptr);
+    ASSERT_NE(size, 0u);
+    HDC dc = GetDC(w);
+    EXPECT_EQ(Draw(dc, &place, nullptr), size);
+    ReleaseDC(w, dc);
+    winplat::WindowPicture pic;
+    ASSERT_TRUE(winplat::TakeWindowPicture(w, false, &pic));
+    ASSERT_EQ(pic.cx, 160);
+    ASSERT_EQ(pic.cy, 90);
+    for (LONG y = 0; y < 90; ++y)
+        for (LONG x = 0; x < 160; ++x) ASSERT_EQ(pic.At(x, y), c.At(x, y)) << x << "," << y;
+    DestroyWindow(w);
+}
+
+// Each font, brush or region the drawing makes can fail: the call then
+// fails with the error and gives back everything it made.
+TEST_F(WmarkTest, FailedObjectCreationFailsTheDrawAndKeepsNothing) {
+    Canvas c(200, 100);
+    const RECT place{0, 0, 200, 100};
+    WMDRAWREC r = TextRecord(u"FAIL", 20);
+    r.bOpt3 = 2;
+    Select(&r, 72);
+    const DWORD whole = Draw(c.dc, &place, nullptr);
+    size_t live = winplat::LiveGdiObjects(0);
+    bool failedOnce = false;
+    for (unsigned long nth = 1; nth < 20; ++nth) {
+        winplat::FailGdiCreationAt(nth);
+        SetLastError(screentest::kSentinel);
+        LONG m[WM_MEASUREMENTS];
+        DWORD size = Draw(c.dc, &place, m);
+        winplat::FailGdiCreationAt(0);
+        EXPECT_EQ(winplat::LiveGdiObjects(0), live) << nth;
+        if (size == whole) continue;
+        failedOnce = true;
+        EXPECT_EQ(size, 0u) << nth;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY)) << nth;
+        for (LONG v : m) EXPECT_EQ(v, 0) << nth;
+    }
+    EXPECT_TRUE(failedOnce);
+}
+
 }  // namespace
 }  // namespace wmtest
