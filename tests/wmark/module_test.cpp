@@ -77,6 +77,7 @@ TEST_F(WmarkTest, MarksWithoutPixelsDrawNothing) {
         {"mode 0", [](WMDRAWREC* r) { r->bMode = 0; }},
         {"empty text", [](WMDRAWREC* r) { r->szText[0] = 0; }},
         {"size 0", [](WMDRAWREC* r) { r->wSize = 0; }},
+        {"cell past 32,767 pixels", [](WMDRAWREC* r) { r->wSize = 40000; }},
         {"empty path", [](WMDRAWREC* r) { *r = BitmapRecord(""); }},
         {"missing file", [](WMDRAWREC* r) { *r = BitmapRecord("C:\\none.bmp"); }},
     };
@@ -90,6 +91,20 @@ TEST_F(WmarkTest, MarksWithoutPixelsDrawNothing) {
         for (LONG v : m) EXPECT_EQ(v, 0) << k.what;
         EXPECT_TRUE(c.Inked().empty()) << k.what;
     }
+    WMDRAWREC r = TextRecord(u"MARK");
+    Select(&r, 72);
+    const RECT far{-0x7FFFFFFF, 0, 0x7FFFFFFF, 10};
+    SetLastError(screentest::kSentinel);
+    EXPECT_EQ(Draw(c.dc, &far, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    // Offsets far off the page stay within bounds and draw nothing visible.
+    r.lX = 0x7FFFFFFF, r.lY = -0x7FFFFFFF;
+    Select(&r, 1);
+    LONG m[WM_MEASUREMENTS];
+    EXPECT_NE(Draw(c.dc, &place, m), 0u);
+    EXPECT_EQ(m[10], 1 << 24);
+    EXPECT_EQ(m[11], -(1 << 24));
+    EXPECT_TRUE(c.Inked().empty());
 }
 
 // A text and a face name that fill their fields are read within them (the

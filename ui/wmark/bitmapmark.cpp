@@ -28,7 +28,7 @@ BOOL PrepareBitmap(const WMDRAWREC& r, const Resolution& res, BitmapFile* b, Mar
     if (!ReadWatermarkBitmap(path.c_str(), b)) return FALSE;
     m->cx = BitmapSide(b->width, r.wSize, res.x, res.bitmapX);
     m->cy = BitmapSide(b->height, r.wSize, res.y, res.bitmapY);
-    if (m->cx <= 0 || m->cy <= 0) {
+    if (m->cx <= 0 || m->cy <= 0 || m->cx > kMaxMarkSide || m->cy > kMaxMarkSide) {
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }

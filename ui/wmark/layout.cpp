@@ -47,8 +47,10 @@ RECT TurnedBounds(const Turn& turn, double l, double t, double r, double b) {
     return {LONG(std::floor(x0)), LONG(std::floor(y0)), LONG(std::ceil(x1)), LONG(std::ceil(y1))};
 }
 
+// An offset in target pixels, kept within kMaxOffset.
 LONG Scaled(LONG v, LONG num, LONG den) {
-    return static_cast<LONG>(static_cast<long long>(v) * num / den);
+    long long px = static_cast<long long>(v) * num / den;
+    return static_cast<LONG>(std::clamp<long long>(px, -kMaxOffset, kMaxOffset));
 }
 
 }  // namespace

@@ -23,6 +23,14 @@ Kept& State() {
     return kept;
 }
 
+// Rectangles far past any page are refused, so that no sum overflows.
+bool WithinLimits(const RECT& r) {
+    const LONG limit = 1 << 28;
+    for (LONG v : {r.left, r.top, r.right, r.bottom})
+        if (v < -limit || v > limit) return false;
+    return true;
+}
+
 WORD Clamped(LONG v) { return WORD(std::clamp<LONG>(v, 0, 0xFFFF)); }
 
 BOOL DrawMark(HDC hdc, const WMDRAWREC& r, const RECT* place, Placement* at, SIZE* size,
@@ -78,6 +86,10 @@ DWORD WINAPI WmDraw(HDC hdc, const RECT* place, LONG* measurements) {
     }
     if (!hdc) {
         SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (place && !WithinLimits(*place)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (!r.bMode) return 0;

@@ -52,13 +52,13 @@ TextMark::~TextMark() {
 // pixel is no mark.
 BOOL PrepareText(HDC hdc, const WMDRAWREC& r, const Resolution& res, TextMark* t, MarkShape* m) {
     const WCHAR* end = std::find(r.szText, r.szText + WR_TEXT_CHARS, u'\0');
-    LONG height = LONG((long long)r.wSize * res.y * 2 + 72) / 144;
-    if (end == r.szText || height <= 0) {
+    long long height = ((long long)r.wSize * res.y * 2 + 72) / 144;
+    if (end == r.szText || height <= 0 || height > kMaxMarkSide) {
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
     t->text.assign(r.szText, end);
-    LOGFONTW lf = MarkFont(r, height);
+    LOGFONTW lf = MarkFont(r, LONG(height));
     t->font = CreateFontIndirectW(&lf);
     if (!t->font) return FALSE;
     HGDIOBJ old = SelectObject(hdc, t->font);
@@ -67,6 +67,10 @@ BOOL PrepareText(HDC hdc, const WMDRAWREC& r, const Resolution& res, TextMark* t
     BOOL ok = GetTextExtentPoint32W(hdc, t->text.data(), int(t->text.size()), &size);
     SelectObject(hdc, old);
     if (!ok) return FALSE;
+    if (size.cx > kMaxMarkSide || size.cy > kMaxMarkSide) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
     m->cx = size.cx, m->cy = size.cy;
     SetFrame(r, m);
     m->style = r.wStyle < kStyleCount ? int(r.wStyle) : int(kStyleFilled);

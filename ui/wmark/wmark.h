@@ -18,6 +18,9 @@ constexpr LONG kPreviewBitmapDpi = 600;
 // Largest bitmap side and file the module reads.
 constexpr LONG kMaxBitmapSide = 16384;
 constexpr LONG kMaxBitmapFile = 64 * 1024 * 1024;
+// Largest side of a mark's content in target pixels, and of its offset.
+constexpr LONG kMaxMarkSide = 32767;
+constexpr LONG kMaxOffset = 1 << 24;
 
 // Pixels per inch of the target and of a bitmap mark's pixels at 100 %.
 struct Resolution {
