@@ -57,8 +57,8 @@ std::vector<COLORREF> Spread() {
     return colours;
 }
 
-// The table's nodes as an lcms2 device link: identity curves around a
-// 17-point grid, 8-bit RGB in and out, no one-pixel cache.
+// The table's nodes as the 17-point grid of an lcms2 device link, 8-bit
+// RGB in and out, no one-pixel cache.
 cmsHTRANSFORM LcmsTransform(const ICCTABLE* table) {
     std::vector<cmsUInt16Number> grid(3 * ICC_PLANE_SIZE);
     for (int node = 0; node < ICC_PLANE_SIZE; node++)
