@@ -8,6 +8,7 @@
 
 #include "devmode.h"
 
+struct CMSSTATE;
 struct DRVMODULES;
 struct ICCXFORM;
 
@@ -28,6 +29,9 @@ struct PDEV {
     WCHAR* dvDstProfile[DV_CLASSES];  // destination profile path per class, or NULL
     ICCXFORM* dvXform[DV_CLASSES];    // the driver's own transforms per class, or NULL
     BYTE dvDriverMatching;            // the settings chose the driver's own colour matching
+    // The system colour-management block; the settings record's pdCmsState
+    // slot has 32 bits, too few for the pointer.
+    CMSSTATE* dvCmsState;
 };
 
 // The device of a hook's surface or handle; NULL, with
