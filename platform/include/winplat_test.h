@@ -442,8 +442,9 @@ struct ColorTranslation {
 };
 WINPLAT_TESTAPI std::vector<ColorTranslation> ColorTranslations();
 // The nth call from now of the named colour-management function
-// ("OpenColorProfileW" ...) fails with ERROR_NOT_ENOUGH_MEMORY and does
-// nothing; 0 turns off.
+// ("OpenColorProfileW" ..., and the calls that find a printer's profile,
+// "EnumICMProfilesW" and "DocumentPropertiesW") fails with
+// ERROR_NOT_ENOUGH_MEMORY and does nothing; 0 turns off.
 WINPLAT_TESTAPI void FailColorCallAt(const std::string& function, unsigned long nth);
 // Drops the colour faults and the record of translations.
 WINPLAT_TESTAPI void ResetColorControl();
