@@ -98,6 +98,10 @@ void ListPages(const char* name, WORD count, WORD start, const PAGELIST& list, H
 // and the page lists of this build's model.
 bool ShowUserInterface() {
     std::u16string path = std::u16string(tqtools::kDriverFolder) + u"\\tqconf.dll";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("User interface: skipped (tqconf.dll is not installed)\n");
+        return true;
+    }
     HMODULE conf = nullptr;
     std::vector<std::u16string> modules = ModulesLoadedBy(&conf, path);
     if (!conf) {
