@@ -150,12 +150,12 @@ struct PDEV {
     ICCXFORM* dvXform[DV_CLASSES];  // the driver's own transforms per class, or NULL
     DEVFONTTABLE* dvFontTable;
     // N-up state.
-    NUPLAYOUT* dvLayout;
-    DWORD dvLayoutKey;
-    SHORT dvCellIndex;
-    SHORT dvSeparator;
-    SHORT dvScaling;
-    WORD dvSheetSlots;  // logical pages already placed on the current sheet
+    NUPLAYOUT* dvLayout;  // NULL when neither N-up nor scaling is on
+    DWORD dvNupKey;
+    WORD dvSheetSlots;   // the current cell: logical pages already on the sheet
+    SHORT dvNupStyle;    // separator switch (pdNupStyle)
+    SHORT dvScaleOn;     // scaling switch (pdScaleOn)
+    RECTL dvLayoutPage;  // rectangle of the current logical page
     // Clip state.
     CLIPREC* dvRectClip;
     CLIPREC* dvComplexClip;

@@ -209,16 +209,25 @@ TEST_F(DeviceTest, EachAllocationFailureReleasesEverything) {
     }
 }
 
+// With and without an N-up layout.
 TEST_F(DeviceTest, DisableReleasesEverything) {
-    DRVDEVMODE d = Settings();
-    const size_t blocks = winplat::LiveHeapBlocks(), free = ArenaFree();
-    const size_t palettes = winplat::LivePalettes();
-    PDEV* dev = Enable(&d);
-    ASSERT_NE(dev, nullptr);
-    Disable(dev);
-    EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
-    EXPECT_EQ(ArenaFree(), free);
-    EXPECT_EQ(winplat::LivePalettes(), palettes);
+    for (BYTE nup : {0, 1}) {
+        SCOPED_TRACE(int(nup));
+        DRVDEVMODE d = Settings();
+        d.pd.pdNupOn = nup;
+        d.pd.pdNupColumns = nup ? 2 : 1;
+        d.pd.pdNupRows = 1;
+        const size_t blocks = winplat::LiveHeapBlocks(), free = ArenaFree();
+        const size_t palettes = winplat::LivePalettes();
+        PDEV* dev = Enable(&d);
+        ASSERT_NE(dev, nullptr);
+        ASSERT_EQ(dev->dvDevmode.pd.pdNupOn, nup);
+        EXPECT_EQ(dev->dvLayout != nullptr, nup != 0);
+        Disable(dev);
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+        EXPECT_EQ(ArenaFree(), free);
+        EXPECT_EQ(winplat::LivePalettes(), palettes);
+    }
 }
 
 TEST_F(DeviceTest, BadCallsFail) {
