@@ -13,15 +13,18 @@ struct ControlClass {
     int extraBytes;
 };
 
-// In the order of registration. The byte counts hold each class's fields
-// with handles at their native width.
+// The extra bytes the window layout names, or more where a class's fields
+// with native-width handles need more.
+constexpr int Bytes(int named, int needed) { return named > needed ? named : needed; }
+
+// In the order of registration.
 const ControlClass kClasses[] = {
     {ZML_CLASS_BUTTON, ZmlButtonWndProc, 6},
     {ZML_CLASS_BITMAP, ZmlBitmapWndProc, 30},
-    {ZML_CLASS_SCROLL, ZmlScrollWndProc, kScrollBytes},
-    {ZML_CLASS_SCROLLEX, ZmlScrollExWndProc, kExBytes},
-    {ZML_CLASS_SCROLLRGB, ZmlScrollRGBWndProc, kRgbBytes},
-    {ZML_CLASS_SPIN, ZmlSpinWndProc, kSpinBytes},
+    {ZML_CLASS_SCROLL, ZmlScrollWndProc, Bytes(36, kScrollBytes)},
+    {ZML_CLASS_SCROLLEX, ZmlScrollExWndProc, Bytes(56, kExBytes)},
+    {ZML_CLASS_SCROLLRGB, ZmlScrollRGBWndProc, Bytes(56, kRgbBytes)},
+    {ZML_CLASS_SPIN, ZmlSpinWndProc, Bytes(30, kSpinBytes)},
     {ZML_CLASS_TABBTN, ZmlTabBtnWndProc, 38},
     {ZML_CLASS_STRING, ZmlStringWndProc, 30},
     {ZML_CLASS_BMPBTN, ZmlBmpBtnWndProc, 30},
