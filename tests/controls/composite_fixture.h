@@ -55,6 +55,9 @@ protected:
         g_dialog.font = CreateFontIndirectW(&lf);
         ASSERT_NE(g_dialog.font, nullptr);
         SetWindowLongPtrW(Parent(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DialogSideProc));
+        // The parent paints first: its later paints would cover the
+        // controls, which paint at once when they change.
+        winplat::RunUntilIdle();
     }
     void TearDown() override {
         if (parent_) DestroyWindow(parent_);

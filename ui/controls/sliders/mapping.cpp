@@ -25,9 +25,14 @@ void InvalidateThumbAt(HWND slider, const ScrollGeometry& g, LONG position) {
     InvalidateRect(slider, &r, TRUE);
 }
 
-// Positions further off the track than this count as this far, which
-// keeps the product with any span within 64 bits.
+// Positions further off the track than this count as this far: the
+// product with any span stays within 64 bits, and pixel sums with a
+// position within int.
 constexpr long long kFarthest = 0x40000000;
+
+LONG PixelSaturated(long long x) {
+    return static_cast<LONG>(x < -kFarthest ? -kFarthest : x > kFarthest ? kFarthest : x);
+}
 
 }  // namespace
 
@@ -75,7 +80,7 @@ int WINAPI ZmlScrollPosToValue(HWND slider, int x) {
     LONG w = TrackWidth(g);
     if (span == 0 || w <= 0) return g.minimum;
     long long offset = static_cast<long long>(x) - g.client.left - g.button;
-    offset = offset < -kFarthest ? -kFarthest : offset > kFarthest ? kFarthest : offset;
+    offset = PixelSaturated(offset);
     return Saturated(g.minimum + offset * span / w);
 }
 
@@ -85,7 +90,7 @@ int WINAPI ZmlScrollValueToPos(HWND slider, int value) {
     long long span = static_cast<long long>(g.maximum) - g.minimum;
     LONG w = TrackWidth(g);
     long long start = static_cast<long long>(g.client.left) + g.button;
-    if (span == 0 || w <= 0) return Saturated(start);
-    return Saturated(
-        static_cast<long long>(w) * (static_cast<long long>(value) - g.minimum) / span + start);
+    if (span == 0 || w <= 0) return PixelSaturated(start);
+    long long along = static_cast<long long>(w) * (static_cast<long long>(value) - g.minimum);
+    return PixelSaturated(along / span + start);
 }
