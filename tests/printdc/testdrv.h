@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct TestDriverState {
     // the last error it sets.
     std::string fail;
     DWORD error = 0x20001234;
+    // What a drawing hook answers (TRUE when not given): TRUE, FALSE or
+    // DDI_ERROR. A blit hook that answers TRUE draws through the engine.
+    std::map<std::string, BOOL> answers;
+    // The surface of the last device, while enabled.
+    HSURF surface = nullptr;
     // One line per call: its name and what it was given.
     std::vector<std::string> received;
     // Devices and surfaces alive in the driver.
