@@ -15,9 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Modules of the system itself, installed into the system directory rather
-// than the driver directory.
-constexpr const char* kSystemModules[] = {"mscms.dll"};
+// Modules of the system itself, installed into the system directory under
+// the system's names rather than into the driver directory.
+struct SystemModule {
+    const char* built;
+    const char* installed;
+};
+constexpr SystemModule kSystemModules[] = {{"mscms.dll", "mscms.dll"},
+                                           {"jobmark.dll", "JobMark.DLL"}};
 constexpr char16_t kSystemFolder[] = u"C:\\WINDOWS\\system32";
 constexpr char16_t kColorFolder[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\color";
 
@@ -27,10 +32,10 @@ std::u16string WindowsPath(const fs::path& relative, const char16_t* folder = kD
     return out;
 }
 
-const char16_t* ModuleFolder(const fs::path& module) {
-    for (const char* name : kSystemModules)
-        if (module.filename() == name) return kSystemFolder;
-    return kDriverFolder;
+const SystemModule* SystemModuleOf(const fs::path& module) {
+    for (const SystemModule& m : kSystemModules)
+        if (module.filename() == m.built) return &m;
+    return nullptr;
 }
 
 bool Fail(RootReport* report, const std::string& why, const std::error_code& ec = {}) {
@@ -61,7 +66,10 @@ bool InstallModules(const std::string& moduleFolder, RootReport* report) {
     if (ec) return Fail(report, "cannot read the module folder " + moduleFolder, ec);
     std::sort(modules.begin(), modules.end());
     for (const auto& m : modules) {
-        if (!Install(m, m.filename(), report, ModuleFolder(m))) return false;
+        const SystemModule* sys = SystemModuleOf(m);
+        bool ok = sys ? Install(m, sys->installed, report, kSystemFolder)
+                      : Install(m, m.filename(), report);
+        if (!ok) return false;
     }
     return true;
 }

@@ -1,6 +1,6 @@
 // Prepares a Windows root for the driver: the standard folders, the built
 // modules and the data files in the driver directory (the system's own
-// modules, mscms.dll, in the system directory), a printer of this build's
+// modules, mscms.dll and JobMark.DLL, in the system directory), a printer of this build's
 // model with its driver registered, and the printer's colour profile in the
 // colour directory, associated with the printer.
 #pragma once
@@ -31,7 +31,8 @@ std::string DefaultFontFolder();
 // Prepares the root folder (created when missing; an existing root is
 // brought up to date, keeping its printer's settings and data). Copies every
 // *.dll of moduleFolder and everything below dataFolder (when it exists)
-// into the driver folder (mscms.dll into the system directory), and every
+// into the driver folder (mscms.dll, and jobmark.dll as JobMark.DLL, into
+// the system directory), and every
 // *.ttf of fontFolder into C:\WINDOWS\Fonts (a missing font folder is an
 // error). Leaves the platform's root set to rootFolder.
 bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder, RootReport* report,
