@@ -72,8 +72,8 @@ void UserBlock(AttrWriter& w, const PRIVDEVMODE& pd) {
     char name[kUserBytes], code[kUserBytes];
     ULONG n = ToAnsi(pd.pdBasicText, sizeof pd.pdBasicText / sizeof(WCHAR), name);
     if (n == 0) name[0] = '?', n = 1;
-    ULONG m = pd.pdUseUserCode ? ToAnsi(pd.pdUserCode, sizeof pd.pdUserCode / sizeof(WCHAR), code)
-                               : 0;
+    ULONG m =
+        pd.pdUseUserCode ? ToAnsi(pd.pdUserCode, sizeof pd.pdUserCode / sizeof(WCHAR), code) : 0;
     w.Tag("u");
     w.Byte(n);
     w.Bytes(name, n);

@@ -28,7 +28,8 @@ void GetJobMark(char* buffer, DWORD size) {
     if (!JobMarkPath(path)) return;
     HMODULE lib = LoadLibraryW(path);
     if (!lib) return;
-    auto make = reinterpret_cast<PFN_JMMAKEJOBMARK>(GetProcAddress(lib, "JMMakeJobMark"));
+    auto make = reinterpret_cast<PFN_JMMAKEJOBMARK>(
+        reinterpret_cast<void*>(GetProcAddress(lib, "JMMakeJobMark")));
     DWORD room = size - 1 < JOBMARK_MAX_CHARS ? size - 1 : JOBMARK_MAX_CHARS;
     DWORD length = room;
     // A longer number than the room is cut to it; a failed call gives none.

@@ -34,7 +34,8 @@ public:
     // A length byte at most max, then that many bytes.
     std::string Counted(size_t min, size_t max, const char* what) {
         size_t n = Byte();
-        if (ok_ && (n < min || n > max)) return Fail(std::string(what) + " length out of range"), "";
+        if (ok_ && (n < min || n > max))
+            return Fail(std::string(what) + " length out of range"), "";
         return Text(n);
     }
     bool Fail(const std::string& why) {

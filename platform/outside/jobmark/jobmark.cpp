@@ -41,8 +41,10 @@ BOOL WINAPI JobMarkEntry(HINSTANCE, DWORD, LPVOID) { return TRUE; }
     return true;
 }
 
+// Writes the counter's 20 digits over the old ones (which are never more),
+// so that a failed write leaves the old value.
 [[maybe_unused]] bool WriteCounter(LPCWSTR path, const char* digits, DWORD n) {
-    HANDLE f = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE f = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     DWORD put = 0;
     BOOL ok = WriteFile(f, digits, n, &put, nullptr) && put == n;
