@@ -11,6 +11,8 @@
 #include "modeldata.h"
 #include "pdev.h"
 
+static_assert(sizeof(PDEV::dvJobMark) > JOBMARK_MAX_CHARS, "the device holds the longest number");
+
 namespace {
 
 // Counts the bytes of a string and, given a buffer, writes them.
