@@ -9,6 +9,7 @@
 #include "devmode.h"
 
 struct CMSSTATE;
+struct DEVFONTTABLE;
 struct DRVMODULES;
 struct ICCXFORM;
 struct NUPLAYOUT;
@@ -19,6 +20,10 @@ typedef struct DLCONTEXT DLCONTEXT;
 #define DV_CLASS_GRAPHICS 1
 #define DV_CLASS_IMAGE 2
 #define DV_CLASSES 3
+
+// Bold settings of the model data file: mode, two size limits (points),
+// three stroke widths (pixels at 600 dpi).
+#define DV_BOLD_VALUES 6
 
 struct PDEV {
     DRVDEVMODE dvDevmode;
@@ -43,6 +48,11 @@ struct PDEV {
     // The system colour-management block; the settings record's pdCmsState
     // slot has 32 bits, too few for the pointer.
     CMSSTATE* dvCmsState;
+    // Device fonts and simulated bold.
+    DEVFONTTABLE* dvFontTable;
+    SHORT dvDpi;
+    DWORD dvSubstCount;  // entries of the font-substitution table
+    LONG dvBold[DV_BOLD_VALUES];
 };
 
 // The device of a hook's surface or handle; NULL, with

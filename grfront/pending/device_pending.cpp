@@ -1,9 +1,11 @@
 // Stand-ins for the device, job and banding hooks until their bodies are
-// built: a bare device record, no surface, pages accepted and nothing sent.
+// built: a bare device record with its device fonts, no surface, pages
+// accepted and nothing sent.
 #include <cstring>
 
 #include "arena.h"
 #include "cms.h"
+#include "devfont.h"
 #include "drvmodules.h"
 #include "hooks.h"
 #include "pdev.h"
@@ -16,7 +18,8 @@ PDEV* DeviceOf(DHPDEV dhpdev) {
 PDEV* SurfaceDevice(const SURFOBJ* pso) { return DeviceOf(pso ? pso->dhpdev : nullptr); }
 
 DHPDEV DrvEnablePDEV(DRVMODULES* m, DEVMODEW*, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, ULONG,
-                     ULONG*, ULONG, DEVINFO*, HDEV, LPWSTR, HANDLE hDriver, HMODULE hModule) {
+                     ULONG*, ULONG cjDevInfo, DEVINFO* pdi, HDEV, LPWSTR, HANDLE hDriver,
+                     HMODULE hModule) {
     if (!hModule) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -30,6 +33,9 @@ DHPDEV DrvEnablePDEV(DRVMODULES* m, DEVMODEW*, LPWSTR, ULONG cPat, HSURF* phsurf
     dev->dvPrinter = hDriver;
     dev->dvModule = hModule;
     dev->dvModules = m;
+    ULONG fonts = 0;
+    dev->dvFontTable = BuildDeviceFontTable(hModule, &fonts);
+    if (pdi && cjDevInfo >= sizeof *pdi) pdi->cFonts = dev->dvFontTable ? fonts : 0;
     for (ULONG i = 0; phsurfPatterns && i < cPat; i++) phsurfPatterns[i] = nullptr;
     return reinterpret_cast<DHPDEV>(dev);
 }
@@ -46,6 +52,7 @@ BOOL DrvResetPDEV(DRVMODULES*, DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
 VOID DrvDisablePDEV(DRVMODULES*, DHPDEV dhpdev) {
     if (PDEV* dev = DeviceOf(dhpdev)) {
         FreeCmsState(dev->dvCmsState);
+        FreeDeviceFontTable(dev->dvFontTable);
         GlobalFreeFixed(dev);
     }
 }

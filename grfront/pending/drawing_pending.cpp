@@ -1,6 +1,6 @@
-// Stand-ins for the drawing, escape, colour-management and font hooks until
+// Stand-ins for the drawing, escape and colour-management hooks until
 // their bodies are built: each accepts its call for a device and draws
-// nothing; no device fonts, no escapes, no colour transforms.
+// nothing; no escapes, no colour transforms.
 #include "hooks.h"
 #include "pdev.h"
 
@@ -64,20 +64,4 @@ BOOL DrvIcmDeleteColorTransform(DRVMODULES*, DHPDEV dhpdev, HANDLE) {
 BOOL DrvIcmCheckBitmapBits(DRVMODULES*, DHPDEV dhpdev, HANDLE, SURFOBJ*, PBYTE) {
     if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
-}
-
-PIFIMETRICS DrvQueryFont(DRVMODULES*, DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR*) {
-    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-}
-
-LONG DrvQueryFontData(DRVMODULES*, DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID,
-                      ULONG) {
-    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_PARAMETER);
-    return static_cast<LONG>(FD_ERROR);
-}
-
-PVOID DrvQueryFontTree(DRVMODULES*, DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
-    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
 }
