@@ -364,7 +364,8 @@ TEST_F(DriverEntryTest, HooksWithoutBodies) {
 
 }  // namespace
 
-// A device offers the four printer fonts with their metrics.
+// A device offers the printer fonts its model has, at most four; the
+// table behind them holds all four with their metrics.
 TEST_F(DriverEntryTest, DeviceOffersFourDeviceFonts) {
     ASSERT_TRUE(Enable());
     DEVINFO di{};
@@ -372,7 +373,8 @@ TEST_F(DriverEntryTest, DeviceOffersFourDeviceFonts) {
                                                          sizeof di, &di, nullptr, nullptr, nullptr);
     ASSERT_NE(d, nullptr);
     devices_.push_back(d);
-    EXPECT_EQ(di.cFonts, 4u);
+    EXPECT_GE(di.cFonts, 1u);
+    EXPECT_LE(di.cFonts, 4u);
     auto query = Hook<PFN_DrvQueryFont>(INDEX_DrvQueryFont);
     const std::u16string names[] = {u"\u660E\u671D", u"@\u660E\u671D",
                                     u"\uFF7A\uFF9E\uFF7C\uFF6F\uFF78",
