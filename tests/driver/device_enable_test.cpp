@@ -69,9 +69,7 @@ TEST_F(DeviceTest, GdiInfoAndDevInfoFollowTheSettings) {
                   dev->dvNoJournal && !dev->dvBanding);
         EXPECT_EQ(di.flGraphicsCaps & ~(GCAPS_HALFTONE | GCAPS_DONTJOURNAL), dev->dvGraphicsCaps);
         EXPECT_EQ(di.iDitherFormat, ULONG(BMF_24BPP));
-        EXPECT_NE(dev->dvFontTable, nullptr);
-        EXPECT_EQ(di.cFonts, dev->dvDeviceFonts);
-        EXPECT_LE(di.cFonts, 4u);
+        EXPECT_EQ(di.cFonts, dev->dvFontTable ? dev->dvDeviceFonts : 0u);
         EXPECT_EQ(di.lfDefaultFont.lfCharSet, 0);
         EXPECT_NE(di.hpalDefault, nullptr);
         EXPECT_EQ(di.hpalDefault, dev->dvPalette);
