@@ -1,5 +1,5 @@
-// Stand-ins for the drawing and font hooks until their bodies are built:
-// each accepts its call for a device and draws nothing; no device fonts.
+// Stand-ins for the drawing hooks until their bodies are built: each
+// accepts its call for a device and draws nothing.
 #include "hooks.h"
 #include "pdev.h"
 
@@ -41,20 +41,4 @@ BOOL DrvRealizeBrush(DRVMODULES*, BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*, SURFO
                      ULONG) {
     if (SurfaceDevice(psoTarget)) SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
-}
-
-PIFIMETRICS DrvQueryFont(DRVMODULES*, DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR*) {
-    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-}
-
-LONG DrvQueryFontData(DRVMODULES*, DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID,
-                      ULONG) {
-    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_PARAMETER);
-    return static_cast<LONG>(FD_ERROR);
-}
-
-PVOID DrvQueryFontTree(DRVMODULES*, DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
-    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
 }

@@ -791,6 +791,28 @@ static_assert(offsetof(IFIMETRICS, ptlBaseline) == 120, "IFIMETRICS layout");
 static_assert(offsetof(IFIMETRICS, rclFontBox) == 144, "IFIMETRICS layout");
 static_assert(offsetof(IFIMETRICS, panose) == 172, "IFIMETRICS layout");
 
+// Simulated faces of a font: offsets from the FONTSIM record of one
+// FONTDIFF each, 0 when the simulation is not offered.
+typedef struct _FONTSIM {
+    PTRDIFF32 dpBold;
+    PTRDIFF32 dpItalic;
+    PTRDIFF32 dpBoldItalic;
+} FONTSIM, *PFONTSIM;
+
+typedef struct _FONTDIFF {
+    BYTE jReserved1;
+    BYTE jReserved2;
+    BYTE jReserved3;
+    BYTE bWeight;
+    USHORT usWinWeight;
+    USHORT fsSelection;
+    FWORD fwdAveCharWidth;
+    FWORD fwdMaxCharInc;
+    POINTL ptlCaret;
+} FONTDIFF, *PFONTDIFF;
+
+static_assert(sizeof(FONTDIFF) == 20, "FONTDIFF layout");
+
 typedef struct _WCRUN {
     WCHAR wcLow;
     USHORT cGlyphs;

@@ -69,7 +69,7 @@ TEST_F(DeviceTest, GdiInfoAndDevInfoFollowTheSettings) {
                   dev->dvNoJournal && !dev->dvBanding);
         EXPECT_EQ(di.flGraphicsCaps & ~(GCAPS_HALFTONE | GCAPS_DONTJOURNAL), dev->dvGraphicsCaps);
         EXPECT_EQ(di.iDitherFormat, ULONG(BMF_24BPP));
-        EXPECT_EQ(di.cFonts, 0u);
+        EXPECT_EQ(di.cFonts, dev->dvFontTable ? dev->dvDeviceFonts : 0u);
         EXPECT_EQ(di.lfDefaultFont.lfCharSet, 0);
         EXPECT_NE(di.hpalDefault, nullptr);
         EXPECT_EQ(di.hpalDefault, dev->dvPalette);

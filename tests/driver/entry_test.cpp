@@ -363,3 +363,38 @@ TEST_F(DriverEntryTest, HooksWithoutBodies) {
 }
 
 }  // namespace
+
+// A device offers the printer fonts its model has, at most four; the
+// table behind them holds all four with their metrics.
+TEST_F(DriverEntryTest, DeviceOffersFourDeviceFonts) {
+    ASSERT_TRUE(Enable());
+    DEVINFO di{};
+    DHPDEV d = Hook<PFN_ENABLEPDEV>(INDEX_DrvEnablePDEV)(nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                                         sizeof di, &di, nullptr, nullptr, nullptr);
+    ASSERT_NE(d, nullptr);
+    devices_.push_back(d);
+    EXPECT_GE(di.cFonts, 1u);
+    EXPECT_LE(di.cFonts, 4u);
+    auto query = Hook<PFN_DrvQueryFont>(INDEX_DrvQueryFont);
+    const std::u16string names[] = {u"\u660E\u671D", u"@\u660E\u671D",
+                                    u"\uFF7A\uFF9E\uFF7C\uFF6F\uFF78",
+                                    u"@\uFF7A\uFF9E\uFF7C\uFF6F\uFF78"};
+    for (ULONG face = 1; face <= 4; face++) {
+        ULONG_PTR id = 1;
+        IFIMETRICS* ifi = query(d, 0, face, &id);
+        ASSERT_NE(ifi, nullptr) << face;
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(ifi) +
+                                                                   ifi->dpwszFaceName)),
+                  names[face - 1]);
+        EXPECT_EQ(ifi->flInfo, 0x18682028u);
+        EXPECT_EQ(ifi->fwdUnitsPerEm, 1000);
+        EXPECT_EQ(ifi->fwdAveCharWidth, 500);
+        EXPECT_EQ(ifi->fwdMaxCharInc, 1000);
+        EXPECT_EQ(ifi->rclFontBox.bottom, -100);
+        auto* set = static_cast<FD_GLYPHSET*>(
+            Hook<PFN_DrvQueryFontTree>(INDEX_DrvQueryFontTree)(d, 0, face, QFT_GLYPHSET, &id));
+        ASSERT_NE(set, nullptr);
+        EXPECT_GT(set->cGlyphsSupported, 7000u);
+    }
+    EXPECT_EQ(query(d, 0, 5, nullptr), nullptr);
+}

@@ -40,10 +40,11 @@ objects::FontParams ParamsOf(const Target& t, const LOGFONTW& lf, const IFIMETRI
     return p;
 }
 
-// The device font whose family is exactly the face: its index, or 0.
+// The device font whose family is exactly the face: its index among the
+// DEVINFO.cFonts faces the device reported, or 0.
 ULONG DeviceFace(const Target& t, const objects::DeviceFontHooks& hooks, const WCHAR* face) {
     ULONG_PTR id = 0;
-    auto count = reinterpret_cast<ULONG_PTR>(hooks.queryFont(hooks.dhpdev, 0, 0, &id));
+    ULONG count = t.dc->printer->devInfo.cFonts;
     for (ULONG i = 1; i <= count && i < 0x10000; ++i) {
         IFIMETRICS* ifi = hooks.queryFont(hooks.dhpdev, 0, i, &id);
         if (!ifi || ifi->dpwszFamilyName <= 0 || ULONG(ifi->dpwszFamilyName) >= ifi->cjThis)
@@ -52,7 +53,6 @@ ULONG DeviceFace(const Target& t, const objects::DeviceFontHooks& hooks, const W
             reinterpret_cast<const WCHAR*>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName);
         if (std::u16string(name) == face) return i;
     }
-    (void)t;
     return 0;
 }
 
