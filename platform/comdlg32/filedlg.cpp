@@ -189,8 +189,15 @@ void Ok(HWND dlg, FileDialog* fd) {
     std::u16string typed = ItemText(dlg, edt1);
     if (typed.empty()) return;
     if (HasWildcards(typed)) {
-        fd->patterns = typed;
-        FillFiles(dlg, fd);
+        // A pattern, after the folder it may name.
+        size_t slash = typed.rfind(u'\\');
+        std::u16string folder = slash == std::u16string::npos
+                                    ? fd->folder
+                                    : Resolve(fd->folder, typed.substr(0, slash + 1));
+        if (!IsFolder(folder)) return Refuse(dlg, typed, u"The folder does not exist.");
+        fd->patterns = typed.substr(slash == std::u16string::npos ? 0 : slash + 1);
+        ChangeFolder(dlg, fd, folder);
+        SetDlgItemTextW(dlg, edt1, fd->patterns.c_str());
         return;
     }
     std::u16string path = Resolve(fd->folder, typed);
