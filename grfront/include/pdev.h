@@ -8,6 +8,7 @@
 
 #include "devmode.h"
 
+struct CMSSTATE;
 struct DRVMODULES;
 struct ICCXFORM;
 struct NUPLAYOUT;
@@ -39,6 +40,9 @@ struct PDEV {
     RECTL dvLayoutPage;   // rectangle of the current logical page
     DLCONTEXT* dvWriter;  // writer context of the running job, or NULL
     DWORD dvSkipPage;     // the current page is skipped
+    // The system colour-management block; the settings record's pdCmsState
+    // slot has 32 bits, too few for the pointer.
+    CMSSTATE* dvCmsState;
 };
 
 // The device of a hook's surface or handle; NULL, with
