@@ -30,8 +30,24 @@ void Subtract(RECT& u, const RECT& r) {
     if (IsRectEmpty(&u)) SetRectEmpty(&u);
 }
 
+void Mark(Window* w, const RECT* rc, bool invalidate, bool erase, Kids kids);
+
+// Marks the children's parts of r (client coordinates of w) as kids says.
+// Siblings never touch each other.
+void MarkChildren(Window* w, const RECT& r, bool invalidate, bool erase, Kids kids) {
+    if (!Includes(w, kids)) return;
+    Kids next = kids == Kids::All ? Kids::All : Kids::ByStyle;
+    for (Window* c : w->children) {
+        RECT part;
+        if (!(c->style & WS_VISIBLE) || !IntersectRect(&part, &r, &c->rect)) continue;
+        RECT in = Insets(c);
+        OffsetRect(&part, -(c->rect.left + in.left), -(c->rect.top + in.top));
+        Mark(c, &part, invalidate, erase, next);
+    }
+}
+
 // Invalidates (or validates) a client rectangle of w, and the children's
-// parts of it as kids says. Siblings never touch each other.
+// parts of it as kids says.
 void Mark(Window* w, const RECT* rc, bool invalidate, bool erase, Kids kids) {
     if (invalidate && !Visible(w)) return;
     RECT client = ClientSize(w);
@@ -44,15 +60,14 @@ void Mark(Window* w, const RECT* rc, bool invalidate, bool erase, Kids kids) {
         Subtract(w->update, r);
         if (IsRectEmpty(&w->update)) w->erase = false;
     }
-    if (!Includes(w, kids)) return;
-    Kids next = kids == Kids::All ? Kids::All : Kids::ByStyle;
-    for (Window* c : w->children) {
-        RECT part;
-        if (!(c->style & WS_VISIBLE) || !IntersectRect(&part, &r, &c->rect)) continue;
-        RECT in = Insets(c);
-        OffsetRect(&part, -(c->rect.left + in.left), -(c->rect.top + in.top));
-        Mark(c, &part, invalidate, erase, next);
-    }
+    MarkChildren(w, r, invalidate, erase, kids);
+}
+
+// A window without WS_CLIPCHILDREN draws over its children: their parts
+// under the box it is about to paint or erase are painted again after it.
+// The box may hold more than was invalidated, and children painted since.
+void RepaintCovered(Window* w, const RECT& box, bool erase) {
+    MarkChildren(w, box, true, erase, Kids::ByStyle);
 }
 
 void MarkAll(const RECT* rc, bool invalidate, bool erase, Kids kids) {
@@ -71,11 +86,13 @@ void Paint(Window* w, Kids kids) {
 void EraseNow(Window* w) {
     if (!w->erase || !Visible(w)) return;
     w->erase = false;
+    RECT box = w->update;
     const PaintHooks& h = Hooks();
-    HDC dc = h.beginPaint ? h.beginPaint(w->handle, &w->update) : nullptr;
+    HDC dc = h.beginPaint ? h.beginPaint(w->handle, &box) : nullptr;
     Hold hold(w);
     Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     if (dc && h.endPaint) h.endPaint(w->handle, dc);
+    if (!w->dead) RepaintCovered(w, box, true);
 }
 
 Window* FirstToPaint(Window* w, Window* filter) {
@@ -177,6 +194,7 @@ WINBASEAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     lpPaint->rcPaint = w->update;
     bool erase = w->erase;
     ClearUpdate(w);
+    RepaintCovered(w, lpPaint->rcPaint, erase);
     const PaintHooks& h = GetPaintHooks();
     lpPaint->hdc = h.beginPaint ? h.beginPaint(hWnd, &lpPaint->rcPaint) : nullptr;
     if (erase) {

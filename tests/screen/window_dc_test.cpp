@@ -9,16 +9,35 @@ using WindowDcTest = ScreenTest;
 
 LRESULT CALLBACK Plain(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
-// Paints its client area with a red rectangle through the paint DC.
-LRESULT CALLBACK RedPainter(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
+// Fills far past the client area through the paint DC.
+void PaintSolid(HWND h, COLORREF colour) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(colour);
     RECT all{-1000, -1000, 1000, 1000};
-    FillRect(dc, &all, red);
-    DeleteObject(red);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
     EndPaint(h, &ps);
+}
+
+LRESULT CALLBACK RedPainter(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
+    PaintSolid(h, RGB(255, 0, 0));
+    return 0;
+}
+
+constexpr COLORREF kChildColour = RGB(0, 0, 255);
+COLORREF g_parentColour;
+
+LRESULT CALLBACK ParentPainter(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
+    PaintSolid(h, g_parentColour);
+    return 0;
+}
+
+LRESULT CALLBACK ChildPainter(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
+    PaintSolid(h, kChildColour);
     return 0;
 }
 
@@ -90,6 +109,65 @@ TEST_F(WindowDcTest, PaintDcIsClippedToTheUpdateBoxAndEraseUsesTheClassBrush) {
         }
     DestroyWindow(face);
     DestroyWindow(red);
+}
+
+// The parent fills its whole client area in a new colour; the child keeps
+// its own pixels, repainted after the parent or clipped out of its DC.
+TEST_F(WindowDcTest, ChildPixelsSurviveTheParentsRepaint) {
+    Register(u"Parent", ParentPainter);
+    Register(u"Child", ChildPainter);
+    struct Case {
+        const char* name;
+        DWORD clip;
+        void (*repaint)(HWND top, HWND child);
+    } cases[] = {
+        {"child painted first", 0,
+         [](HWND top, HWND child) {
+             InvalidateRect(top, nullptr, TRUE);
+             UpdateWindow(child);
+         }},
+        {"update box spans the child", 0,  // its bounding box is the whole client area
+         [](HWND top, HWND) {
+             RECT left{0, 0, 10, 80}, right{90, 0, 100, 80};
+             InvalidateRect(top, &left, TRUE);
+             InvalidateRect(top, &right, TRUE);
+         }},
+        {"parent alone", WS_CLIPCHILDREN,
+         [](HWND top, HWND) { InvalidateRect(top, nullptr, TRUE); }},
+        {"child painted first", WS_CLIPCHILDREN,
+         [](HWND top, HWND child) {
+             InvalidateRect(top, nullptr, TRUE);
+             UpdateWindow(child);
+         }},
+        {"parent's own DC", WS_CLIPCHILDREN,
+         [](HWND top, HWND) {
+             HDC dc = GetDC(top);
+             HBRUSH brush = CreateSolidBrush(g_parentColour);
+             RECT all{0, 0, 100, 80};
+             FillRect(dc, &all, brush);
+             DeleteObject(brush);
+             ReleaseDC(top, dc);
+         }},
+    };
+    for (const Case& c : cases) {
+        g_parentColour = RGB(255, 0, 0);
+        HWND top = Make(u"Parent", WS_POPUP | WS_VISIBLE | c.clip, {0, 0, 100, 80});
+        HWND child = Make(u"Child", WS_CHILD | WS_VISIBLE, {30, 20, 70, 60}, top);
+        ASSERT_TRUE(top && child);
+        winplat::RunUntilIdle();
+        g_parentColour = RGB(0, 255, 0);
+        c.repaint(top, child);
+        winplat::RunUntilIdle();
+        winplat::WindowPicture pic;
+        ASSERT_TRUE(winplat::TakeWindowPicture(top, false, &pic));
+        for (LONG y = 0; y < pic.cy; ++y)
+            for (LONG x = 0; x < pic.cx; ++x) {
+                bool inChild = x >= 30 && x < 70 && y >= 20 && y < 60;
+                ASSERT_EQ(pic.At(x, y), inChild ? kChildColour : RGB(0, 255, 0))
+                    << c.name << " at " << x << "," << y;
+            }
+        DestroyWindow(top);
+    }
 }
 
 TEST_F(WindowDcTest, DefaultControlColours) {

@@ -62,6 +62,68 @@ TEST_F(PaintFixture, ChildrenRepaintUnlessClipped) {
     }
 }
 
+// The parent paints first; a child under what it paints is painted after
+// it unless the parent clips its children, also when the child was painted
+// in between or lies only inside the bounding box of the parent's update.
+TEST_F(PaintFixture, ParentsPaintBeforeTheChildrenTheyCover) {
+    struct Step {
+        const char* name;
+        void (*change)(HWND top, HWND child);
+        bool childAfterPlain;    // the child paints after a parent without WS_CLIPCHILDREN
+        bool childAfterClipped;  // and after one with it
+    } steps[] = {
+        {"child invalidated first",
+         [](HWND top, HWND child) {
+             InvalidateRect(child, nullptr, TRUE);
+             InvalidateRect(top, nullptr, TRUE);
+         },
+         true, true},
+        {"child painted before its parent",
+         [](HWND top, HWND child) {
+             InvalidateRect(top, nullptr, TRUE);
+             UpdateWindow(child);
+         },
+         true, false},
+        {"update box spans the child",
+         [](HWND top, HWND) {
+             RECT left{0, 0, 40, 100}, right{160, 0, 200, 100};
+             InvalidateRect(top, &left, FALSE);
+             InvalidateRect(top, &right, FALSE);
+         },
+         true, false},
+        {"away from the child",
+         [](HWND top, HWND) {
+             RECT r{0, 0, 40, 100};
+             InvalidateRect(top, &r, TRUE);
+         },
+         false, false},
+    };
+    for (DWORD clip : {DWORD(0), DWORD(WS_CLIPCHILDREN)}) {
+        for (const Step& k : steps) {
+            HWND top = Top({0, 0, 200, 100}, WS_POPUP | WS_VISIBLE | clip, u"Painter");
+            HWND child = Child(top, {80, 20, 120, 60}, 1, u"Painter");
+            for (bool now : {false, true}) {
+                winplat::RunUntilIdle();
+                k.change(top, child);
+                Record({top, child});
+                winplat::ClearRecordedMessages();
+                if (now)
+                    EXPECT_TRUE(UpdateWindow(top));
+                else
+                    winplat::RunUntilIdle();
+                // Retrieved from the queue, or sent by UpdateWindow.
+                std::vector<Seen> want{{top, WM_PAINT, !now}};
+                if (clip ? k.childAfterClipped : k.childAfterPlain)
+                    want.push_back({child, WM_PAINT, !now});
+                EXPECT_EQ(Seq({WM_PAINT}), want)
+                    << k.name << (clip ? ", clipping" : "") << (now ? ", UpdateWindow" : "");
+                winplat::StopRecordingMessages();
+            }
+            DestroyWindow(top);
+        }
+    }
+}
+
 TEST_F(PaintFixture, PaintStructCarriesTheUpdateBoxAndErase) {
     struct Case {
         LPCWSTR cls;

@@ -56,6 +56,16 @@ RECT Offset(RECT r, POINT by) {
     return r;
 }
 
+// A window with WS_CLIPCHILDREN never draws over its visible children.
+void ExcludeChildren(const user::Window* w, POINT toSurface, geometry::Region* visible) {
+    POINT client = user::ClientOrigin(w);
+    for (const user::Window* c : w->children) {
+        if (!(c->style & WS_VISIBLE) || visible->Empty()) continue;
+        RECT r = Offset(Offset(c->rect, client), toSurface);
+        *visible = visible->Subtract(geometry::Region(RECTL{r.left, r.top, r.right, r.bottom}));
+    }
+}
+
 }  // namespace
 
 bool WindowSurface(HWND hwnd, raster::View* view) {
@@ -113,6 +123,7 @@ bool WindowPlacement(HWND hwnd, bool window, const RECT* paint, POINT* origin,
     *visible = IsRectEmpty(&cut)
                    ? geometry::Region()
                    : geometry::Region(RECTL{cut.left, cut.top, cut.right, cut.bottom});
+    if (w->style & WS_CLIPCHILDREN) ExcludeChildren(w, toSurface, visible);
     return true;
 }
 
