@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "windows.h"
@@ -213,19 +214,20 @@ WINPLAT_TESTAPI void RecordAllMessages();
 // (Call, Advance and End steps), else the next scripted answer.
 struct ModalStep {
     enum class Kind {
-        Click,         // press and release the left button on control id's centre
-        Type,          // focus control id and type text
-        SetText,       // WM_SETTEXT text to control id
-        Keys,          // press and release each key at the focus
-        Choose,        // choose item value of list control id as a user does
-        ChooseData,    // the same, the item whose data is value
-        MouseMove,     // the pointer to client point pt of control id (0: the dialog)
-        MousePress,    // the button down there
-        MouseRelease,  // and up
-        Advance,       // the virtual clock by value milliseconds
-        Call,          // call(dialog window)
-        Picture,       // save a picture of the dialog at host path
-        End,           // EndDialog with value
+        Click,          // press and release the left button on control id's centre
+        Type,           // focus control id and type text
+        SetText,        // WM_SETTEXT text to control id
+        Keys,           // press and release each key at the focus
+        Choose,         // choose item value of list control id as a user does
+        ChooseData,     // the same, the item whose data is value
+        MouseMove,      // the pointer to client point pt of control id (0: the dialog)
+        MousePress,     // the button down there
+        MouseRelease,   // and up
+        Advance,        // the virtual clock by value milliseconds
+        Call,           // call(dialog window)
+        Picture,        // save a picture of the dialog at host path
+        End,            // EndDialog with value
+        PathThenClick,  // text into a file dialog's name edit (1152), then click control id
     };
     Kind kind;
     int id = 0;
@@ -253,6 +255,7 @@ WINPLAT_TESTAPI ModalStep Advance(DWORD milliseconds);
 WINPLAT_TESTAPI ModalStep Call(void (*call)(HWND dialog, void* context), void* context);
 WINPLAT_TESTAPI ModalStep Picture(const std::string& hostPath);
 WINPLAT_TESTAPI ModalStep End(INT_PTR result);
+WINPLAT_TESTAPI ModalStep PathThenClick(const std::u16string& path, int button);
 }  // namespace step
 struct ModalScript {
     HINSTANCE instance = nullptr;
@@ -286,6 +289,51 @@ WINPLAT_TESTAPI size_t LiveWindows();
 // Destroys every window, drops the queue, timers, classes, recordings and
 // input state, and restores the system colours and metrics.
 WINPLAT_TESTAPI void ResetWindowSystem();
+
+// Help: every WinHelpW call, in order; the table of HELP_WM_HELP and
+// HELP_CONTEXTMENU as it stood at the call (pairs of control id and topic,
+// without the ending pair).
+struct HelpCall {
+    HWND window;
+    std::u16string file;
+    UINT command;
+    ULONG_PTR data;
+    std::vector<std::pair<DWORD, DWORD>> ids;
+};
+WINPLAT_TESTAPI std::vector<HelpCall> HelpCalls();
+WINPLAT_TESTAPI void ClearHelpCalls();
+
+// Property sheets: page handles not yet released; the pages of a sheet
+// window that reported a change (PSM_CHANGED, not taken back by
+// PSM_UNCHANGED or an apply), by index.
+WINPLAT_TESTAPI size_t LivePropertySheetPages();
+WINPLAT_TESTAPI std::vector<int> ChangedSheetPages(HWND sheet);
+
+// The property-sheet host: the information header the last sheet function
+// gave (flags, title, icon id); the nth page added through
+// CPSFUNC_ADD_PROPSHEETPAGEW from now is refused (1 = the next one; 0
+// turns off).
+struct SheetHeaderRecord {
+    WORD flags = 0;
+    std::u16string title;
+    ULONG_PTR iconId = 0;
+    bool filled = false;
+};
+WINPLAT_TESTAPI SheetHeaderRecord LastSheetHeader();
+WINPLAT_TESTAPI void RefuseSheetPageAt(unsigned long nth);
+WINPLAT_TESTAPI void ResetSheetHost();
+
+// Access lists kept per path (GetNamedSecurityInfoW, SetNamedSecurityInfoW):
+// the entries of the path's list in order, trustees as SID strings
+// ("S-1-5-32-545"). A path never set has the default list: full control
+// for S-1-5-32-544 and S-1-5-18, inherited by files and folders.
+struct AccessEntry {
+    std::string sid;
+    DWORD mask;
+    bool allow;
+    BYTE inheritance;  // the entry's OBJECT_INHERIT_ACE ... flags
+};
+WINPLAT_TESTAPI std::vector<AccessEntry> AccessList(const std::u16string& windowsPath);
 
 }  // namespace winplat
 

@@ -441,6 +441,33 @@ typedef struct tagHELPINFO {
     POINT MousePos;
 } HELPINFO, *LPHELPINFO;
 
+// The header of every WM_NOTIFY record.
+typedef struct tagNMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+} NMHDR, *LPNMHDR;
+
+// Help. The stand-in runs no help engine: each call is recorded
+// (winplat_test.h) and succeeds.
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_CONTENTS 0x0003
+#define HELP_HELPONHELP 0x0004
+#define HELP_SETINDEX 0x0005
+#define HELP_SETCONTENTS 0x0005
+#define HELP_CONTEXTPOPUP 0x0008
+#define HELP_FORCEFILE 0x0009
+#define HELP_KEY 0x0101
+#define HELP_COMMAND 0x0102
+#define HELP_PARTIALKEY 0x0105
+#define HELP_FINDER 0x000B
+#define HELP_WM_HELP 0x000C
+#define HELP_CONTEXTMENU 0x000A
+#define HELP_SETPOPUP_POS 0x000D
+WINBASEAPI BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);
+
 // Classes.
 WINBASEAPI ATOM WINAPI RegisterClassW(const WNDCLASSW* lpWndClass);
 WINBASEAPI ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* lpWndClass);
@@ -588,6 +615,7 @@ WINBASEAPI BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+#define IDHELP 9
 
 // Headless: the stand-in records each call and returns the next answer that
 // a test scripted (winplat_test.h); with none scripted it returns 0.

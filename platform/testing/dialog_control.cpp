@@ -91,6 +91,12 @@ ModalStep End(INT_PTR result) {
     return s;
 }
 
+ModalStep PathThenClick(const std::u16string& path, int button) {
+    ModalStep s = Make(K::PathThenClick, button);
+    s.text = path;
+    return s;
+}
+
 }  // namespace step
 
 void ScriptModal(const ModalScript& script) { user::Scripts().scripts.push_back(script); }

@@ -177,6 +177,11 @@ HWND CreateFromTemplate(HINSTANCE inst, const DLGTEMPLATE* tpl, size_t size, HWN
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    return CreateFromParsed(inst, t, parent, proc, param, key, modal);
+}
+
+HWND CreateFromParsed(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLGPROC proc,
+                      LPARAM param, const TemplateKey& key, bool modal) {
     Window* w = MakeDialogWindow(inst, t, parent, proc, key, modal);
     if (!w) return nullptr;
     Hold hold(w);

@@ -73,6 +73,9 @@ SIZE SystemUnits();
 // Makes a dialog from a template (modal: shown by its loop, not here).
 HWND CreateFromTemplate(HINSTANCE inst, const DLGTEMPLATE* tpl, size_t size, HWND parent,
                         DLGPROC proc, LPARAM param, const TemplateKey& key, bool modal);
+// The same from a parsed template (whose item data stays in place meanwhile).
+HWND CreateFromParsed(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLGPROC proc,
+                      LPARAM param, const TemplateKey& key, bool modal);
 
 DialogState* DialogOf(Window* w);
 Window* DialogParentOf(Window* control);  // the dialog a control is in, or null

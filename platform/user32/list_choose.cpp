@@ -53,7 +53,7 @@ bool Choose(HWND control, LONG_PTR value, bool byData) {
 }
 
 const bool g_installed = [] {
-    SetChooseHook(Choose);
+    AddChooseHook(Choose);
     return true;
 }();
 

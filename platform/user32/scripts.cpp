@@ -1,12 +1,14 @@
 #include "user32/scripts.h"
 
+#include <algorithm>
+
 #include "kernel32/control.h"
 
 namespace winplat::user {
 namespace {
 
 struct Hooks {
-    ChooseHook choose = nullptr;
+    std::vector<ChooseHook> choose;
     PictureHook picture = nullptr;
 };
 
@@ -36,8 +38,19 @@ std::string Describe(const ModalStep& step, const char* what) {
            std::to_string(step.id) + ": " + what;
 }
 
-// The control of a step (the dialog itself for id 0), or null.
-HWND Target(HWND dialog, int id) { return id ? GetDlgItem(dialog, id) : dialog; }
+// The control of a step (the dialog itself for id 0), or null: a control of
+// the dialog, else one of a visible child dialog in it (a property sheet's
+// current page).
+HWND Target(HWND dialog, int id) {
+    if (!id) return dialog;
+    if (HWND c = GetDlgItem(dialog, id)) return c;
+    Window* w = Find(dialog);
+    if (!w) return nullptr;
+    for (Window* c : w->children)
+        if (!c->dead && DialogOf(c) && (c->style & WS_VISIBLE))
+            if (HWND inner = Target(c->handle, id)) return inner;
+    return nullptr;
+}
 
 void Mouse(RawInput::Kind kind, HWND target, POINT client, MouseButton button) {
     POINT pt = client;
@@ -68,14 +81,27 @@ bool OnControl(const ModalStep& step, HWND target) {
     case K::SetText: return SetWindowTextW(target, step.text.c_str()) != FALSE;
     case K::Choose:
     case K::ChooseData:
-        return TheHooks().choose &&
-               TheHooks().choose(target, step.value, step.kind == K::ChooseData);
+        for (ChooseHook hook : TheHooks().choose)
+            if (hook(target, step.value, step.kind == K::ChooseData)) return true;
+        return false;
     case K::MouseMove: Mouse(RawInput::Move, target, step.pt, step.button); return true;
     case K::MousePress: Mouse(RawInput::Press, target, step.pt, step.button); return true;
     case K::MouseRelease: Mouse(RawInput::Release, target, step.pt, step.button); return true;
     case K::Picture: return TheHooks().picture && TheHooks().picture(target, step.path);
     default: return false;
     }
+}
+
+// The name edit of a file dialog takes the path, then the button is clicked.
+bool PathThenClick(const ModalStep& step, HWND dialog) {
+    constexpr int kNameEdit = 0x0480;
+    HWND edit = Target(dialog, kNameEdit), button = Target(dialog, step.id);
+    if (!edit || !button) {
+        RecordModalFailure(Describe(step, "no name edit or no such button"));
+        return false;
+    }
+    SetWindowTextW(edit, step.text.c_str());
+    return Click(button);
 }
 
 }  // namespace
@@ -112,6 +138,7 @@ bool RunStep(const ModalStep& step, HWND dialog) {
         if (step.call) step.call(dialog, step.context);
         return true;
     case K::End: EndDialog(dialog, step.value); return true;
+    case K::PathThenClick: return PathThenClick(step, dialog);
     default: break;
     }
     HWND target = Target(dialog, step.id);
@@ -124,7 +151,10 @@ bool RunStep(const ModalStep& step, HWND dialog) {
     return false;
 }
 
-void SetChooseHook(ChooseHook hook) { TheHooks().choose = hook; }
+void AddChooseHook(ChooseHook hook) {
+    auto& list = TheHooks().choose;
+    if (std::find(list.begin(), list.end(), hook) == list.end()) list.push_back(hook);
+}
 void SetPictureHook(PictureHook hook) { TheHooks().picture = hook; }
 
 }  // namespace winplat::user

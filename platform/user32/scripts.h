@@ -25,11 +25,12 @@ std::optional<ModalScript> TakeScript(const TemplateKey& key, const std::u16stri
 // could not be carried out.
 bool RunStep(const ModalStep& step, HWND dialog);
 
-// Hooks the list and picture sides install: choose an item as a user does
-// (by index, or by item data), and save a window's picture.
+// Hooks the control and picture sides install: choose an item as a user
+// does (by index, or by item data; each hook answers false for controls
+// not its own), and save a window's picture.
 using ChooseHook = bool (*)(HWND control, LONG_PTR value, bool byData);
 using PictureHook = bool (*)(HWND window, const std::string& hostPath);
-void SetChooseHook(ChooseHook hook);
+void AddChooseHook(ChooseHook hook);
 void SetPictureHook(PictureHook hook);
 
 }  // namespace winplat::user
