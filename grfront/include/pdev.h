@@ -11,7 +11,11 @@
 struct DRVMODULES;
 struct ICCXFORM;
 struct NUPLAYOUT;
+struct CLIPREC;
+struct CLIPCACHE;
+struct RGNBUILDER;
 typedef struct DLCONTEXT DLCONTEXT;
+typedef struct DL_CLIPNODE* HDLCLIP;
 
 // Object classes of the colour matching: text, graphics, images.
 #define DV_CLASS_TEXT 0
@@ -39,6 +43,21 @@ struct PDEV {
     RECTL dvLayoutPage;   // rectangle of the current logical page
     DLCONTEXT* dvWriter;  // writer context of the running job, or NULL
     DWORD dvSkipPage;     // the current page is skipped
+    SHORT dvAngle;        // page angle: 0, 90, 180 or 270
+    // Switches of the model data file's feature word and its path-point limit.
+    SHORT dvMaxPathPoints;
+    SHORT dvFeatureBit28, dvFeatureBit5, dvFeatureBit7;
+    SHORT dvExclusiveEdges;
+    // Clip state: the records, the cache, the region builder and the batch.
+    CLIPREC* dvRectClip;
+    CLIPREC* dvComplexClip;
+    CLIPCACHE* dvClipCache;
+    RGNBUILDER* dvRgnRoot;
+    RECTL* dvClipBatch;
+    SHORT dvClipRewind;
+    // The cell clip declared for the current sheet: its cell and handle.
+    int dvCellClipIndex;
+    HDLCLIP dvCellClip;
 };
 
 // The device of a hook's surface or handle; NULL, with

@@ -1,8 +1,10 @@
 // Stand-ins for the device, job and banding hooks until their bodies are
-// built: a bare device record, no surface, pages accepted and nothing sent.
+// built: a bare device record with its clip state, no surface, pages
+// accepted and nothing sent.
 #include <cstring>
 
 #include "arena.h"
+#include "clipcache.h"
 #include "drvmodules.h"
 #include "hooks.h"
 #include "pdev.h"
@@ -29,6 +31,8 @@ DHPDEV DrvEnablePDEV(DRVMODULES* m, DEVMODEW*, LPWSTR, ULONG cPat, HSURF* phsurf
     dev->dvPrinter = hDriver;
     dev->dvModule = hModule;
     dev->dvModules = m;
+    // A device without clip state refuses clipped calls.
+    CreateClipState(dev);
     for (ULONG i = 0; phsurfPatterns && i < cPat; i++) phsurfPatterns[i] = nullptr;
     return reinterpret_cast<DHPDEV>(dev);
 }
@@ -39,11 +43,16 @@ VOID DrvCompletePDEV(DRVMODULES*, DHPDEV dhpdev, HDEV hdev) {
 
 // No job is ever started on these devices, so there is nothing to carry over.
 BOOL DrvResetPDEV(DRVMODULES*, DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
-    return DeviceOf(dhpdevOld) && DeviceOf(dhpdevNew);
+    if (!DeviceOf(dhpdevOld) || !DeviceOf(dhpdevNew)) return FALSE;
+    ResetClipCache(DeviceOf(dhpdevNew));
+    return TRUE;
 }
 
 VOID DrvDisablePDEV(DRVMODULES*, DHPDEV dhpdev) {
-    if (PDEV* dev = DeviceOf(dhpdev)) GlobalFreeFixed(dev);
+    if (PDEV* dev = DeviceOf(dhpdev)) {
+        DestroyClipState(dev);
+        GlobalFreeFixed(dev);
+    }
 }
 
 HSURF DrvEnableSurface(DRVMODULES*, DHPDEV dhpdev) {
@@ -77,9 +86,19 @@ BOOL DrvStartDoc(DRVMODULES* m, SURFOBJ* pso, LPWSTR, DWORD) {
 BOOL DrvEndDoc(DRVMODULES* m, SURFOBJ* pso, FLONG) {
     if (!SurfaceDevice(pso)) return FALSE;
     if (m) m->fDocOpen = FALSE;
+    ResetClipCache(SurfaceDevice(pso));
     return TRUE;
 }
 
-BOOL DrvStartPage(DRVMODULES*, SURFOBJ* pso) { return SurfaceDevice(pso) != nullptr; }
+// Clip handles last until the page ends.
+BOOL DrvStartPage(DRVMODULES*, SURFOBJ* pso) {
+    PDEV* dev = SurfaceDevice(pso);
+    ResetClipCache(dev);
+    return dev != nullptr;
+}
 
-BOOL DrvSendPage(DRVMODULES*, SURFOBJ* pso) { return SurfaceDevice(pso) != nullptr; }
+BOOL DrvSendPage(DRVMODULES*, SURFOBJ* pso) {
+    PDEV* dev = SurfaceDevice(pso);
+    ResetClipCache(dev);
+    return dev != nullptr;
+}
