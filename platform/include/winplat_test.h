@@ -341,9 +341,9 @@ WINPLAT_TESTAPI size_t LivePaths();
 // Bezier record too); a record still ends with its figure or its run of
 // one point type.
 WINPLAT_TESTAPI void SetPathSplits(PATHOBJ* ppo, const std::vector<size_t>& lengths);
-// CLIPOBJ_ppoGetPath of the clip hands out copies of model (records, splits
-// and flags alike) instead of the path of its rectangles; the caller keeps
-// model and deletes it after the clip (nullptr: the rectangles again).
+// CLIPOBJ_ppoGetPath of the clip hands out copies of model (records, splits,
+// flags and cCurves alike, even a cCurves the test changed) instead of the path of its rectangles;
+// the caller keeps model and deletes it after the clip (nullptr: the rectangles again).
 WINPLAT_TESTAPI void SetClipPath(CLIPOBJ* pco, PATHOBJ* model);
 
 // Transforms of row vectors: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.

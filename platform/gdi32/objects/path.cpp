@@ -61,7 +61,10 @@ PATHOBJ* CopyPath(PATHOBJ* model) {
     try {
         PATHOBJ* ppo =
             CreatePath(m->path, m->recordSize, m->startWithBeziers, (m->po.fl & PO_ELLIPSE) != 0);
-        if (ppo) FindPath(ppo)->splits = m->splits;
+        if (ppo) {
+            FindPath(ppo)->splits = m->splits;
+            ppo->cCurves = m->po.cCurves;
+        }
         return ppo;
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
