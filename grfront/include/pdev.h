@@ -8,6 +8,7 @@
 
 #include "devmode.h"
 
+struct CMSSTATE;
 struct DRVMODULES;
 struct ICCXFORM;
 struct NUPLAYOUT;
@@ -58,6 +59,9 @@ struct PDEV {
     // The cell clip declared for the current sheet: its cell and handle.
     int dvCellClipIndex;
     HDLCLIP dvCellClip;
+    // The system colour-management block; the settings record's pdCmsState
+    // slot has 32 bits, too few for the pointer.
+    CMSSTATE* dvCmsState;
 };
 
 // The device of a hook's surface or handle; NULL, with

@@ -5,6 +5,7 @@
 
 #include "arena.h"
 #include "clipcache.h"
+#include "cms.h"
 #include "drvmodules.h"
 #include "hooks.h"
 #include "pdev.h"
@@ -51,6 +52,7 @@ BOOL DrvResetPDEV(DRVMODULES*, DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
 VOID DrvDisablePDEV(DRVMODULES*, DHPDEV dhpdev) {
     if (PDEV* dev = DeviceOf(dhpdev)) {
         DestroyClipState(dev);
+        FreeCmsState(dev->dvCmsState);
         GlobalFreeFixed(dev);
     }
 }
