@@ -25,9 +25,6 @@ struct DRVMODULES {
     HMODULE hRulesModule;
     void** pUiTable;  // the 8 UI_ functions
     MODELDATA* pDataFile;
-    PDEV* pCellClipDev;
-    int iCellClip;
-    HDLCLIP hCellClip;
     BOOL fFillPrev;
     int ySrcPrevLast;
     int yDevPrevLast;
@@ -40,6 +37,11 @@ struct DRVMODULES {
     void* pPendingStrip;
     BOOL fDocOpen;
 };
+
+// The writer's function table, or NULL before the writer is loaded.
+inline const DLFUNCTIONS* DlTable(const DRVMODULES* m) {
+    return m ? reinterpret_cast<const DLFUNCTIONS*>(m->pDlTable) : nullptr;
+}
 
 // Runs the first-enable set-up unless it has run: TRUE when the modules are
 // loaded; FALSE with the thread's last error, everything undone, to be

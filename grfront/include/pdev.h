@@ -163,6 +163,9 @@ struct PDEV {
     RGNBUILDER* dvRgnRoot;
     RECTL* dvClipBatch;
     SHORT dvClipRewind;
+    // The cell clip declared for the current sheet: its cell and handle.
+    int dvCellClipIndex;
+    HDLCLIP dvCellClip;
     DLCONTEXT* dvWriter;
     IMAGEOPTIMIZER* dvOptimizer;
     SHORT dvFontMode;

@@ -111,10 +111,8 @@ int EndLayoutPage(DRVMODULES* m, PDEV* dev, int fSeparator, int iCell, BOOL fFor
     bool complete = !SameRect(page, dev->dvLayoutPage);
     if (fSeparator && dev->dvNupStyle) DrawSeparators(m, dev);
     if (!fForce && !complete && !IsSheetComplete(dev->dvLayout, iCell, &page)) return 0;
-    if (m) {
-        m->pCellClipDev = nullptr;
-        m->iCellClip = 0;
-        m->hCellClip = nullptr;
-    }
+    // Clip handles end with the sheet.
+    dev->dvCellClipIndex = 0;
+    dev->dvCellClip = nullptr;
     return 1;
 }

@@ -1,12 +1,16 @@
 // Stand-ins for the reset and the job and page hooks until their bodies are
-// built: pages accepted and nothing sent.
+// built: pages accepted and nothing sent; the clip cache is reset where
+// clip handles end.
+#include "clipcache.h"
 #include "drvmodules.h"
 #include "hooks.h"
 #include "pdev.h"
 
 // No job is ever started on these devices, so there is nothing to carry over.
 BOOL DrvResetPDEV(DRVMODULES*, DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
-    return DeviceOf(dhpdevOld) && DeviceOf(dhpdevNew);
+    if (!DeviceOf(dhpdevOld) || !DeviceOf(dhpdevNew)) return FALSE;
+    ResetClipCache(DeviceOf(dhpdevNew));
+    return TRUE;
 }
 
 BOOL DrvStartDoc(DRVMODULES* m, SURFOBJ* pso, LPWSTR, DWORD) {
@@ -18,9 +22,19 @@ BOOL DrvStartDoc(DRVMODULES* m, SURFOBJ* pso, LPWSTR, DWORD) {
 BOOL DrvEndDoc(DRVMODULES* m, SURFOBJ* pso, FLONG) {
     if (!SurfaceDevice(pso)) return FALSE;
     if (m) m->fDocOpen = FALSE;
+    ResetClipCache(SurfaceDevice(pso));
     return TRUE;
 }
 
-BOOL DrvStartPage(DRVMODULES*, SURFOBJ* pso) { return SurfaceDevice(pso) != nullptr; }
+// Clip handles last until the page ends.
+BOOL DrvStartPage(DRVMODULES*, SURFOBJ* pso) {
+    PDEV* dev = SurfaceDevice(pso);
+    ResetClipCache(dev);
+    return dev != nullptr;
+}
 
-BOOL DrvSendPage(DRVMODULES*, SURFOBJ* pso) { return SurfaceDevice(pso) != nullptr; }
+BOOL DrvSendPage(DRVMODULES*, SURFOBJ* pso) {
+    PDEV* dev = SurfaceDevice(pso);
+    ResetClipCache(dev);
+    return dev != nullptr;
+}

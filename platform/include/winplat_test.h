@@ -424,6 +424,14 @@ struct PathFigure {
 WINPLAT_TESTAPI PATHOBJ* MakePath(const std::vector<PathFigure>& figures, size_t recordSize = 0,
                                   bool startWithBeziers = true, bool ellipse = false);
 WINPLAT_TESTAPI size_t LivePaths();
+// Records of these lengths in points first, in order, cut anywhere (a
+// Bezier record too); a record still ends with its figure or its run of
+// one point type.
+WINPLAT_TESTAPI void SetPathSplits(PATHOBJ* ppo, const std::vector<size_t>& lengths);
+// CLIPOBJ_ppoGetPath of the clip hands out copies of model (records, splits,
+// flags and cCurves alike, even a cCurves the test changed) instead of the path of its rectangles;
+// the caller keeps model and deletes it after the clip (nullptr: the rectangles again).
+WINPLAT_TESTAPI void SetClipPath(CLIPOBJ* pco, PATHOBJ* model);
 
 // Transforms of row vectors: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
 WINPLAT_TESTAPI XFORMOBJ* MakeXform(double m11, double m12, double m21, double m22, double dx = 0,

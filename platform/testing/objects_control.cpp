@@ -37,6 +37,14 @@ PATHOBJ* MakePath(const std::vector<PathFigure>& figures, size_t recordSize, boo
 }
 
 size_t LivePaths() { return objects::LivePaths(); }
+
+void SetPathSplits(PATHOBJ* ppo, const std::vector<size_t>& lengths) {
+    if (objects::PathRecord* r = objects::FindPath(ppo)) r->splits = lengths;
+}
+
+void SetClipPath(CLIPOBJ* pco, PATHOBJ* model) {
+    if (auto* r = const_cast<engine::ClipRecord*>(engine::FindClip(pco))) r->pathModel = model;
+}
 size_t LiveClipPaths() { return objects::LiveClipPaths(); }
 
 XFORMOBJ* MakeXform(double m11, double m12, double m21, double m22, double dx, double dy) {

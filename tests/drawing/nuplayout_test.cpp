@@ -421,18 +421,17 @@ TEST(DeviceLayout, SeparatorLines) {
 
 TEST(DeviceLayout, SheetEnds) {
     Sheet s(1000, 1400, 2, 2, 0);
-    s.m.pCellClipDev = s.dev.get();
-    s.m.iCellClip = 2;
-    s.m.hCellClip = reinterpret_cast<HDLCLIP>(0x1230);
+    s.dev->dvCellClipIndex = 2;
+    s.dev->dvCellClip = reinterpret_cast<HDLCLIP>(0x1230);
     for (WORD c = 0; c < 3; c++) {
         s.dev->dvSheetSlots = c;
         EXPECT_EQ(s.End(0), 0) << "cell " << c;
     }
-    EXPECT_EQ(s.m.hCellClip, reinterpret_cast<HDLCLIP>(0x1230));
+    EXPECT_EQ(s.dev->dvCellClip, reinterpret_cast<HDLCLIP>(0x1230));
     s.dev->dvSheetSlots = 3;
     EXPECT_EQ(s.End(0), 1);
-    EXPECT_EQ(s.m.hCellClip, nullptr);
-    EXPECT_EQ(s.m.pCellClipDev, nullptr);
+    EXPECT_EQ(s.dev->dvCellClip, nullptr);
+    EXPECT_EQ(s.dev->dvCellClipIndex, 0);
     s.dev->dvSheetSlots = 0;
     EXPECT_EQ(s.End(0, TRUE), 1);  // forced
     // A logical page of another size ends the sheet early.

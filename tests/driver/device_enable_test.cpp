@@ -217,6 +217,10 @@ TEST_F(DeviceTest, DisableReleasesEverything) {
         d.pd.pdNupOn = nup;
         d.pd.pdNupColumns = nup ? 2 : 1;
         d.pd.pdNupRows = 1;
+        // Once first, so that arenas the device's blocks grow stay out of the count.
+        PDEV* first = Enable(&d);
+        ASSERT_NE(first, nullptr);
+        Disable(first);
         const size_t blocks = winplat::LiveHeapBlocks(), free = ArenaFree();
         const size_t palettes = winplat::LivePalettes();
         PDEV* dev = Enable(&d);

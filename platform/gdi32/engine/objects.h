@@ -17,6 +17,9 @@ struct ClipRecord {
     // The last batch with rectangles reports more to come, and an empty
     // batch ends the enumeration, as the engine may do.
     bool emptyLastBatch;
+    // A path CLIPOBJ_ppoGetPath hands out copies of instead of the
+    // rectangles' (set by the test control; not owned).
+    PATHOBJ* pathModel;
 };
 
 enum class BrushKind { Solid, Pattern, Hatch };

@@ -68,7 +68,8 @@ ENGAPI BOOL WINAPI CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul) {
     return FALSE;
 }
 
-// A new path of one closed figure per rectangle, its corners on whole
+// A copy of the path the test control gave, else a new path of one closed
+// figure per rectangle, its corners on whole
 // device coordinates, rectangles in CD_RIGHTDOWN order; the caller deletes
 // it with EngDeletePath. NULL for an empty clip or without memory.
 ENGAPI PATHOBJ* WINAPI CLIPOBJ_ppoGetPath(CLIPOBJ* pco) {
@@ -76,6 +77,11 @@ ENGAPI PATHOBJ* WINAPI CLIPOBJ_ppoGetPath(CLIPOBJ* pco) {
     if (!r) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
+    if (r->pathModel) {
+        PATHOBJ* ppo = winplat::objects::CopyPath(r->pathModel);
+        if (ppo) winplat::objects::MarkClipPath(ppo);
+        return ppo;
     }
     const bool complex = pco->iDComplexity == DC_COMPLEX;
     if (complex)

@@ -23,6 +23,8 @@ size_t RecordLength(const PathRecord& r, const geometry::Figure& f, size_t i, bo
     size_t end = run;
     while (end < f.count && (types[f.first + end] == geometry::PointType::Bezier) == *bezier) ++end;
     size_t n = end - i;
+    if (r.splitNext < r.splits.size())
+        return std::max<size_t>(1, std::min(n, r.splits[r.splitNext]));
     if (r.recordSize && n > r.recordSize) {
         n = r.recordSize;
         if (*bezier) n = std::max<size_t>(3, (n - start) / 3 * 3) + start;
@@ -47,6 +49,23 @@ PATHOBJ* CreatePath(geometry::Path path, size_t recordSize, bool startWithBezier
             throw;
         }
         return &r->po;
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+}
+
+PATHOBJ* CopyPath(PATHOBJ* model) {
+    PathRecord* m = FindPath(model);
+    if (!m) return nullptr;
+    try {
+        PATHOBJ* ppo =
+            CreatePath(m->path, m->recordSize, m->startWithBeziers, (m->po.fl & PO_ELLIPSE) != 0);
+        if (ppo) {
+            FindPath(ppo)->splits = m->splits;
+            ppo->cCurves = m->po.cCurves;
+        }
+        return ppo;
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -82,7 +101,7 @@ size_t LiveClipPaths() { return g_clipPaths.load(); }
 using namespace winplat::objects;
 
 ENGAPI VOID WINAPI PATHOBJ_vEnumStart(PATHOBJ* ppo) {
-    if (PathRecord* r = FindPath(ppo)) r->figure = r->next = 0;
+    if (PathRecord* r = FindPath(ppo)) r->figure = r->next = r->splitNext = 0;
 }
 
 // Records follow the figures in order: a figure's first record carries
@@ -99,6 +118,7 @@ ENGAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd) {
     const winplat::geometry::Figure& f = figures[r->figure];
     bool bezier = false;
     size_t n = RecordLength(*r, f, r->next, &bezier);
+    if (r->splitNext < r->splits.size()) ++r->splitNext;
     ppd->flags = (r->next == 0 ? PD_BEGINSUBPATH | PD_RESETSTYLE : 0) | (bezier ? PD_BEZIERS : 0);
     ppd->count = static_cast<ULONG>(n);
     ppd->pptfx = const_cast<POINTFIX*>(r->path.Points().data() + f.first + r->next);

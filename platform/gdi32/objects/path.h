@@ -2,6 +2,8 @@
 // PATHDATA records of at most recordSize points.
 #pragma once
 
+#include <vector>
+
 #include "gdi32/geometry/path.h"
 #include "windows.h"
 #include "winddi.h"
@@ -22,12 +24,18 @@ struct PathRecord {
     size_t next = 0;
     // Made by CLIPOBJ_ppoGetPath, for its caller to delete.
     bool fromClip = false;
+    // Record lengths in points, taken in order before the recordSize rule;
+    // a record also ends where its figure or its run of one point type does.
+    std::vector<size_t> splits;
+    size_t splitNext = 0;
 };
 
 // A PATHOBJ over the path (fl and cCurves set; PO_ELLIPSE when ellipse);
 // nullptr with ERROR_NOT_ENOUGH_MEMORY.
 PATHOBJ* CreatePath(geometry::Path path, size_t recordSize, bool startWithBeziers, bool ellipse);
 PathRecord* FindPath(PATHOBJ* ppo);
+// A new path like the model, with its record rules; nullptr without memory.
+PATHOBJ* CopyPath(PATHOBJ* model);
 void DeletePath(PATHOBJ* ppo);
 size_t LivePaths();
 // Marks a path as the clip's path given to a caller, counted until deleted.

@@ -126,8 +126,13 @@ LONG RecGlyph(DLCONTEXT* ctx, DL_GLYPHINFO* g, DlFn fn) {
     DlCall& c = w->Begin(fn);
     c.ctx = ctx;
     c.glyph = Copy(g);
-    if (g && g->pjBits && g->cxBitmap > 0 && g->cyBitmap > 0)
-        c.bits = Bytes(g->pjBits, size_t((g->cxBitmap + 7) / 8) * size_t(g->cyBitmap));
+    // At 90 and 270 degrees the record carries the bitmap's sizes exchanged.
+    bool turned = g && (g->wEscapement == 90 || g->wEscapement == 270);
+    if (g && g->pjBits && g->cxBitmap > 0 && g->cyBitmap > 0) {
+        size_t cx = size_t(turned ? g->cyBitmap : g->cxBitmap);
+        size_t cy = size_t(turned ? g->cxBitmap : g->cyBitmap);
+        c.bits = Bytes(g->pjBits, (cx + 7) / 8 * cy);
+    }
     return w->Answer(c, DLERR_OK);
 }
 

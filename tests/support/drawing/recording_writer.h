@@ -66,7 +66,7 @@ struct DlCall {
     LONG x = 0, y = 0;
     std::vector<DL_SPAN> spans;
     std::optional<DL_FONTINFO> font;
-    std::optional<DL_GLYPHINFO> glyph;  // pjBits points into the caller's memory
+    std::optional<DL_GLYPHINFO> glyph;  // pjBits points into the caller's memory; bits holds them
     std::optional<DL_BLTINFO> blt;
     std::optional<DL_SURFACE> surface;  // pvBits points into the caller's memory
     std::optional<DL_JOBINFO> job;
