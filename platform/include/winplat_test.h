@@ -129,6 +129,9 @@ struct PrinterSeed {
     std::u16string portName = u"LPT1:";
     // Access rights the current user holds on this printer.
     DWORD grantedAccess = 0x000F000C;  // PRINTER_ALL_ACCESS
+    // The server of a connection to a shared printer ("\\\\server"); empty
+    // for a local printer.
+    std::u16string serverName;
 };
 // Adds the printer, or updates driver, port and access of an existing one
 // (its settings and printer data stay). False for an invalid name.

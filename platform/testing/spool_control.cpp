@@ -21,6 +21,7 @@ bool AddPrinterValues(const PrinterSeed& seed) {
         reg::StringValue(u"Printer Driver", seed.driverName),
         reg::StringValue(u"Port", seed.portName),
         reg::DwordValue(u"Granted Access", seed.grantedAccess),
+        reg::StringValue(u"Server Name", seed.serverName),
     };
     std::vector<reg::Value> existing;
     if (reg::QueryValues(reg::Hive::LocalMachine, path, &existing) != ERROR_SUCCESS) {

@@ -81,6 +81,9 @@ BOOL GetInfo2(const std::vector<reg::Value>& values, LPBYTE pPrinter, DWORD cbBu
         {offsetof(PRINTER_INFO_2W, pParameters), u"Parameters"},
     };
     for (const auto& s : kStrings) packer.AddString(s.offset, reg::StringOf(values, s.value));
+    // A local printer names no server.
+    std::u16string server = reg::StringOf(values, u"Server Name");
+    if (!server.empty()) packer.AddString(offsetof(PRINTER_INFO_2W, pServerName), server);
     std::vector<BYTE> devMode = StoredDevMode(values);
     if (!devMode.empty()) packer.AddBlob(offsetof(PRINTER_INFO_2W, pDevMode), devMode);
     return packer.Deliver(pPrinter, cbBuf, pcbNeeded);

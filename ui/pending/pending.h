@@ -1,0 +1,21 @@
+// Routines of the user interface that the context and the device settings
+// call and whose bodies are not built yet.
+#pragma once
+
+#include <windows.h>
+
+#include "uicontext.h"
+
+// The quality presets of keslqtys.ini into and out of the presets block.
+int LoadPresets(PUICONTEXT context, PVOID presets);
+int SavePresets(PUICONTEXT context, PVOID presets);
+// The recent overlay files of the extension record.
+void LoadOverlayHistory(PVOID ignored, PUICONTEXT context);
+void SaveOverlayHistory(PVOID ignored, PUICONTEXT context);
+// A group of the working record back to its defaults, by page template id.
+void ResetSettingsGroup(PUICONTEXT context, int group);
+// Ends the bidirectional exchange of the context. Always 1.
+int CloseBidiChannel(PUICONTEXT context);
+
+// Group ids of ResetSettingsGroup.
+#define GROUP_DUPLEX 28
