@@ -8,9 +8,11 @@
 #include "advapi32/registry_store.h"
 #include "kernel32/handles.h"
 #include "windows.h"
+#include "winplat_test.h"
 
 namespace {
 
+using winplat::RegistryOp;
 using winplat::registry::Hive;
 using winplat::registry::KeyPath;
 using winplat::registry::Value;
@@ -89,6 +91,8 @@ LSTATUS OpenOrCreate(HKEY hKey, LPCWSTR lpSubKey, REGSAM sam, bool create, PHKEY
         if (st != ERROR_SUCCESS) return st;
         OpenKey key{parent.hive, parent.path, MapAccess(sam)};
         reg::AppendPath(&key.path, lpSubKey);
+        RegistryOp op = create ? RegistryOp::Create : RegistryOp::Open;
+        if (reg::Faulted(static_cast<int>(op), key.hive, key.path)) return ERROR_ACCESS_DENIED;
         st = reg::KeyExists(key.hive, key.path);
         bool created = false;
         if (st == ERROR_FILE_NOT_FOUND && create) {
@@ -135,6 +139,8 @@ WINBASEAPI LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWO
         OpenKey key;
         LSTATUS st = Check(hKey, KEY_QUERY_VALUE, &key);
         if (st != ERROR_SUCCESS) return st;
+        if (reg::Faulted(static_cast<int>(RegistryOp::Read), key.hive, key.path))
+            return ERROR_ACCESS_DENIED;
         Value v;
         st = reg::QueryValue(key.hive, key.path, NameOf(lpValueName), &v);
         if (st != ERROR_SUCCESS) return st;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,28 @@ std::u16string Fold(const std::u16string& name) {
         if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c -= 0x20;
     }
     return out;
+}
+
+// The computer name's key: its "ComputerName" value is always the name
+// GetComputerNameW gives, whatever the file holds.
+const char16_t* const kComputerNameKey[] = {u"SYSTEM", u"CurrentControlSet", u"Control",
+                                            u"ComputerName", u"ComputerName"};
+const char16_t kComputerNameValue[] = u"ComputerName";
+
+bool IsComputerNameKey(Hive hive, const KeyPath& path) {
+    if (hive != Hive::LocalMachine || path.size() != std::size(kComputerNameKey)) return false;
+    for (size_t i = 0; i < path.size(); i++)
+        if (Fold(path[i]) != Fold(kComputerNameKey[i])) return false;
+    return true;
+}
+
+Value ComputerNameValue() {
+    DWORD n = 0;
+    GetComputerNameW(nullptr, &n);
+    std::u16string name(n, u'\0');
+    if (n == 0 || !GetComputerNameW(name.data(), &n)) n = 0;
+    name.resize(n);
+    return StringValue(kComputerNameValue, name);
 }
 
 struct Node {
@@ -413,7 +436,8 @@ KeyPath ParsePath(const std::u16string& subKey) {
 
 LSTATUS KeyExists(Hive hive, const KeyPath& path) {
     return Read([&](Store& s) -> LSTATUS {
-        return Walk(s, hive, path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        return Walk(s, hive, path) || IsComputerNameKey(hive, path) ? ERROR_SUCCESS
+                                                                    : ERROR_FILE_NOT_FOUND;
     });
 }
 
@@ -450,6 +474,10 @@ LSTATUS DeleteKey(Hive hive, const KeyPath& path) {
 
 LSTATUS QueryValue(Hive hive, const KeyPath& path, const std::u16string& name, Value* out) {
     return Read([&](Store& s) -> LSTATUS {
+        if (IsComputerNameKey(hive, path) && Fold(name) == Fold(kComputerNameValue)) {
+            *out = ComputerNameValue();
+            return ERROR_SUCCESS;
+        }
         Node* node = Walk(s, hive, path);
         if (!node) return ERROR_FILE_NOT_FOUND;
         auto it = node->values.find(Fold(name));
@@ -462,9 +490,14 @@ LSTATUS QueryValue(Hive hive, const KeyPath& path, const std::u16string& name, V
 LSTATUS QueryValues(Hive hive, const KeyPath& path, std::vector<Value>* out) {
     return Read([&](Store& s) -> LSTATUS {
         Node* node = Walk(s, hive, path);
-        if (!node) return ERROR_FILE_NOT_FOUND;
+        bool live = IsComputerNameKey(hive, path);
+        if (!node && !live) return ERROR_FILE_NOT_FOUND;
         out->clear();
-        for (const auto& [folded, v] : node->values) out->push_back(v);
+        if (node) {
+            for (const auto& [folded, v] : node->values)
+                if (!live || folded != Fold(kComputerNameValue)) out->push_back(v);
+        }
+        if (live) out->push_back(ComputerNameValue());
         return ERROR_SUCCESS;
     });
 }
@@ -493,6 +526,54 @@ LSTATUS DeleteValue(Hive hive, const KeyPath& path, const std::u16string& name) 
         *changed = true;
         return ERROR_SUCCESS;
     });
+}
+
+namespace {
+
+struct Fault {
+    int op;
+    Hive hive;
+    KeyPath path;  // folded
+};
+
+struct Faults {
+    std::mutex lock;
+    std::vector<Fault> list;
+};
+
+Faults& TheFaults() {
+    static Faults* faults = new Faults;
+    return *faults;
+}
+
+KeyPath Folded(const KeyPath& path) {
+    KeyPath out;
+    for (const auto& name : path) out.push_back(Fold(name));
+    return out;
+}
+
+}  // namespace
+
+void FaultAdd(int op, Hive hive, const KeyPath& path) {
+    Faults& f = TheFaults();
+    std::lock_guard<std::mutex> guard(f.lock);
+    f.list.push_back({op, hive, Folded(path)});
+}
+
+void FaultsClear() {
+    Faults& f = TheFaults();
+    std::lock_guard<std::mutex> guard(f.lock);
+    f.list.clear();
+}
+
+bool Faulted(int op, Hive hive, const KeyPath& path) {
+    Faults& f = TheFaults();
+    std::lock_guard<std::mutex> guard(f.lock);
+    if (f.list.empty()) return false;
+    KeyPath folded = Folded(path);
+    for (const Fault& fault : f.list)
+        if (fault.op == op && fault.hive == hive && fault.path == folded) return true;
+    return false;
 }
 
 Value StringValue(const std::u16string& name, const std::u16string& text) {

@@ -41,6 +41,12 @@ LSTATUS QueryValues(Hive hive, const KeyPath& path, std::vector<Value>* out);
 LSTATUS SetValues(Hive hive, const KeyPath& path, const std::vector<Value>& values);
 LSTATUS DeleteValue(Hive hive, const KeyPath& path, const std::u16string& name);
 
+// Faults the test control sets by key: each open, create or value read
+// (op: the index of winplat::RegistryOp) of a key with this path fails.
+void FaultAdd(int op, Hive hive, const KeyPath& path);
+void FaultsClear();
+bool Faulted(int op, Hive hive, const KeyPath& path);
+
 // Helpers for building and reading values.
 Value StringValue(const std::u16string& name, const std::u16string& text);
 Value DwordValue(const std::u16string& name, DWORD v);

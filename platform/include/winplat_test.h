@@ -47,6 +47,31 @@ WINPLAT_TESTAPI void FailFileOpAt(FileOp op, unsigned long nth);
 WINPLAT_TESTAPI void SetFileWriteBudget(size_t bytes);
 WINPLAT_TESTAPI size_t OpenFileHandles();
 
+// Registry faults by key: every open (RegOpenKeyW, RegOpenKeyExW), create
+// (RegCreateKeyW, RegCreateKeyExW) or value read (RegQueryValueExW) of the
+// key with this path below HKEY_LOCAL_MACHINE (any case) fails with
+// ERROR_ACCESS_DENIED until the faults are cleared. The value "ComputerName"
+// of SYSTEM\CurrentControlSet\Control\ComputerName\ComputerName always
+// reads as the name GetComputerNameW gives.
+enum class RegistryOp { Open, Create, Read };
+WINPLAT_TESTAPI void FailRegistryOp(RegistryOp op, const std::u16string& keyPath);
+WINPLAT_TESTAPI void ClearRegistryFaults();
+
+// Calls into the stand-ins of the modules outside the driver (the print-log
+// library): each records its calls here, in order, for tests to read back.
+struct OutsideCall {
+    std::string function;            // "VDrvLogFormatRecord" ...
+    std::vector<ULONG_PTR> numbers;  // its number arguments, in order
+    std::vector<std::string> texts;  // its text arguments, in order
+    std::vector<BYTE> record;        // a record it was given, as it stood
+    // The texts the record's pointer fields named at the call, by address.
+    std::vector<std::pair<ULONG_PTR, std::string>> strings;
+    ULONG_PTR result = 0;
+};
+WINPLAT_TESTAPI void RecordOutsideCall(const OutsideCall& call);
+WINPLAT_TESTAPI std::vector<OutsideCall> OutsideCalls();
+WINPLAT_TESTAPI void ClearOutsideCalls();
+
 // Live handles of one kind ("file", "printer", "registry key"), or of every
 // kind for NULL.
 WINPLAT_TESTAPI size_t LiveHandles(const char* kind);
