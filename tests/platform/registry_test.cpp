@@ -333,6 +333,106 @@ TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing) {
     RegCloseKey(key);
 }
 
+TEST_F(RegistryTest, ComputerNameValueFollowsTheSystemsName) {
+    const char16_t* kKey = u"SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName";
+    for (const std::u16string name : {u"TQHOST", u"ACCOUNTS-7", u""}) {
+        SCOPED_TRACE(winplat::ToUtf8(name));
+        winplat::SetComputerName(name);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                                u"system\\currentcontrolset\\control\\"
+                                u"computername\\computername",
+                                0, KEY_QUERY_VALUE, &key),
+                  ERROR_SUCCESS);
+        WCHAR text[64];
+        DWORD type = kSentinel, cb = sizeof text;
+        ASSERT_EQ(RegQueryValueExW(key, u"ComputerName", nullptr, &type,
+                                   reinterpret_cast<BYTE*>(text), &cb),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(cb, (name.size() + 1) * 2);
+        EXPECT_EQ(std::u16string(text), name);
+        WCHAR system[64];
+        DWORD n = 64;
+        ASSERT_TRUE(GetComputerNameW(system, &n));
+        EXPECT_EQ(std::u16string(system), std::u16string(text));
+        RegCloseKey(key);
+    }
+    // A value stored under the name does not hide the system's.
+    HKEY key = Create(HKEY_LOCAL_MACHINE, kKey);
+    SetString(key, u"ComputerName", u"STALE");
+    SetString(key, u"Other", u"kept");
+    winplat::SetComputerName(u"FRESH");
+    WCHAR text[64];
+    DWORD cb = sizeof text;
+    ASSERT_EQ(RegQueryValueExW(key, u"computername", nullptr, nullptr,
+                               reinterpret_cast<BYTE*>(text), &cb),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(text), u"FRESH");
+    cb = sizeof text;
+    EXPECT_EQ(RegQueryValueExW(key, u"Other", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    winplat::SetComputerName(u"TQHOST");
+}
+
+TEST_F(RegistryTest, FaultsFailOpensCreatesAndReadsOfOneKey) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Faulty");
+    SetString(key, u"Text", u"abc");
+    RegCloseKey(key);
+    HKEY other = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Fine");
+    SetString(other, u"Text", u"abc");
+    RegCloseKey(other);
+    auto open = [](const char16_t* path) {
+        HKEY k = nullptr;
+        LSTATUS st = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &k);
+        if (k) RegCloseKey(k);
+        return st;
+    };
+    auto create = [](const char16_t* path) {
+        HKEY k = nullptr;
+        LSTATUS st = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                     nullptr, &k, nullptr);
+        if (k) RegCloseKey(k);
+        return st;
+    };
+    auto read = [](const char16_t* path) {
+        HKEY k = nullptr;
+        LSTATUS st = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &k);
+        if (st != ERROR_SUCCESS) return st;
+        WCHAR text[16];
+        DWORD cb = sizeof text;
+        st = RegQueryValueExW(k, u"Text", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &cb);
+        RegCloseKey(k);
+        return st;
+    };
+    struct Case {
+        winplat::RegistryOp op;
+        LSTATUS open, create, read;
+    } const kCases[] = {
+        {winplat::RegistryOp::Open, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_ACCESS_DENIED},
+        {winplat::RegistryOp::Create, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
+        {winplat::RegistryOp::Read, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_ACCESS_DENIED},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.op));
+        winplat::FailRegistryOp(c.op, u"software\\FAULTY");
+        EXPECT_EQ(open(u"SOFTWARE\\Faulty"), c.open);
+        EXPECT_EQ(create(u"SOFTWARE\\Faulty"), c.create);
+        EXPECT_EQ(read(u"SOFTWARE\\Faulty"), c.read);
+        EXPECT_EQ(read(u"SOFTWARE\\Fine"), ERROR_SUCCESS);
+        EXPECT_EQ(create(u"SOFTWARE\\Faulty\\Below"), ERROR_SUCCESS);
+        winplat::ClearRegistryFaults();
+        EXPECT_EQ(read(u"SOFTWARE\\Faulty"), ERROR_SUCCESS);
+    }
+    // A key that can be neither opened nor created stays missing.
+    winplat::FailRegistryOp(winplat::RegistryOp::Open, u"SOFTWARE\\Missing");
+    winplat::FailRegistryOp(winplat::RegistryOp::Create, u"SOFTWARE\\Missing");
+    EXPECT_EQ(create(u"SOFTWARE\\Missing"), ERROR_ACCESS_DENIED);
+    winplat::ClearRegistryFaults();
+    EXPECT_EQ(open(u"SOFTWARE\\Missing"), ERROR_FILE_NOT_FOUND);
+}
+
 TEST(UserNameTest, CountIncludesTheTerminator) {
     struct Case {
         const char16_t* user;
