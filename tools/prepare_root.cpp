@@ -123,6 +123,23 @@ bool AddModelPrinter(RootReport* report) {
     return true;
 }
 
+// The printer logs its jobs (printer data "Logging" 1, as the installation
+// writes it); a value already there is kept.
+bool EnableLogging(RootReport* report) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(report->printer.c_str()), &h, nullptr))
+        return Fail(report, "cannot open the printer");
+    DWORD type = 0, value = 0, needed = 0;
+    DWORD st = GetPrinterDataW(h, const_cast<LPWSTR>(u"Logging"), &type,
+                               reinterpret_cast<LPBYTE>(&value), sizeof value, &needed);
+    ClosePrinter(h);
+    if (st != ERROR_FILE_NOT_FOUND) return true;
+    DWORD on = 1;
+    if (!winplat::SetPrinterValue(report->printer, u"Logging", REG_DWORD, &on, sizeof on))
+        return Fail(report, "cannot switch the printer's logging on");
+    return true;
+}
+
 // The printer's default settings record, kept when it has one: until the
 // user-interface driver makes the whole record, the public part alone (A4,
 // portrait, one copy, colour, 600 dpi, the driver's colour matching).
@@ -193,7 +210,7 @@ bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder,
     winplat::SetRoot(root.string());
     if (!winplat::MakeRootFolders()) return Fail(report, "cannot make the root's folders");
     return InstallModules(moduleFolder, report) && InstallData(dataFolder, report) &&
-           InstallFonts(fontFolder, report) && AddModelPrinter(report) &&
+           InstallFonts(fontFolder, report) && AddModelPrinter(report) && EnableLogging(report) &&
            AddDefaultSettings(report) && AddPrinterProfile(report);
 }
 

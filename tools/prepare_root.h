@@ -1,8 +1,9 @@
 // Prepares a Windows root for the driver: the standard folders, the built
 // modules and the data files in the driver directory (the system's own
-// modules, mscms.dll and JobMark.DLL, in the system directory), a printer of this build's
-// model with its driver registered, and the printer's colour profile in the
-// colour directory, associated with the printer.
+// modules, mscms.dll and JobMark.DLL, in the system directory), a printer of
+// this build's model with its driver registered and its jobs logged, and the
+// printer's colour profile in the colour directory, associated with the
+// printer.
 #pragma once
 
 #include <string>

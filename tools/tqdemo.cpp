@@ -11,6 +11,7 @@
 #include "prepare_root.h"
 #include "utils.h"
 #include "sample_job.h"
+#include "sample_log.h"
 #include "windows.h"
 #include "winplat_test.h"
 #include "winspool.h"
@@ -171,5 +172,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tqdemo: sample job: %s\n", job.error.c_str());
         return 1;
     }
+    tqtools::SampleLogReport log;
+    if (!tqtools::LogSampleJob(report.printer, &log)) {
+        std::fprintf(stderr, "tqdemo: print log: %s\n", log.error.c_str());
+        return 1;
+    }
+    std::printf("Print log (vdrvlog.dll) -> %s:\n  %s\n", log.logFile.c_str(), log.line.c_str());
     return 0;
 }

@@ -110,20 +110,24 @@ TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
 TEST_F(PrepareRootTest, PreparingAgainRefreshesFilesAndKeepsPrinterData) {
     tqtools::RootReport report;
     ASSERT_TRUE(Prepare(&report)) << report.error;
-    DWORD logging = 1;
-    ASSERT_TRUE(winplat::SetPrinterValue(kModelName, u"Logging", REG_DWORD, &logging, 4));
+    auto logging = [] {
+        HANDLE h = nullptr;
+        EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kModelName), &h, nullptr));
+        DWORD got = 0xdeadbeef, type = 0, needed = 0;
+        EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Logging"), &type,
+                                  reinterpret_cast<BYTE*>(&got), 4, &needed),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        ClosePrinter(h);
+        return got;
+    };
+    EXPECT_EQ(logging(), 1u);  // the printer logs its jobs
+    DWORD off = 0;
+    ASSERT_TRUE(winplat::SetPrinterValue(kModelName, u"Logging", REG_DWORD, &off, 4));
     tqtest::WriteHostFile(build_.host("modules/tqdraw.dll"), "draw v2");
     ASSERT_TRUE(Prepare(&report)) << report.error;
     EXPECT_EQ(Installed("tqdraw.dll"), "draw v2");
-
-    HANDLE h = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kModelName), &h, nullptr));
-    DWORD got = 0, needed = 0;
-    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Logging"), nullptr,
-                              reinterpret_cast<BYTE*>(&got), 4, &needed),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_EQ(got, 1u);
-    ClosePrinter(h);
+    EXPECT_EQ(logging(), 0u);
 }
 
 TEST_F(PrepareRootTest, MissingFolders) {
