@@ -82,7 +82,7 @@ void AddSheets(PRINTLOG* log, SHORT paper, DWORD versionWord, DWORD sheets) {
 
 PRINTLOG* OpenPrintLog(DRVMODULES* m, PDEV* dev, HANDLE hPrinter, LPCWSTR port) {
     if (!dev) return nullptr;
-    dev->dvPrintLog = nullptr;
+    ClosePrintLog(m, dev);  // a job that never ended
     const MODELDATA* file = DataFile(m, dev);
     if (!LoggingOn(file, hPrinter)) return nullptr;
     auto* log = static_cast<PRINTLOG*>(DrvAlloc(sizeof(PRINTLOG)));

@@ -389,6 +389,16 @@ TEST_F(LogJobTest, TheDocumentRestartsTheCounts) {
     EXPECT_EQ(seen.r.counts.adwClassPages[4], 3u);
 }
 
+TEST_F(LogJobTest, AJobStartedAgainReplacesItsState) {
+    PRINTLOG* first = OpenPrintLog(&modules_, dev_.get(), printer_, u"LPT1:");
+    ASSERT_NE(first, nullptr);
+    CountPageEnd(&modules_, dev_.get(), PLOG_PAGE_ENDED);
+    RunJob(Pages(1));  // the fixture finds no block left behind
+    auto seen = tqtest::FormattedRecord<VDRVLOG_RECORD1>();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.r.counts.dwPageTotal, 1u);
+}
+
 TEST_F(LogJobTest, HooksWithoutAStateDoNothing) {
     SetLogging(0);
     EXPECT_EQ(OpenPrintLog(&modules_, dev_.get(), printer_, u"LPT1:"), nullptr);
