@@ -79,6 +79,8 @@ BOOL FillDriverDefault(PDRVGLOBALS core, LPWSTR printerName, DEVMODEW* output) {
     HANDLE printer = nullptr;
     if (!OpenPrinterW(printerName, &printer, nullptr)) return FALSE;
     auto* record = reinterpret_cast<PDRVDEVMODE>(output);
+    // The defaults leave fields they do not name as they find them.
+    std::memset(record, 0, sizeof *record);
     if (DRIVER_INFO_2W* info = ReadDriverInfo(printer)) {
         GetPrinterDefaultDevMode(core, record, info->pName, printer);
         GlobalFree(info);
