@@ -80,18 +80,27 @@ TEST_F(ConvertTest, CurrentRecordIntoTheOlderForm) {
     EXPECT_EQ(ConvertDevModeInto(in.dm(), out.dm()), 188 + 2596);
 }
 
-TEST_F(ConvertTest, OlderFormNeedsItsWholeSize) {
+// The older form and the driver's default record need their whole size;
+// the size variable tells it and nothing is written.
+TEST_F(ConvertTest, ModesNeedTheirWholeSize) {
     Buffer in = Current();
-    Buffer out(kOlderBytes);
+    Buffer out(DRVDM_SIZE);
     struct Case {
+        DWORD mode;
         DEVMODEW* out;
-        LONG size;
-    } cases[] = {{out.dm(), kOlderBytes - 1}, {nullptr, kOlderBytes}};
+        LONG size, needed;
+    } cases[] = {
+        {CDM_CONVERT351, out.dm(), kOlderBytes - 1, kOlderBytes},
+        {CDM_CONVERT351, nullptr, kOlderBytes, kOlderBytes},
+        {CDM_DRIVER_DEFAULT, out.dm(), DRVDM_SIZE - 1, DRVDM_SIZE},
+        {CDM_DRIVER_DEFAULT, nullptr, DRVDM_SIZE, DRVDM_SIZE},
+    };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << k.mode << " size " << k.size);
         LONG size = k.size;
         SetLastError(kSentinel);
-        EXPECT_FALSE(Convert(kPrinter, in.dm(), k.out, &size, CDM_CONVERT351));
-        EXPECT_EQ(size, kOlderBytes);
+        EXPECT_FALSE(Convert(kPrinter, in.dm(), k.out, &size, k.mode));
+        EXPECT_EQ(size, k.needed);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     }
     EXPECT_EQ(out.bytes[0], 0xCD) << "nothing written";
@@ -172,22 +181,6 @@ TEST_F(ConvertTest, OtherModesGiveFalseWithoutError) {
     EXPECT_FALSE(Convert(kPrinter, in.dm(), out.dm(), &size, 8));
     EXPECT_EQ(GetLastError(), kSentinel);
     EXPECT_EQ(size, DRVDM_SIZE);
-}
-
-TEST_F(ConvertTest, DriverDefaultNeedsAWholeRecord) {
-    Buffer out(DRVDM_SIZE);
-    struct Case {
-        DEVMODEW* out;
-        LONG size;
-    } cases[] = {{out.dm(), DRVDM_SIZE - 1}, {nullptr, DRVDM_SIZE}};
-    for (const Case& k : cases) {
-        LONG size = k.size;
-        SetLastError(kSentinel);
-        EXPECT_FALSE(Convert(kPrinter, nullptr, k.out, &size, CDM_DRIVER_DEFAULT));
-        EXPECT_EQ(size, DRVDM_SIZE);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-    }
-    EXPECT_EQ(out.bytes[0], 0xCD);
 }
 
 TEST_F(ConvertTest, DriverDefaultIsTheStoredRecordOfThisDriver) {
