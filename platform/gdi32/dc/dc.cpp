@@ -164,15 +164,24 @@ WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc) {
     return dc ? dc->handle : nullptr;
 }
 
+// A printer DC's handle goes first; its device is shut outside the GDI
+// lock once the DC's running call is done.
 WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc) {
-    Guard guard(Lock());
-    Dc* dc = FindDc(hdc);
-    if (!dc || dc->kind == DcKind::Window) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    PrinterDevice* printer = nullptr;
+    {
+        Guard guard(Lock());
+        Dc* dc = FindDc(hdc);
+        if (!dc || dc->kind == DcKind::Window) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (dc->kind == DcKind::Printer) {
+            printer = dc->printer;
+            ++printer->holds;
+        }
+        FreeDc(dc);
     }
-    if (dc->kind == DcKind::Printer) ClosePrinterDevice(dc->printer);
-    FreeDc(dc);
+    if (printer) DeletePrinterDevice(printer);
     return TRUE;
 }
 
