@@ -3,7 +3,9 @@
 // receives is written down there.
 #include "testdrv.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -15,6 +17,31 @@ struct Pdev {
     HDEV hdev;
     HPALETTE palette;
     HSURF surface;
+    int id;
+    std::atomic<int> busy;
+    unsigned calls;  // unguarded: the engine serialises one device's calls
+};
+
+Pdev* Of(DHPDEV d) { return reinterpret_cast<Pdev*>(d); }
+Pdev* Of(SURFOBJ* pso) { return pso ? Of(pso->dhpdev) : nullptr; }
+
+// Marks a device's hook as running, counting a hook that overlaps another.
+class InHook {
+public:
+    explicit InHook(Pdev* p) : p_(p) {
+        if (!p_) return;
+        if (p_->busy.fetch_add(1) > 0) {
+            std::lock_guard<std::mutex> guard(g_state.lock);
+            ++g_state.overlaps;
+        }
+        ++p_->calls;
+    }
+    ~InHook() {
+        if (p_) p_->busy.fetch_sub(1);
+    }
+
+private:
+    Pdev* p_;
 };
 
 std::string Utf8(LPCWSTR s) {
@@ -23,10 +50,24 @@ std::string Utf8(LPCWSTR s) {
     return out;
 }
 
-void Note(const std::string& line) { g_state.received.push_back(line); }
+void Note(const std::string& line) {
+    std::lock_guard<std::mutex> guard(g_state.lock);
+    g_state.received.push_back(line);
+}
+
+void Count(int* counter, int delta) {
+    std::lock_guard<std::mutex> guard(g_state.lock);
+    *counter += delta;
+}
+
+std::string Device(SURFOBJ* pso) {
+    Pdev* p = Of(pso);
+    return p ? std::to_string(p->id) : "?";
+}
 
 // True when the named call is to fail; it then sets the driver's error.
 bool Fails(const char* name) {
+    std::lock_guard<std::mutex> guard(g_state.lock);
     if (g_state.fail != name) return false;
     SetLastError(g_state.error);
     return true;
@@ -47,6 +88,10 @@ DHPDEV WINAPI EnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* patterns
         return nullptr;
     auto* p = new (std::nothrow) Pdev{};
     if (!p) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_state.lock);
+        p->id = ++g_state.serial;
+    }
     p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
     if (!p->palette) {
         delete p;
@@ -66,24 +111,36 @@ DHPDEV WINAPI EnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* patterns
     g->ptlPhysOffset = {10, 15};
     pdi->flGraphicsCaps = g_state.gcaps;
     pdi->hpalDefault = p->palette;
-    ++g_state.devices;
+    Count(&g_state.devices, 1);
     return reinterpret_cast<DHPDEV>(p);
 }
 
 VOID WINAPI CompletePDEV(DHPDEV d, HDEV hdev) {
+    InHook hook(Of(d));
     Note(std::string("DrvCompletePDEV hdev=") + (hdev ? "given" : "null"));
     reinterpret_cast<Pdev*>(d)->hdev = hdev;
 }
 
+BOOL WINAPI ResetPDEV(DHPDEV old, DHPDEV fresh) {
+    InHook hook(Of(old));
+    Note("DrvResetPDEV old=" + std::to_string(Of(old)->id) +
+         " new=" + std::to_string(Of(fresh)->id));
+    return !Fails("DrvResetPDEV");
+}
+
 VOID WINAPI DisablePDEV(DHPDEV d) {
-    Note("DrvDisablePDEV");
-    auto* p = reinterpret_cast<Pdev*>(d);
-    EngDeletePalette(p->palette);
+    Note("DrvDisablePDEV device=" + std::to_string(Of(d)->id));
+    auto* p = Of(d);
+    {
+        InHook hook(p);
+        EngDeletePalette(p->palette);
+    }
     delete p;
-    --g_state.devices;
+    Count(&g_state.devices, -1);
 }
 
 HSURF WINAPI EnableSurface(DHPDEV d) {
+    InHook hook(Of(d));
     Note("DrvEnableSurface");
     if (Fails("DrvEnableSurface")) return nullptr;
     auto* p = reinterpret_cast<Pdev*>(d);
@@ -95,37 +152,68 @@ HSURF WINAPI EnableSurface(DHPDEV d) {
         return nullptr;
     }
     p->surface = s;
-    ++g_state.surfaces;
+    Count(&g_state.surfaces, 1);
     return s;
 }
 
 VOID WINAPI DisableSurface(DHPDEV d) {
+    InHook hook(Of(d));
     Note("DrvDisableSurface");
-    auto* p = reinterpret_cast<Pdev*>(d);
+    auto* p = Of(d);
     EngDeleteSurface(p->surface);
     p->surface = nullptr;
-    --g_state.surfaces;
+    Count(&g_state.surfaces, -1);
 }
 
 BOOL WINAPI StartDoc(SURFOBJ* pso, LPWSTR doc, DWORD job) {
+    InHook hook(Of(pso));
     Note("DrvStartDoc doc=" + Utf8(doc) + " job=" + std::to_string(job) +
-         (pso && pso->dhpdev ? " surface=ours" : " surface=?"));
+         (pso && pso->dhpdev ? " surface=ours" : " surface=?") + " device=" + Device(pso));
+    if (g_state.onStartDoc) g_state.onStartDoc();
     return !Fails("DrvStartDoc");
 }
 
-BOOL WINAPI EndDoc(SURFOBJ*, FLONG fl) {
+BOOL WINAPI EndDoc(SURFOBJ* pso, FLONG fl) {
+    InHook hook(Of(pso));
     Note("DrvEndDoc fl=" + std::to_string(fl));
     return !Fails("DrvEndDoc");
 }
 
-BOOL WINAPI StartPage(SURFOBJ*) {
-    Note("DrvStartPage");
+BOOL WINAPI StartPage(SURFOBJ* pso) {
+    InHook hook(Of(pso));
+    Note("DrvStartPage device=" + Device(pso));
     return !Fails("DrvStartPage");
 }
 
-BOOL WINAPI SendPage(SURFOBJ*) {
+BOOL WINAPI SendPage(SURFOBJ* pso) {
+    InHook hook(Of(pso));
     Note("DrvSendPage");
     return !Fails("DrvSendPage");
+}
+
+bool Takes(ULONG esc) {
+    for (ULONG e : g_state.escapes)
+        if (e == esc) return true;
+    return false;
+}
+
+// QUERYESCSUPPORT reads the queried escape as 16 bits; every other escape
+// it takes copies as much of its input as its output holds.
+ULONG WINAPI Escape(SURFOBJ* pso, ULONG esc, ULONG cjIn, PVOID in, ULONG cjOut, PVOID out) {
+    InHook hook(Of(pso));
+    Note("DrvEscape esc=" + std::to_string(esc) + " cjIn=" + std::to_string(cjIn) +
+         " cjOut=" + std::to_string(cjOut) + " device=" + Device(pso) +
+         (pso && pso->iType == STYPE_BITMAP ? " surface=ours" : " surface=device"));
+    if (Fails("DrvEscape")) return ULONG(-1);
+    if (esc == QUERYESCSUPPORT) {
+        USHORT queried = 0;
+        if (cjIn < sizeof queried) return 0;
+        std::memcpy(&queried, in, sizeof queried);
+        return Takes(queried) ? 1 : 0;
+    }
+    if (!Takes(esc)) return 0;
+    if (out && in) std::memcpy(out, in, cjIn < cjOut ? cjIn : cjOut);
+    return 1;
 }
 
 #define HOOK(index, fn) \
@@ -133,6 +221,7 @@ BOOL WINAPI SendPage(SURFOBJ*) {
 const DRVFN kHooks[] = {
     HOOK(INDEX_DrvEnablePDEV, EnablePDEV),
     HOOK(INDEX_DrvCompletePDEV, CompletePDEV),
+    HOOK(INDEX_DrvResetPDEV, ResetPDEV),
     HOOK(INDEX_DrvDisablePDEV, DisablePDEV),
     HOOK(INDEX_DrvEnableSurface, EnableSurface),
     HOOK(INDEX_DrvDisableSurface, DisableSurface),
@@ -140,6 +229,7 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvEndDoc, EndDoc),
     HOOK(INDEX_DrvStartPage, StartPage),
     HOOK(INDEX_DrvSendPage, SendPage),
+    HOOK(INDEX_DrvEscape, Escape),
 };
 #undef HOOK
 
