@@ -1,0 +1,77 @@
+// The ten window classes of the library and the helpers every control uses.
+#include "frame/frame.h"
+#include "pending/pending.h"
+
+namespace ctls {
+namespace {
+
+struct ControlClass {
+    LPCWSTR name;
+    WNDPROC proc;
+    int extraBytes;
+};
+
+// In the order of registration. The byte counts hold each class's fields
+// with handles at their native width.
+const ControlClass kClasses[] = {
+    {ZML_CLASS_BUTTON, ZmlButtonWndProc, 6},        {ZML_CLASS_BITMAP, ZmlBitmapWndProc, 30},
+    {ZML_CLASS_SCROLL, ZmlScrollWndProc, 36},       {ZML_CLASS_SCROLLEX, ZmlScrollExWndProc, 56},
+    {ZML_CLASS_SCROLLRGB, ZmlScrollRGBWndProc, 56}, {ZML_CLASS_SPIN, ZmlSpinWndProc, 30},
+    {ZML_CLASS_TABBTN, ZmlTabBtnWndProc, 38},       {ZML_CLASS_STRING, ZmlStringWndProc, 30},
+    {ZML_CLASS_BMPBTN, ZmlBmpBtnWndProc, 30},       {ZML_CLASS_EXTBMP, ZmlExtBmpWndProc, 30},
+};
+
+// The last detach unregisters the Bitmap class first, then the others in
+// the order of registration.
+const LPCWSTR kUnregisterOrder[] = {
+    ZML_CLASS_BITMAP, ZML_CLASS_BUTTON, ZML_CLASS_SCROLL, ZML_CLASS_SCROLLEX, ZML_CLASS_SCROLLRGB,
+    ZML_CLASS_SPIN,   ZML_CLASS_TABBTN, ZML_CLASS_STRING, ZML_CLASS_BMPBTN,   ZML_CLASS_EXTBMP,
+};
+
+}  // namespace
+
+void RegisterControlClasses(HINSTANCE instance) {
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    for (const ControlClass& c : kClasses) {
+        WNDCLASSW wc{ZML_CLASS_STYLE,
+                     c.proc,
+                     0,
+                     c.extraBytes,
+                     instance,
+                     nullptr,
+                     arrow,
+                     reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)),
+                     nullptr,
+                     c.name};
+        RegisterClassW(&wc);
+    }
+}
+
+void UnregisterControlClasses(HINSTANCE instance) {
+    for (LPCWSTR name : kUnregisterOrder) UnregisterClassW(name, instance);
+}
+
+int ControlText(HWND hwnd, WCHAR (&text)[kMaxControlText + 1]) {
+    text[0] = 0;
+    return GetWindowTextW(hwnd, text, kMaxControlText + 1);
+}
+
+HWND CreateControlWindow(LPCWSTR cls, HWND parent, int id, DWORD style, LPCWSTR text,
+                         const RECT* box, LONG grow) {
+    if (!box) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    auto child = reinterpret_cast<HMENU>(static_cast<INT_PTR>(static_cast<SHORT>(id)));
+    return CreateWindowExW(0, cls, text, style | WS_CHILD | WS_VISIBLE, box->left, box->top,
+                           box->right - box->left + grow, box->bottom - box->top + grow, parent,
+                           child, instance, nullptr);
+}
+
+BOOL PostControlCommand(HWND hwnd) {
+    WPARAM id = static_cast<WPARAM>(static_cast<WORD>(GetDlgCtrlID(hwnd)));
+    return PostMessageW(GetParent(hwnd), WM_COMMAND, id, CommandHandle(hwnd));
+}
+
+}  // namespace ctls
