@@ -964,6 +964,30 @@ typedef PVOID(WINAPI* PFN_DrvQueryFontTree)(DHPDEV dhpdev, ULONG_PTR iFile, ULON
                                             ULONG iMode, ULONG_PTR* pid);
 typedef LONG(WINAPI* PFN_DrvQueryFontData)(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg,
                                            GLYPHDATA* pgd, PVOID pv, ULONG cjSize);
+// Drawing hooks. The path, fill and text hooks answer TRUE when done,
+// FALSE for the engine to draw the call itself, DDI_ERROR when it failed.
+typedef BOOL(WINAPI* PFN_DrvBitBlt)(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask,
+                                    CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc,
+                                    POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4);
+typedef BOOL(WINAPI* PFN_DrvCopyBits)(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco,
+                                      XLATEOBJ* pxlo, RECTL* prclDest, POINTL* pptlSrc);
+typedef BOOL(WINAPI* PFN_DrvStretchBlt)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
+                                        CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
+                                        POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                        POINTL* pptlMask, ULONG iMode);
+typedef BOOL(WINAPI* PFN_DrvTextOut)(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco,
+                                     RECTL* prclExtra, RECTL* prclOpaque, BRUSHOBJ* pboFore,
+                                     BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+typedef BOOL(WINAPI* PFN_DrvStrokePath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                        BRUSHOBJ* pbo, POINTL* pptlBrushOrg, LINEATTRS* plineattrs,
+                                        MIX mix);
+typedef BOOL(WINAPI* PFN_DrvFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo,
+                                      POINTL* pptlBrushOrg, MIX mix, FLONG flOptions);
+typedef BOOL(WINAPI* PFN_DrvStrokeAndFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco,
+                                               XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                               LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
+                                               POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+
 ENGAPI IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo);
 ENGAPI XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo);
 ENGAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg,

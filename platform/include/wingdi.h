@@ -804,6 +804,20 @@ WINBASEAPI BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt);
 WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
 WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
 WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
+WINBASEAPI BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt);
+WINBASEAPI BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
+WINBASEAPI HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush,
+                                    DWORD cStyle, const DWORD* pstyle);
+// Paths: the figures drawn between BeginPath and EndPath, stroked, filled
+// or made the clip.
+WINBASEAPI BOOL WINAPI BeginPath(HDC hdc);
+WINBASEAPI BOOL WINAPI EndPath(HDC hdc);
+WINBASEAPI BOOL WINAPI AbortPath(HDC hdc);
+WINBASEAPI BOOL WINAPI CloseFigure(HDC hdc);
+WINBASEAPI BOOL WINAPI StrokePath(HDC hdc);
+WINBASEAPI BOOL WINAPI FillPath(HDC hdc);
+WINBASEAPI BOOL WINAPI StrokeAndFillPath(HDC hdc);
+WINBASEAPI BOOL WINAPI SelectClipPath(HDC hdc, int mode);
 WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
 WINBASEAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
 WINBASEAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
@@ -815,6 +829,9 @@ WINBASEAPI int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, c
                                 const BITMAPINFO* lpbmi, UINT ColorUse);
 WINBASEAPI int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits,
                                 LPBITMAPINFO lpbmi, UINT usage);
+WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
+                                        int ySrc, UINT StartScan, UINT cLines, const VOID* lpvBits,
+                                        const BITMAPINFO* lpbmi, UINT ColorUse);
 WINBASEAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight,
                                     int xSrc, int ySrc, int SrcWidth, int SrcHeight,
                                     const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,

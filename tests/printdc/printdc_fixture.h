@@ -1,5 +1,6 @@
-// A root with a printer on the test graphics driver tqtestdrv.dll, its
-// control block, and the recorded DDI call sequences the tests compare.
+// The fixture of the printer DC tests: the test driver installed in a
+// fresh root with a printer on it, its control block, and the recorded DDI
+// call sequences the tests compare.
 #pragma once
 
 #include <gtest/gtest.h>

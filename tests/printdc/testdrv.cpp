@@ -152,7 +152,11 @@ HSURF WINAPI EnableSurface(DHPDEV d) {
         return nullptr;
     }
     p->surface = s;
-    Count(&g_state.surfaces, 1);
+    {
+        std::lock_guard<std::mutex> guard(g_state.lock);
+        g_state.surface = s;
+        ++g_state.surfaces;
+    }
     return s;
 }
 
@@ -161,8 +165,12 @@ VOID WINAPI DisableSurface(DHPDEV d) {
     Note("DrvDisableSurface");
     auto* p = Of(d);
     EngDeleteSurface(p->surface);
+    {
+        std::lock_guard<std::mutex> guard(g_state.lock);
+        if (g_state.surface == p->surface) g_state.surface = nullptr;
+        --g_state.surfaces;
+    }
     p->surface = nullptr;
-    Count(&g_state.surfaces, -1);
 }
 
 BOOL WINAPI StartDoc(SURFOBJ* pso, LPWSTR doc, DWORD job) {
@@ -216,6 +224,95 @@ ULONG WINAPI Escape(SURFOBJ* pso, ULONG esc, ULONG cjIn, PVOID in, ULONG cjOut, 
     return 1;
 }
 
+BOOL Answer(const char* name) {
+    auto it = g_state.answers.find(name);
+    BOOL answer = it == g_state.answers.end() ? TRUE : it->second;
+    if (answer != TRUE) SetLastError(g_state.error);
+    return answer;
+}
+
+const char* ClipKind(CLIPOBJ* pco) {
+    if (!pco) return "none";
+    switch (pco->iDComplexity) {
+    case DC_TRIVIAL: return "trivial";
+    case DC_RECT: return "rect";
+    default: return "complex";
+    }
+}
+
+std::string Mix(MIX mix) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", mix);
+    return text;
+}
+
+BOOL WINAPI BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo,
+                   RECTL* rc, POINTL* at, POINTL* maskAt, BRUSHOBJ* bo, POINTL* org, ROP4 rop4) {
+    Note("DrvBitBlt rop4=" + Mix(rop4) + " clip=" + ClipKind(pco) +
+         " src=" + (src ? std::to_string(src->iBitmapFormat) : "none"));
+    BOOL answer = Answer("DrvBitBlt");
+    if (answer != TRUE) return answer;
+    return EngBitBlt(trg, src, mask, pco, xlo, rc, at, maskAt, bo, org, rop4);
+}
+
+BOOL WINAPI CopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* xlo, RECTL* rc,
+                     POINTL* at) {
+    Note(std::string("DrvCopyBits clip=") + ClipKind(pco));
+    BOOL answer = Answer("DrvCopyBits");
+    if (answer != TRUE) return answer;
+    return EngCopyBits(dst, src, pco, xlo, rc, at);
+}
+
+BOOL WINAPI StretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo,
+                       COLORADJUSTMENT* ca, POINTL* ht, RECTL* rcDst, RECTL* rcSrc, POINTL* maskAt,
+                       ULONG mode) {
+    Note(std::string("DrvStretchBlt clip=") + ClipKind(pco) + " mode=" + std::to_string(mode));
+    BOOL answer = Answer("DrvStretchBlt");
+    if (answer != TRUE) return answer;
+    return EngStretchBlt(dst, src, mask, pco, xlo, ca, ht, rcDst, rcSrc, maskAt, mode);
+}
+
+std::string PathText(PATHOBJ* ppo) {
+    return std::string(ppo && (ppo->fl & PO_BEZIERS) ? " beziers" : " lines") +
+           " curves=" + std::to_string(ppo ? ppo->cCurves : 0);
+}
+
+BOOL WINAPI StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* bo, POINTL*,
+                       LINEATTRS* la, MIX mix) {
+    Note("DrvStrokePath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
+         (la && (la->fl & LA_GEOMETRIC) ? " geometric" : " cosmetic") +
+         " color=" + std::to_string(bo ? bo->iSolidColor : 0));
+    return Answer("DrvStrokePath");
+}
+
+BOOL WINAPI FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* bo, POINTL*, MIX mix,
+                     FLONG fl) {
+    Note("DrvFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
+         " mode=" + std::to_string(fl) + " color=" + std::to_string(bo ? bo->iSolidColor : 0));
+    return Answer("DrvFillPath");
+}
+
+BOOL WINAPI StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ*,
+                              LINEATTRS*, BRUSHOBJ*, POINTL*, MIX mix, FLONG fl) {
+    Note("DrvStrokeAndFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
+         " mode=" + std::to_string(fl));
+    return Answer("DrvStrokeAndFillPath");
+}
+
+BOOL WINAPI TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL* opaque,
+                    BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX mix) {
+    std::string face = "?", pos;
+    if (IFIMETRICS* ifi = pfo ? FONTOBJ_pifi(pfo) : nullptr)
+        face = Utf8(reinterpret_cast<LPCWSTR>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName));
+    for (ULONG i = 0; pstro && pstro->pgp && i < pstro->cGlyphs; ++i)
+        pos += " " + std::to_string(pstro->pgp[i].ptl.x);
+    Note("DrvTextOut mix=" + Mix(mix) + " clip=" + ClipKind(pco) +
+         " glyphs=" + std::to_string(pstro ? pstro->cGlyphs : 0) +
+         " font=" + (pfo && (pfo->flFontType & DEVICE_FONTTYPE) ? "device" : "engine") +
+         " opaque=" + (opaque ? "yes" : "no") + " face=" + face + " at" + pos);
+    return Answer("DrvTextOut");
+}
+
 #define HOOK(index, fn) \
     { index, reinterpret_cast<PFN>(reinterpret_cast<void*>(fn)) }
 const DRVFN kHooks[] = {
@@ -230,6 +327,13 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvStartPage, StartPage),
     HOOK(INDEX_DrvSendPage, SendPage),
     HOOK(INDEX_DrvEscape, Escape),
+    HOOK(INDEX_DrvBitBlt, BitBlt),
+    HOOK(INDEX_DrvCopyBits, CopyBits),
+    HOOK(INDEX_DrvStretchBlt, StretchBlt),
+    HOOK(INDEX_DrvStrokePath, StrokePath),
+    HOOK(INDEX_DrvFillPath, FillPath),
+    HOOK(INDEX_DrvStrokeAndFillPath, StrokeAndFillPath),
+    HOOK(INDEX_DrvTextOut, TextOut),
 };
 #undef HOOK
 

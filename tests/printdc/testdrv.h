@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <mutex>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct TestDriverState {
     std::vector<ULONG> escapes = {QUERYESCSUPPORT, 0x1001};
     // Run inside DrvStartDoc.
     std::function<void()> onStartDoc;
+    // What a drawing hook answers (TRUE when not given): TRUE, FALSE or
+    // DDI_ERROR. A blit hook that answers TRUE draws through the engine.
+    std::map<std::string, BOOL> answers;
+    // The surface of the last device, while enabled.
+    HSURF surface = nullptr;
     // One line per call: its name and what it was given.
     std::vector<std::string> received;
     // Devices and surfaces alive in the driver; devices are numbered from 1.

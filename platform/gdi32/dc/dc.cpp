@@ -72,10 +72,15 @@ bool SurfaceOf(const Dc& dc, Surface* out) {
     *out = Surface{};
     if (dc.kind == DcKind::Window) return WindowSurface(dc.hwnd, &out->view);
     // A printer's surface has pixels here only when the driver made it a
-    // bitmap.
-    if (dc.kind == DcKind::Printer)
-        return dc.printer->pso && dc.printer->pso->iType == STYPE_BITMAP &&
-               raster::ViewOf(dc.printer->pso, &out->view);
+    // bitmap; its drawing goes through the driver's surface.
+    if (dc.kind == DcKind::Printer) {
+        const SURFOBJ* pso = dc.printer->pso;
+        if (!pso) return false;
+        if (pso->iType == STYPE_BITMAP && raster::ViewOf(dc.printer->pso, &out->view)) return true;
+        out->view =
+            raster::View{nullptr, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy, pso->iBitmapFormat};
+        return true;
+    }
     const Bitmap* b = Find<Bitmap>(dc.bitmap, OBJ_BITMAP);
     if (!b) return false;
     out->view = b->View();

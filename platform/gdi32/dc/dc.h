@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi32/gdiobj/gdiobj.h"
+#include "gdi32/geometry/path.h"
 #include "gdi32/raster/pixels.h"
 
 namespace winplat::gdi {
@@ -47,6 +48,10 @@ struct Dc : DcState {
     bool limited = false;
     geometry::Region visible;
     std::vector<DcState> saved;
+    // The path of BeginPath (surface pixels): recorded while open, then
+    // kept for the call that uses it up.
+    enum class PathState { None, Open, Closed } pathState = PathState::None;
+    geometry::Path path;
 };
 
 // The pixels a DC draws into, and the colours of their values.

@@ -4,9 +4,16 @@
 #include <cstdlib>
 
 #include "gdi32/draw/blits.h"
+#include "gdi32/printdc/draw_ddi.h"
 
 namespace winplat::gdi {
 namespace {
+
+// A printer's surface has no pixels to read back.
+bool HasPixels(const Target& t) {
+    if (t.dc->printer) SetLastError(ERROR_NOT_SUPPORTED);
+    return !t.dc->printer;
+}
 
 struct Convert {
     const Surface* src;
@@ -28,6 +35,7 @@ ULONG ConvertValue(const void* context, ULONG v) {
 
 bool Transfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& srcRect, BYTE rop3,
               const COLORREF* srcBk) {
+    if (t.dc && t.dc->printer) return DdiTransfer(t, dst, src, srcRect, rop3, srcBk);
     const Dc* dc = t.dc;
     bool mono = dc && srcBk;
     Convert c{&src,
@@ -157,7 +165,7 @@ WINBASEAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
 WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
         Target t;
-        if (!Begin(hdc, &t)) return CLR_INVALID;
+        if (!Begin(hdc, &t) || !HasPixels(t)) return CLR_INVALID;
         POINTL p = ToSurface(*t.dc, x, y);
         if (!t.drawable.Contains(p.x, p.y)) return CLR_INVALID;
         ULONG v;
@@ -169,7 +177,7 @@ WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
 WINBASEAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
         Target t;
-        if (!Begin(hdc, &t)) return CLR_INVALID;
+        if (!Begin(hdc, &t) || !HasPixels(t)) return CLR_INVALID;
         POINTL p = ToSurface(*t.dc, x, y);
         if (!t.drawable.Contains(p.x, p.y)) return CLR_INVALID;
         if (!PaintSolid(t, geometry::Region(RECTL{p.x, p.y, p.x + 1, p.y + 1}), color, R2_COPYPEN))

@@ -170,3 +170,37 @@ WINBASEAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth
         return static_cast<int>(std::abs(SrcHeight));
     });
 }
+
+// Lines startScan .. startScan + cLines - 1 of the DIB (counted from the
+// bottom of a bottom-up one) are in lpvBits; the part of the w x h block
+// at (xSrc, ySrc) that they hold is copied unstretched. The count of lines
+// given, or 0.
+WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
+                                        int ySrc, UINT StartScan, UINT cLines, const VOID* lpvBits,
+                                        const BITMAPINFO* lpbmi, UINT ColorUse) {
+    if (ColorUse != DIB_RGB_COLORS || w > 0x10000 || h > 0x10000 || cLines > 0x10000 ||
+        StartScan > 0x10000) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return Guarded(0, [&]() -> int {
+        Target t;
+        Dib d;
+        if (!Begin(hdc, &t) || !DibOf(lpbmi, lpvBits, static_cast<LONG>(cLines), &d)) return 0;
+        LONG W = static_cast<LONG>(w), H = static_cast<LONG>(h), start = LONG(StartScan);
+        LONG top = d.bottomUp ? start + LONG(cLines) - ySrc - H : ySrc - start;
+        RECTL src{xSrc, top, xSrc + W, top + H};
+        POINTL a = ToSurface(*t.dc, xDest, yDest);
+        RECTL dst{a.x, a.y, a.x + W, a.y + H};
+        // Only what the given lines hold is copied.
+        LONG cutL = std::max<LONG>(0, -src.left), cutT = std::max<LONG>(0, -src.top);
+        LONG cutR = std::max<LONG>(0, src.right - d.surface.view.cx);
+        LONG cutB = std::max<LONG>(0, src.bottom - LONG(cLines));
+        src = {src.left + cutL, src.top + cutT, src.right - cutR, src.bottom - cutB};
+        dst = {dst.left + cutL, dst.top + cutT, dst.right - cutR, dst.bottom - cutB};
+        if (src.left < src.right && src.top < src.bottom &&
+            !Transfer(t, dst, d.surface, src, 0xCC, nullptr))
+            return 0;
+        return static_cast<int>(cLines);
+    });
+}

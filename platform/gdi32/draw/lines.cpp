@@ -1,5 +1,5 @@
 // Lines with the DC's pen: the last pixel of each line is left out.
-#include "gdi32/draw/render.h"
+#include "gdi32/draw/figures.h"
 
 using namespace winplat::gdi;
 
@@ -12,6 +12,13 @@ WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
     }
     if (lppt) *lppt = dc->pos;
     dc->pos = {x, y};
+    if (!Recording(*dc)) return TRUE;
+    try {
+        dc->path.MoveTo(FixPoint(*dc, dc->pos));
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -32,7 +39,13 @@ WINBASEAPI BOOL WINAPI LineTo(HDC hdc, int x, int y) {
         if (!Begin(hdc, &t)) return FALSE;
         POINT pts[2] = {t.dc->pos, {x, y}};
         t.dc->pos = {x, y};
-        return StrokeLines(t, pts, 2, false);
+        if (!Recording(*t.dc)) return StrokeLines(t, pts, 2, false);
+        // A line continues the path's open figure, or starts one.
+        if (!t.dc->path.LineTo(FixPoint(*t.dc, pts[1]))) {
+            t.dc->path.MoveTo(FixPoint(*t.dc, pts[0]));
+            t.dc->path.LineTo(FixPoint(*t.dc, pts[1]));
+        }
+        return TRUE;
     });
 }
 
@@ -43,6 +56,10 @@ WINBASEAPI BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
     }
     return Guarded(FALSE, [&]() -> BOOL {
         Target t;
-        return Begin(hdc, &t) && StrokeLines(t, apt, static_cast<size_t>(cpt), false);
+        if (!Begin(hdc, &t)) return FALSE;
+        if (!Recording(*t.dc)) return StrokeLines(t, apt, static_cast<size_t>(cpt), false);
+        t.dc->path.MoveTo(FixPoint(*t.dc, apt[0]));
+        for (int i = 1; i < cpt; ++i) t.dc->path.LineTo(FixPoint(*t.dc, apt[i]));
+        return TRUE;
     });
 }

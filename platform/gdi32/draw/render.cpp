@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "gdi32/draw/figures.h"
 #include "gdi32/engine/objects.h"
-#include "gdi32/geometry/cosmetic.h"
-#include "gdi32/geometry/widen.h"
+#include "gdi32/printdc/draw_ddi.h"
 
 namespace winplat::gdi {
 namespace {
@@ -40,42 +40,6 @@ geometry::Region HatchRegion(ULONG style, const RECTL& bounds, POINTL origin) {
         }
     }
     return geometry::Region::FromSpans(spans);
-}
-
-// Dash lengths of the cosmetic pen styles, in pixels.
-geometry::CosmeticStyle StyleOf(UINT style) {
-    geometry::CosmeticStyle s;
-    switch (style) {
-    case PS_DASH: s.dashes = {18, 6}; break;
-    case PS_DOT: s.dashes = {3, 3}; break;
-    case PS_DASHDOT: s.dashes = {9, 6, 3, 6}; break;
-    case PS_DASHDOTDOT: s.dashes = {9, 3, 3, 3, 3, 3}; break;
-    default: break;
-    }
-    return s;
-}
-
-bool StrokeCosmetic(Target& t, const Pen& pen, const std::vector<POINTFIX>& pts) {
-    geometry::CosmeticStyle style = StyleOf(pen.log.lopnStyle & PS_STYLE_MASK);
-    std::vector<POINTL> on, off;
-    ULONGLONG position = 0;
-    for (size_t i = 1; i < pts.size(); ++i) {
-        std::vector<POINTL> line = geometry::CosmeticLine(pts[i - 1], pts[i]);
-        std::vector<geometry::PixelRun> runs;
-        if (!geometry::StyleRuns(line.size(), style, position, runs)) return false;
-        size_t next = 0;
-        for (const geometry::PixelRun& r : runs) {
-            off.insert(off.end(), line.begin() + next, line.begin() + r.first);
-            on.insert(on.end(), line.begin() + r.first, line.begin() + r.first + r.count);
-            next = r.first + r.count;
-        }
-        off.insert(off.end(), line.begin() + next, line.end());
-    }
-    const Dc& dc = *t.dc;
-    if (!off.empty() && dc.bkMode == OPAQUE &&
-        !PaintSolid(t, RegionOfPixels(std::move(off)), dc.bkColor, dc.rop2))
-        return false;
-    return PaintSolid(t, RegionOfPixels(std::move(on)), pen.log.lopnColor, dc.rop2);
 }
 
 }  // namespace
@@ -115,6 +79,7 @@ COLORREF BrushColor(const Brush& b) {
 
 bool PaintSolid(Target& t, const geometry::Region& region, COLORREF color, int rop2) {
     if (rop2 == R2_NOP || region.Empty()) return true;
+    if (t.dc && t.dc->printer) return DdiPaint(t, region, Paint{nullptr, color}, Rop3OfRop2(rop2));
     raster::Pattern p;
     p.color = ValueOf(t.surface, color);
     return Run(t, region, p, Rop3OfRop2(rop2));
@@ -123,6 +88,7 @@ bool PaintSolid(Target& t, const geometry::Region& region, COLORREF color, int r
 bool PaintBrush(Target& t, const geometry::Region& region, HBRUSH hbr, BYTE rop3) {
     const Brush* b = Find<Brush>(hbr, OBJ_BRUSH);
     if (!b || b->log.lbStyle == BS_NULL || region.Empty()) return true;
+    if (t.dc && t.dc->printer) return DdiPaint(t, region, Paint{hbr, 0}, rop3);
     raster::Pattern p;
     p.color = ValueOf(t.surface, BrushColor(*b));
     if (b->log.lbStyle != BS_HATCHED) return Run(t, region, p, rop3);
@@ -163,25 +129,12 @@ geometry::Region RectRegion(const Dc& dc, LONG l, LONG t, LONG r, LONG b) {
 }
 
 bool StrokeLines(Target& t, const POINT* pts, size_t count, bool closed) {
-    const Pen* pen = Find<Pen>(t.dc->pen, OBJ_PEN);
-    if (!pen || (pen->log.lopnStyle & PS_STYLE_MASK) == PS_NULL || count == 0) return true;
-    std::vector<POINTFIX> fix;
-    for (size_t i = 0; i < count; ++i) {
-        POINTL p = ToSurface(*t.dc, pts[i].x, pts[i].y);
-        fix.push_back({geometry::FixOf(p.x), geometry::FixOf(p.y)});
-    }
-    if (closed && count > 1) fix.push_back(fix.front());
-    if (pen->log.lopnWidth.x <= 1) return StrokeCosmetic(t, *pen, fix);
+    if (count == 0) return true;
     geometry::Path path;
-    path.MoveTo(fix[0]);
-    path.LineTo(fix.data() + 1, fix.size() - 1);
+    path.MoveTo(FixPoint(*t.dc, pts[0]));
+    for (size_t i = 1; i < count; ++i) path.LineTo(FixPoint(*t.dc, pts[i]));
     if (closed) path.CloseFigure();
-    geometry::GeometricPen gp;
-    gp.width = pen->log.lopnWidth.x;
-    geometry::Path outline;
-    if (!geometry::WidenPath(path, gp, outline)) return true;
-    return PaintSolid(t, geometry::Region::FromPath(outline, geometry::FillMode::Winding),
-                      pen->log.lopnColor, t.dc->rop2);
+    return StrokeFigure(t, path);
 }
 
 }  // namespace winplat::gdi

@@ -1,8 +1,7 @@
 // Filled shapes: the interior with the DC's brush, the outline with its pen.
 #include <cstdint>
 
-#include "gdi32/draw/render.h"
-#include "gdi32/geometry/fill.h"
+#include "gdi32/draw/figures.h"
 
 using namespace winplat;
 using namespace winplat::gdi;
@@ -37,6 +36,10 @@ geometry::Region EllipseRegion(LONG l, LONG t, LONG r, LONG b) {
     return geometry::Region::FromSpans(spans);
 }
 
+// A printer's driver and a path take shapes as figures; elsewhere they
+// keep the pixel rules above.
+bool AsPath(const Dc& dc) { return dc.printer || Recording(dc); }
+
 struct Box {
     LONG l, t, r, b;
 };
@@ -56,6 +59,8 @@ WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bott
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         Box k = Ordered(left, top, right, bottom);
+        if (AsPath(*t.dc))
+            return DrawFigure(t, RectanglePath(*t.dc, k.l, k.t, k.r - 1, k.b - 1), true);
         LONG w = PenWidth(*t.dc);
         const Dc& dc = *t.dc;
         if (w == 0) return FillWithBrush(t, RectRegion(dc, k.l, k.t, k.r - 1, k.b - 1));
@@ -82,6 +87,7 @@ WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom
         if (!Begin(hdc, &t)) return FALSE;
         const Dc& dc = *t.dc;
         Box k = Ordered(left, top, right, bottom);
+        if (AsPath(dc)) return DrawFigure(t, EllipsePath(dc, k.l, k.t, k.r - 1, k.b - 1), true);
         POINTL a = ToSurface(dc, k.l, k.t), z = ToSurface(dc, k.r, k.b);
         LONG w = PenWidth(dc);
         geometry::Region outer = EllipseRegion(a.x, a.y, z.x, z.y);
@@ -104,19 +110,9 @@ WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         geometry::Path path;
-        for (int i = 0; i < cpt; ++i) {
-            POINTL p = ToSurface(*t.dc, apt[i].x, apt[i].y);
-            POINTFIX f{geometry::FixOf(p.x), geometry::FixOf(p.y)};
-            if (i == 0)
-                path.MoveTo(f);
-            else
-                path.LineTo(f);
-        }
+        path.MoveTo(FixPoint(*t.dc, apt[0]));
+        for (int i = 1; i < cpt; ++i) path.LineTo(FixPoint(*t.dc, apt[i]));
         path.CloseFigure();
-        geometry::FillMode mode =
-            t.dc->fillMode == WINDING ? geometry::FillMode::Winding : geometry::FillMode::Alternate;
-        RECTL limit = t.drawable.Bounds();
-        if (!FillWithBrush(t, geometry::Region::FromPath(path, mode, &limit))) return FALSE;
-        return StrokeLines(t, apt, static_cast<size_t>(cpt), true);
+        return DrawFigure(t, path, true);
     });
 }

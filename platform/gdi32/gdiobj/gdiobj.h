@@ -24,8 +24,11 @@ struct Object {
     virtual ~Object() = default;
 };
 
+// lopnStyle holds the whole style (type, style, end cap, join).
 struct Pen : Object {
     LOGPEN log{};
+    bool geometric = false;        // widened as an area, not drawn as pixels
+    std::vector<DWORD> userStyle;  // PS_USERSTYLE: dash and gap lengths
 };
 
 struct Brush : Object {

@@ -38,6 +38,45 @@ WINBASEAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen) {
     // Styled lines are cosmetic: one pixel wide.
     UINT style = p->log.lopnStyle & PS_STYLE_MASK;
     if (style >= PS_DASH && style <= PS_DASHDOTDOT) p->log.lopnWidth.x = 1;
+    p->geometric = p->log.lopnWidth.x > 1;
+    return static_cast<HPEN>(AddObject(p));
+}
+
+// A cosmetic pen is one pixel wide in a solid colour; a geometric one has
+// a width, end caps and joins. User styles take 1 to 16 lengths, not all
+// zero.
+WINBASEAPI HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush,
+                                    DWORD cStyle, const DWORD* pstyle) {
+    DWORD type = iPenStyle & PS_TYPE_MASK, style = iPenStyle & PS_STYLE_MASK;
+    bool geometric = type == PS_GEOMETRIC;
+    bool user = style == PS_USERSTYLE;
+    bool styleOk = style <= PS_INSIDEFRAME ||
+                   (user && cStyle >= 1 && cStyle <= 16 && pstyle &&
+                    std::any_of(pstyle, pstyle + cStyle, [](DWORD v) { return v != 0; })) ||
+                   (style == PS_ALTERNATE && !geometric);
+    if (!plbrush || (type != PS_COSMETIC && !geometric) || !styleOk || (!user && cStyle) ||
+        (!geometric && cWidth != 1) ||
+        (plbrush->lbStyle != BS_SOLID && plbrush->lbStyle != BS_NULL) ||
+        (iPenStyle & ~(PS_TYPE_MASK | PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK)) ||
+        (iPenStyle & PS_ENDCAP_MASK) > PS_ENDCAP_FLAT ||
+        (iPenStyle & PS_JOIN_MASK) > PS_JOIN_MITER) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    Guard guard(Lock());
+    Pen* p = Make<Pen>(OBJ_PEN);
+    if (!p) return nullptr;
+    try {
+        if (user) p->userStyle.assign(pstyle, pstyle + cStyle);
+    } catch (const std::bad_alloc&) {
+        delete p;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    p->log.lopnStyle = plbrush->lbStyle == BS_NULL ? PS_NULL : iPenStyle;
+    p->log.lopnWidth = {static_cast<LONG>(std::min<DWORD>(cWidth, 0x7FFF)), 0};
+    p->log.lopnColor = plbrush->lbColor & 0xFFFFFF;
+    p->geometric = geometric;
     return static_cast<HPEN>(AddObject(p));
 }
 

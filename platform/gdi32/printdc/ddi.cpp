@@ -21,19 +21,6 @@ void Record(const char* name) {
     }
 }
 
-void Record(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Record(const char* name, const char* format, ...) {
-    char args[256];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(args, sizeof args, format, ap);
-    va_end(ap);
-    std::lock_guard<std::mutex> guard(g_recordLock);
-    try {
-        g_record.push_back({name, args});
-    } catch (const std::bad_alloc&) {}
-}
-
 template <typename F>
 F HookOf(const PrinterDevice& p, ULONG index) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(p.driver->Hook(index)));
@@ -48,6 +35,18 @@ T Checked(T result) {
 
 }  // namespace
 
+void RecordDdiCall(const char* name, const char* format, ...) {
+    char args[256];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(args, sizeof args, format, ap);
+    va_end(ap);
+    std::lock_guard<std::mutex> guard(g_recordLock);
+    try {
+        g_record.push_back({name, args});
+    } catch (const std::bad_alloc&) {}
+}
+
 std::vector<DdiRecord> RecordedDdiCalls() {
     std::lock_guard<std::mutex> guard(g_recordLock);
     return g_record;
@@ -59,14 +58,14 @@ void ClearRecordedDdiCalls() {
 }
 
 BOOL DdiQueryDriverInfo(PFN_DrvQueryDriverInfo f, DWORD* value) {
-    Record("DrvQueryDriverInfo", "mode=%u", DRVQUERY_USERMODE);
+    RecordDdiCall("DrvQueryDriverInfo", "mode=%u", DRVQUERY_USERMODE);
     DWORD needed = 0;
     SetLastError(ERROR_SUCCESS);
     return Checked(f(DRVQUERY_USERMODE, value, sizeof *value, &needed));
 }
 
 BOOL DdiEnableDriver(PFN_DrvEnableDriver f, DRVENABLEDATA* ded) {
-    Record("DrvEnableDriver", "version=%08x cj=%zu", DDI_DRIVER_VERSION_NT5_01, sizeof *ded);
+    RecordDdiCall("DrvEnableDriver", "version=%08x cj=%zu", DDI_DRIVER_VERSION_NT5_01, sizeof *ded);
     SetLastError(ERROR_SUCCESS);
     return Checked(f(DDI_DRIVER_VERSION_NT5_01, sizeof *ded, ded));
 }
@@ -77,8 +76,8 @@ void DdiDisableDriver(PFN_DrvDisableDriver f) {
 }
 
 DHPDEV DdiEnablePDEV(PrinterDevice& p, const DEVMODEW* pdm) {
-    Record("DrvEnablePDEV", "devmode=%s cPat=%d cjCaps=%zu cjDevInfo=%zu", pdm ? "given" : "null",
-           HS_DDI_MAX, sizeof p.gdiInfo, sizeof p.devInfo);
+    RecordDdiCall("DrvEnablePDEV", "devmode=%s cPat=%d cjCaps=%zu cjDevInfo=%zu",
+                  pdm ? "given" : "null", HS_DDI_MAX, sizeof p.gdiInfo, sizeof p.devInfo);
     auto f = HookOf<PFN_DrvEnablePDEV>(p, INDEX_DrvEnablePDEV);
     SetLastError(ERROR_SUCCESS);
     return Checked(f(const_cast<DEVMODEW*>(pdm), p.port.data(), HS_DDI_MAX, p.patterns,
@@ -112,7 +111,7 @@ void DdiDisableSurface(PrinterDevice& p) {
 BOOL DdiStartDoc(PrinterDevice& p, LPWSTR docName) {
     auto f = HookOf<PFN_DrvStartDoc>(p, INDEX_DrvStartDoc);
     if (!f) return TRUE;
-    Record("DrvStartDoc", "job=%u", p.jobId);
+    RecordDdiCall("DrvStartDoc", "job=%u", p.jobId);
     SetLastError(ERROR_SUCCESS);
     return Checked(f(p.pso, docName, p.jobId));
 }
@@ -120,7 +119,7 @@ BOOL DdiStartDoc(PrinterDevice& p, LPWSTR docName) {
 BOOL DdiEndDoc(PrinterDevice& p, FLONG fl) {
     auto f = HookOf<PFN_DrvEndDoc>(p, INDEX_DrvEndDoc);
     if (!f) return TRUE;
-    Record("DrvEndDoc", "fl=%u", fl);
+    RecordDdiCall("DrvEndDoc", "fl=%u", fl);
     SetLastError(ERROR_SUCCESS);
     return Checked(f(p.pso, fl));
 }
@@ -144,7 +143,7 @@ BOOL DdiSendPage(PrinterDevice& p) {
 BOOL DdiResetPDEV(PrinterDevice& old, PrinterDevice& fresh) {
     auto f = HookOf<PFN_DrvResetPDEV>(old, INDEX_DrvResetPDEV);
     if (!f) return TRUE;
-    Record("DrvResetPDEV", "in document=%d", old.inDoc ? 1 : 0);
+    RecordDdiCall("DrvResetPDEV", "in document=%d", old.inDoc ? 1 : 0);
     SetLastError(ERROR_SUCCESS);
     return Checked(f(old.dhpdev, fresh.dhpdev));
 }
@@ -153,7 +152,7 @@ ULONG DdiEscape(PrinterDevice& p, SURFOBJ* pso, ULONG esc, ULONG cjIn, PVOID pvI
                 PVOID pvOut) {
     auto f = HookOf<PFN_DrvEscape>(p, INDEX_DrvEscape);
     if (!f) return 0;
-    Record("DrvEscape", "esc=%u cjIn=%u cjOut=%u", esc, cjIn, cjOut);
+    RecordDdiCall("DrvEscape", "esc=%u cjIn=%u cjOut=%u", esc, cjIn, cjOut);
     return f(pso, esc, cjIn, pvIn, cjOut, pvOut);
 }
 

@@ -139,6 +139,8 @@ struct DdiRecord {
     std::string args;
 };
 std::vector<DdiRecord> RecordedDdiCalls();
+// Records a call the drawing layer makes into the driver.
+void RecordDdiCall(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void ClearRecordedDdiCalls();
 
 }  // namespace winplat::gdi

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "gdi32/dc/dc.h"
+#include "gdi32/printdc/draw_text.h"
 #include "gdi32/text/font.h"
 
 using namespace winplat::gdi;
@@ -46,6 +47,15 @@ WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
     Guard guard(Lock());
     const LOGFONTW* lf = FontOf(hdc);
     if (!lf || !lptm) return FALSE;
+    Dc* dc = FindDc(hdc);
+    if (dc->printer) {
+        try {
+            return DdiTextMetrics(*dc, lptm);
+        } catch (const std::bad_alloc&) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+    }
     *lptm = TextMetricsOf(*lf);
     return TRUE;
 }

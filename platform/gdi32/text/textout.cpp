@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gdi32/draw/render.h"
+#include "gdi32/printdc/draw_text.h"
 #include "gdi32/text/font.h"
 #include "gdi32/text/text.h"
 
@@ -63,6 +64,7 @@ LONG RunWidth(const FontMetrics& m, const WCHAR* s, UINT n, const INT* dx) {
 
 bool TextRun(Target& t, int x, int y, UINT options, const RECT* rc, const WCHAR* s, UINT n,
              const INT* dx, LONG underlineFrom, LONG underlineTo) {
+    if (t.dc->printer) return DdiTextRun(t, x, y, options, rc, s, n, dx);
     Dc& dc = *t.dc;
     const Font* font = Find<Font>(dc.font, OBJ_FONT);
     if (!font) {
@@ -145,6 +147,14 @@ WINBASEAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, L
     if (!f || !psizl || c < 0 || (c && !lpString)) {
         SetLastError(f ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return FALSE;
+    }
+    if (dc->printer) {
+        try {
+            return DdiTextExtent(*dc, lpString, static_cast<UINT>(c), psizl);
+        } catch (const std::bad_alloc&) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
     }
     FontMetrics m = MetricsOf(f->log);
     *psizl = {RunWidth(m, lpString, static_cast<UINT>(c), nullptr), m.height};

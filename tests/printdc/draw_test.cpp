@@ -1,0 +1,450 @@
+// Drawing on printer DCs through the test driver: each call reaches the
+// hook the surface asks for, or is broken down by the engine into the
+// hooks it has; the engine's breakdown paints what a memory DC over a DIB
+// section paints; a failing hook fails the call and leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "printdc_fixture.h"
+
+namespace {
+
+using namespace tqtest;
+
+const std::map<std::string, FLONG> kHookBits = {
+    {"DrvBitBlt", HOOK_BITBLT},         {"DrvCopyBits", HOOK_COPYBITS},
+    {"DrvStretchBlt", HOOK_STRETCHBLT}, {"DrvStrokePath", HOOK_STROKEPATH},
+    {"DrvFillPath", HOOK_FILLPATH},     {"DrvStrokeAndFillPath", HOOK_STROKEANDFILLPATH},
+    {"DrvTextOut", HOOK_TEXTOUT}};
+
+const POINT kTriangle[] = {{4, 4}, {40, 10}, {12, 40}};
+const POINT kCurve[] = {{2, 30}, {20, 2}, {40, 46}, {60, 20}};
+
+// A 2 x 2 24-bit image, bottom-up: blue, white / red, green.
+struct Image {
+    BITMAPINFO bmi{};
+    BYTE bits[2][8] = {{0, 0, 255, 255, 255, 255, 0, 0}, {255, 0, 0, 0, 255, 0, 0, 0}};
+    Image() { bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}; }
+};
+
+class PrintDrawTest : public PrinterDcTest {
+protected:
+    void Open(FLONG hooks, FLONG gcaps) {
+        state_->hooks = hooks;
+        state_->gcaps = gcaps;
+        dc_ = Create();
+        ASSERT_NE(dc_, nullptr);
+        ASSERT_GT(StartDocW(dc_, &doc_), 0);
+        ASSERT_EQ(StartPage(dc_), 1);
+        state_->received.clear();
+    }
+    void Close() {
+        EXPECT_EQ(EndPage(dc_), 1);
+        EXPECT_EQ(EndDoc(dc_), 1);
+        EXPECT_TRUE(DeleteDC(dc_));
+    }
+    // The drawing hooks the driver received, each in the surface's mask.
+    std::vector<std::string> Drawing() {
+        std::vector<std::string> lines;
+        for (const std::string& line : state_->received) {
+            auto bit = kHookBits.find(line.substr(0, line.find(' ')));
+            if (bit == kHookBits.end()) continue;
+            EXPECT_TRUE(state_->hooks & bit->second) << line << " is outside the mask";
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    HDC dc_ = nullptr;
+};
+
+struct FallbackCase {
+    const char* name;
+    FLONG hooks, gcaps;
+    std::map<std::string, BOOL> answers;
+    std::function<BOOL(HDC)> draw;
+    // The start of each drawing hook's line, in order.
+    std::vector<std::string> expected;
+    bool succeeds = true;
+};
+
+BOOL DrawPolygon(HDC dc) { return Polygon(dc, kTriangle, 3); }
+BOOL DrawWindingPolygon(HDC dc) {
+    SetPolyFillMode(dc, WINDING);
+    return Polygon(dc, kTriangle, 3);
+}
+BOOL DrawBezier(HDC dc) { return PolyBezier(dc, kCurve, 4); }
+BOOL DrawWideLine(HDC dc) {
+    HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    BOOL ok = Polyline(dc, kTriangle, 3);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    return ok;
+}
+BOOL DrawLine(HDC dc) {
+    MoveToEx(dc, 2, 2, nullptr);
+    return LineTo(dc, 50, 30);
+}
+BOOL DrawXorLine(HDC dc) {
+    SetROP2(dc, R2_XORPEN);
+    SetBkMode(dc, TRANSPARENT);
+    return DrawLine(dc);
+}
+BOOL DrawRectangle(HDC dc) { return Rectangle(dc, 4, 4, 30, 20); }
+BOOL DrawEllipse(HDC dc) { return Ellipse(dc, 4, 4, 30, 20); }
+BOOL DrawPathFill(HDC dc) {
+    return BeginPath(dc) && MoveToEx(dc, 4, 4, nullptr) && LineTo(dc, 40, 10) &&
+           LineTo(dc, 12, 40) && CloseFigure(dc) && EndPath(dc) && FillPath(dc);
+}
+BOOL DrawClippedPolygon(HDC dc) {
+    IntersectClipRect(dc, 0, 0, 20, 20);
+    return Polygon(dc, kTriangle, 3);
+}
+BOOL DrawStretchedImage(HDC dc) {
+    Image image;
+    return StretchDIBits(dc, 8, 8, 16, 16, 0, 0, 2, 2, image.bits, &image.bmi, DIB_RGB_COLORS,
+                         SRCCOPY) == 2;
+}
+BOOL DrawCopiedImage(HDC dc) {
+    Image image;
+    return SetDIBitsToDevice(dc, 8, 8, 2, 2, 0, 0, 0, 2, image.bits, &image.bmi, DIB_RGB_COLORS) ==
+           2;
+}
+
+const FallbackCase kFallbacks[] = {
+    {"FillsAndStrokesAsBlitsUnderTheirRegion",
+     HOOK_BITBLT,
+     0,
+     {},
+     DrawPolygon,
+     {"DrvBitBlt rop4=F0F0 clip=complex src=none", "DrvBitBlt rop4=F0F0 clip=complex src=none"}},
+    {"FillGoesToFillPathInItsMode",
+     HOOK_BITBLT | HOOK_FILLPATH,
+     GCAPS_ALTERNATEFILL,
+     {},
+     DrawPolygon,
+     {"DrvFillPath mix=0D0D clip=trivial lines curves=3 mode=1", "DrvBitBlt rop4=F0F0"}},
+    {"FillWithoutItsModeCapabilityIsBlitted",
+     HOOK_BITBLT | HOOK_FILLPATH,
+     GCAPS_ALTERNATEFILL,
+     {},
+     DrawWindingPolygon,
+     {"DrvBitBlt rop4=F0F0 clip=complex", "DrvBitBlt rop4=F0F0 clip=complex"}},
+    {"FillPathFalseIsBlittedUnderTheRegion",
+     HOOK_BITBLT | HOOK_FILLPATH,
+     GCAPS_ALTERNATEFILL,
+     {{"DrvFillPath", FALSE}},
+     DrawPolygon,
+     {"DrvFillPath", "DrvBitBlt rop4=F0F0 clip=complex", "DrvBitBlt"}},
+    {"FillPathErrorFailsTheCall",
+     HOOK_BITBLT | HOOK_FILLPATH,
+     GCAPS_ALTERNATEFILL,
+     {{"DrvFillPath", BOOL(DDI_ERROR)}},
+     DrawPolygon,
+     {"DrvFillPath"},
+     false},
+    {"BeziersFlattenedWithoutTheCapability",
+     HOOK_STROKEPATH,
+     0,
+     {},
+     DrawBezier,
+     {"DrvStrokePath mix=0D0D clip=trivial lines"}},
+    {"BeziersGivenWithTheCapability",
+     HOOK_STROKEPATH,
+     GCAPS_BEZIERS,
+     {},
+     DrawBezier,
+     {"DrvStrokePath mix=0D0D clip=trivial beziers curves=1 cosmetic"}},
+    {"WidePenWidenedIntoFillPath",
+     HOOK_BITBLT | HOOK_STROKEPATH | HOOK_FILLPATH,
+     GCAPS_WINDINGFILL,
+     {},
+     DrawWideLine,
+     {"DrvFillPath mix=0D0D clip=trivial lines"}},
+    {"WidePenStrokedWithTheCapability",
+     HOOK_STROKEPATH,
+     GCAPS_GEOMETRICWIDE,
+     {},
+     DrawWideLine,
+     {"DrvStrokePath mix=0D0D clip=trivial lines curves=2 geometric"}},
+    {"WideStrokeFalseFilledByTheEngine",
+     HOOK_BITBLT | HOOK_STROKEPATH | HOOK_FILLPATH,
+     GCAPS_GEOMETRICWIDE | GCAPS_WINDINGFILL,
+     {{"DrvStrokePath", FALSE}},
+     DrawWideLine,
+     {"DrvStrokePath", "DrvFillPath mix=0D0D clip=trivial lines"}},
+    {"CosmeticStrokeFalseBlitted",
+     HOOK_BITBLT | HOOK_STROKEPATH,
+     0,
+     {{"DrvStrokePath", FALSE}},
+     DrawLine,
+     {"DrvStrokePath", "DrvBitBlt rop4=F0F0 clip=complex"}},
+    {"StrokePathErrorFailsTheCall",
+     HOOK_BITBLT | HOOK_STROKEPATH,
+     0,
+     {{"DrvStrokePath", BOOL(DDI_ERROR)}},
+     DrawLine,
+     {"DrvStrokePath"},
+     false},
+    {"MixHasNoBackgroundWhenTransparent",
+     HOOK_STROKEPATH,
+     0,
+     {},
+     DrawXorLine,
+     {"DrvStrokePath mix=0B07"}},
+    {"RectangleIsOneStrokeAndFill",
+     HOOK_STROKEANDFILLPATH,
+     GCAPS_ALTERNATEFILL,
+     {},
+     DrawRectangle,
+     {"DrvStrokeAndFillPath mix=0D0D clip=trivial lines curves=4 mode=1"}},
+    {"EllipseIsFourBeziers",
+     HOOK_STROKEANDFILLPATH,
+     GCAPS_ALTERNATEFILL | GCAPS_BEZIERS,
+     {},
+     DrawEllipse,
+     {"DrvStrokeAndFillPath mix=0D0D clip=trivial beziers curves=5 mode=1"}},
+    {"StrokeAndFillFalseIsFillThenStroke",
+     HOOK_BITBLT | HOOK_STROKEANDFILLPATH | HOOK_FILLPATH | HOOK_STROKEPATH,
+     GCAPS_ALTERNATEFILL,
+     {{"DrvStrokeAndFillPath", FALSE}},
+     DrawPolygon,
+     {"DrvStrokeAndFillPath", "DrvFillPath mix=0D0D", "DrvStrokePath mix=0D0D"}},
+    {"StrokeAndFillErrorFailsTheCall",
+     HOOK_STROKEANDFILLPATH | HOOK_FILLPATH,
+     GCAPS_ALTERNATEFILL,
+     {{"DrvStrokeAndFillPath", BOOL(DDI_ERROR)}},
+     DrawPolygon,
+     {"DrvStrokeAndFillPath"},
+     false},
+    {"PathIsFilledAsRecorded",
+     HOOK_FILLPATH,
+     GCAPS_ALTERNATEFILL,
+     {},
+     DrawPathFill,
+     {"DrvFillPath mix=0D0D clip=trivial lines curves=3 mode=1"}},
+    {"ClipReachesTheHook",
+     HOOK_BITBLT | HOOK_FILLPATH,
+     GCAPS_ALTERNATEFILL,
+     {},
+     DrawClippedPolygon,
+     {"DrvFillPath mix=0D0D clip=rect", "DrvBitBlt"}},
+    {"StretchGoesToStretchBlt",
+     HOOK_BITBLT | HOOK_STRETCHBLT,
+     0,
+     {},
+     DrawStretchedImage,
+     {"DrvStretchBlt clip=rect mode=3"}},
+    {"StretchWithoutTheHookIsBlittedStretched",
+     HOOK_BITBLT,
+     0,
+     {},
+     DrawStretchedImage,
+     {"DrvBitBlt rop4=CCCC clip=rect src=5"}},
+    {"CopyWithoutBitBltGoesToCopyBits",
+     HOOK_COPYBITS,
+     0,
+     {},
+     DrawCopiedImage,
+     {"DrvCopyBits clip=rect"}},
+    {"BlitFalseFailsTheCall",
+     HOOK_BITBLT,
+     0,
+     {{"DrvBitBlt", FALSE}},
+     DrawPolygon,
+     {"DrvBitBlt"},
+     false},
+};
+
+TEST_F(PrintDrawTest, EachCallReachesItsHookOrTheEnginesBreakdown) {
+    for (const FallbackCase& c : kFallbacks) {
+        SCOPED_TRACE(c.name);
+        state_->answers = c.answers;
+        Open(c.hooks, c.gcaps);
+        SetLastError(0xDEADBEEF);
+        BOOL ok = c.draw(dc_);
+        EXPECT_EQ(ok != FALSE, c.succeeds);
+        if (!c.succeeds) {
+            EXPECT_EQ(GetLastError(), state_->error);
+        }
+        std::vector<std::string> lines = Drawing();
+        ASSERT_EQ(lines.size(), c.expected.size()) << (lines.empty() ? "" : lines[0]);
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(c.expected[i], 0), 0u) << lines[i];
+        state_->answers.clear();
+        Close();
+        ExpectNothingLeft();
+        EXPECT_EQ(winplat::LiveClips(), 0u);
+        EXPECT_EQ(winplat::LiveBrushes(), 0u);
+        EXPECT_EQ(winplat::LivePaths(), 0u);
+        EXPECT_EQ(winplat::LiveXforms(), 0u);
+        EXPECT_EQ(winplat::LiveTranslations(), 0u);
+    }
+}
+
+// The same figures, images and clip on a memory DC over a DIB section of
+// the driver's format.
+void DrawScene(HDC dc) {
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 128, 0));
+    HPEN wide = CreatePen(PS_SOLID, 4, RGB(200, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(dc, hatch);
+    SetBkColor(dc, RGB(255, 255, 0));
+    EXPECT_TRUE(Polygon(dc, kTriangle, 3));
+    EXPECT_TRUE(PolyBezier(dc, kCurve, 4));
+    HGDIOBJ oldPen = SelectObject(dc, wide);
+    const POINT zig[] = {{44, 4}, {60, 12}, {44, 20}};
+    EXPECT_TRUE(Polyline(dc, zig, 3));
+    SelectObject(dc, oldPen);
+    Image image;
+    EXPECT_EQ(StretchDIBits(dc, 46, 26, 16, 16, 0, 0, 2, 2, image.bits, &image.bmi, DIB_RGB_COLORS,
+                            SRCCOPY),
+              2);
+    IntersectClipRect(dc, 0, 30, 40, 48);
+    SetROP2(dc, R2_NOTXORPEN);
+    const POINT box[] = {{2, 28}, {38, 28}, {38, 46}, {2, 46}};
+    const INT sizes[] = {4};
+    EXPECT_TRUE(PolyPolygon(dc, box, sizes, 1));
+    SelectObject(dc, oldBrush);
+    DeleteObject(hatch);
+    DeleteObject(wide);
+}
+
+TEST_F(PrintDrawTest, EngineBreakdownPaintsWhatAMemoryDcPaints) {
+    for (FLONG hooks : {FLONG(0), FLONG(HOOK_BITBLT)}) {
+        SCOPED_TRACE(hooks);
+        Open(hooks, 0);
+        RECT page{0, 0, 64, 48};
+        EXPECT_TRUE(FillRect(dc_, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+        DrawScene(dc_);
+        SURFOBJ* pso = EngLockSurface(state_->surface);
+        ASSERT_NE(pso, nullptr);
+
+        BITMAPINFO bmi{};
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -48, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, dib);
+        EXPECT_TRUE(FillRect(mem, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+        DrawScene(mem);
+        EXPECT_EQ(std::memcmp(pso->pvScan0, bits, 64 * 3 * 48), 0);
+        if (hooks) {
+            std::filesystem::create_directories(TQ_PICTURE_DIR);
+            EXPECT_TRUE(winplat::WriteBitmapPng(pso, nullptr,
+                                                std::string(TQ_PICTURE_DIR) + "/printdc_page.png"));
+        }
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(dib);
+        EngUnlockSurface(pso);
+        Close();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tqtest;
+
+BOOL DrawText(HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    return ExtTextOutW(dc, 2, 2, 0, nullptr, u"Hello", 5, nullptr);
+}
+
+const FallbackCase kTextCases[] = {
+    {"TextGoesToTextOut",
+     HOOK_TEXTOUT,
+     0,
+     {},
+     DrawText,
+     {"DrvTextOut mix=0B0D clip=trivial glyphs=5 font=engine"}},
+    {"TextIsAGlyphBitmapBlittedWithTheTextBrush",
+     HOOK_BITBLT,
+     0,
+     {},
+     DrawText,
+     {"DrvBitBlt rop4=E2E2 clip=rect src=1"}},
+    {"TextOutFalseIsBlitted",
+     HOOK_BITBLT | HOOK_TEXTOUT,
+     0,
+     {{"DrvTextOut", FALSE}},
+     DrawText,
+     {"DrvTextOut", "DrvBitBlt rop4=E2E2"}},
+    {"TextOutErrorFailsTheCall",
+     HOOK_BITBLT | HOOK_TEXTOUT,
+     0,
+     {{"DrvTextOut", BOOL(DDI_ERROR)}},
+     DrawText,
+     {"DrvTextOut"},
+     false},
+};
+
+TEST_F(PrintDrawTest, TextReachesTextOutOrIsBlittedAsGlyphs) {
+    for (const FallbackCase& c : kTextCases) {
+        SCOPED_TRACE(c.name);
+        state_->answers = c.answers;
+        Open(c.hooks, c.gcaps);
+        EXPECT_EQ(c.draw(dc_) != FALSE, c.succeeds);
+        std::vector<std::string> lines = Drawing();
+        ASSERT_EQ(lines.size(), c.expected.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(c.expected[i], 0), 0u) << lines[i];
+        state_->answers.clear();
+        Close();
+        ExpectNothingLeft();
+        EXPECT_EQ(winplat::LiveFonts(), 0u);
+        EXPECT_EQ(winplat::LiveStrings(), 0u);
+    }
+}
+
+// A face is found by its name in the font folder; an unknown one falls
+// back to the engine's own. Each glyph stands where the extent of the text
+// before it ends.
+TEST_F(PrintDrawTest, FontsByFaceAndExtentsAsSumsOfAdvances) {
+    std::filesystem::path fonts = root_.host("c/WINDOWS/Fonts");
+    std::filesystem::create_directories(fonts);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               fonts / "DejaVuSans.ttf");
+    for (const char16_t* face : {u"DejaVu Sans", u"No Such Face"}) {
+        Open(HOOK_TEXTOUT, 0);
+        LOGFONTW lf{};
+        lf.lfHeight = -40;
+        std::u16string name = face;
+        std::copy(name.begin(), name.end(), lf.lfFaceName);
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(dc_, font);
+        SetTextAlign(dc_, TA_BASELINE);
+        const char16_t text[] = u"Wave";
+        ASSERT_TRUE(ExtTextOutW(dc_, 3, 30, 0, nullptr, text, 4, nullptr));
+        std::string line = Drawing().at(0);
+        std::string expected = " at";
+        for (int k = 0; k < 4; ++k) {
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentPoint32W(dc_, text, k, &size));
+            expected += " " + std::to_string(3 + size.cx);
+        }
+        EXPECT_NE(line.find(expected), std::string::npos) << line;
+        bool known = name == u"DejaVu Sans";
+        EXPECT_NE(line.find(known ? "face=DejaVu Sans" : "face=System"), std::string::npos) << line;
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+        if (known) {
+            // DejaVu Sans: 2048 units to the em, ascender 1901, descender 483.
+            EXPECT_EQ(tm.tmAscent, std::lround(1901 * 40 / 2048.0));
+            EXPECT_EQ(tm.tmHeight, std::lround((1901 + 483) * 40 / 2048.0));
+        }
+        SelectObject(dc_, old);
+        DeleteObject(font);
+        Close();
+    }
+}
+
+}  // namespace
