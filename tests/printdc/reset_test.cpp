@@ -1,6 +1,6 @@
 // ResetDCW on printer DCs: the driver's calls inside and outside a
-// document, the new settings reaching the new device, and each failing step
-// leaving the DC on its old device.
+// document, the new settings reaching the new device, drawing after it, and
+// each failing step leaving the DC on its old device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +160,63 @@ TEST_F(PrinterDcTest, ResetDcRefusesBadCalls) {
     SetLastError(0xdeadbeef);
     EXPECT_EQ(ResetDCW(dc, nullptr), nullptr) << "deleted";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    ExpectNothingLeft();
+}
+
+const POINT kTriangle[] = {{4, 4}, {40, 10}, {12, 40}};
+
+// The colour of a pixel of the driver's 24-bit surface.
+COLORREF PixelOf(HSURF surface, LONG x, LONG y) {
+    SURFOBJ* pso = EngLockSurface(surface);
+    if (!pso) return CLR_INVALID;
+    const BYTE* p = static_cast<const BYTE*>(pso->pvScan0) + y * pso->lDelta + x * 3;
+    COLORREF color = RGB(p[2], p[1], p[0]);
+    EngUnlockSurface(pso);
+    return color;
+}
+
+// Drawing after ResetDCW goes to the new device: to its hooks, and on its
+// surface of the new size.
+TEST_F(PrinterDcTest, DrawingAfterResetUsesTheNewDevice) {
+    state_->hooks = HOOK_FILLPATH;
+    state_->gcaps = GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL;
+    HDC dc = Create();
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(StartDocW(dc, &doc_), 0);
+    ASSERT_EQ(StartPage(dc), 1);
+    EXPECT_TRUE(Polygon(dc, kTriangle, 3));
+    EXPECT_EQ(EndPage(dc), 1);
+
+    // Wider and lower, hooking nothing: the engine paints its bitmap, out
+    // to where the old surface ended.
+    state_->size = {80, 40};
+    state_->hooks = 0;
+    ASSERT_EQ(ResetDCW(dc, nullptr), dc);
+    ASSERT_EQ(StartPage(dc), 1);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(dc, red);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    EXPECT_TRUE(Rectangle(dc, 66, 30, 80, 40));
+    EXPECT_EQ(PixelOf(state_->surface, 70, 35), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(state_->surface, 78, 38), RGB(255, 0, 0));
+    TEXTMETRICW tm{};
+    EXPECT_TRUE(GetTextMetricsW(dc, &tm));
+    EXPECT_EQ(EndPage(dc), 1);
+
+    state_->hooks = HOOK_FILLPATH;
+    ASSERT_EQ(ResetDCW(dc, nullptr), dc);
+    ASSERT_EQ(StartPage(dc), 1);
+    EXPECT_TRUE(Polygon(dc, kTriangle, 3));
+    std::vector<std::string> fills = Received("DrvFillPath");
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_NE(fills[0].find(" device=1"), std::string::npos) << fills[0];
+    EXPECT_NE(fills[1].find(" device=3"), std::string::npos) << fills[1];
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    EXPECT_TRUE(DeleteObject(red));
+    EXPECT_EQ(EndPage(dc), 1);
+    EXPECT_EQ(EndDoc(dc), 1);
+    EXPECT_TRUE(DeleteDC(dc));
     ExpectNothingLeft();
 }
 

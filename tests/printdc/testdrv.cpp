@@ -224,7 +224,14 @@ ULONG WINAPI Escape(SURFOBJ* pso, ULONG esc, ULONG cjIn, PVOID in, ULONG cjOut, 
     return 1;
 }
 
+// A drawing hook's line, with the device it drew on; then onDraw.
+void Drawn(SURFOBJ* pso, const std::string& line) {
+    Note(line + " device=" + Device(pso));
+    if (g_state.onDraw) g_state.onDraw();
+}
+
 BOOL Answer(const char* name) {
+    std::lock_guard<std::mutex> guard(g_state.lock);
     auto it = g_state.answers.find(name);
     BOOL answer = it == g_state.answers.end() ? TRUE : it->second;
     if (answer != TRUE) SetLastError(g_state.error);
@@ -248,8 +255,9 @@ std::string Mix(MIX mix) {
 
 BOOL WINAPI BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo,
                    RECTL* rc, POINTL* at, POINTL* maskAt, BRUSHOBJ* bo, POINTL* org, ROP4 rop4) {
-    Note("DrvBitBlt rop4=" + Mix(rop4) + " clip=" + ClipKind(pco) +
-         " src=" + (src ? std::to_string(src->iBitmapFormat) : "none"));
+    InHook hook(Of(trg));
+    Drawn(trg, "DrvBitBlt rop4=" + Mix(rop4) + " clip=" + ClipKind(pco) +
+                   " src=" + (src ? std::to_string(src->iBitmapFormat) : "none"));
     BOOL answer = Answer("DrvBitBlt");
     if (answer != TRUE) return answer;
     return EngBitBlt(trg, src, mask, pco, xlo, rc, at, maskAt, bo, org, rop4);
@@ -257,7 +265,8 @@ BOOL WINAPI BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLAT
 
 BOOL WINAPI CopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* xlo, RECTL* rc,
                      POINTL* at) {
-    Note(std::string("DrvCopyBits clip=") + ClipKind(pco));
+    InHook hook(Of(dst));
+    Drawn(dst, std::string("DrvCopyBits clip=") + ClipKind(pco));
     BOOL answer = Answer("DrvCopyBits");
     if (answer != TRUE) return answer;
     return EngCopyBits(dst, src, pco, xlo, rc, at);
@@ -266,7 +275,9 @@ BOOL WINAPI CopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* xlo, RE
 BOOL WINAPI StretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo,
                        COLORADJUSTMENT* ca, POINTL* ht, RECTL* rcDst, RECTL* rcSrc, POINTL* maskAt,
                        ULONG mode) {
-    Note(std::string("DrvStretchBlt clip=") + ClipKind(pco) + " mode=" + std::to_string(mode));
+    InHook hook(Of(dst));
+    Drawn(dst,
+          std::string("DrvStretchBlt clip=") + ClipKind(pco) + " mode=" + std::to_string(mode));
     BOOL answer = Answer("DrvStretchBlt");
     if (answer != TRUE) return answer;
     return EngStretchBlt(dst, src, mask, pco, xlo, ca, ht, rcDst, rcSrc, maskAt, mode);
@@ -277,39 +288,43 @@ std::string PathText(PATHOBJ* ppo) {
            " curves=" + std::to_string(ppo ? ppo->cCurves : 0);
 }
 
-BOOL WINAPI StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* bo, POINTL*,
+BOOL WINAPI StrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* bo, POINTL*,
                        LINEATTRS* la, MIX mix) {
-    Note("DrvStrokePath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
-         (la && (la->fl & LA_GEOMETRIC) ? " geometric" : " cosmetic") +
-         " color=" + std::to_string(bo ? bo->iSolidColor : 0));
+    InHook hook(Of(pso));
+    Drawn(pso, "DrvStrokePath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
+                   (la && (la->fl & LA_GEOMETRIC) ? " geometric" : " cosmetic") +
+                   " color=" + std::to_string(bo ? bo->iSolidColor : 0));
     return Answer("DrvStrokePath");
 }
 
-BOOL WINAPI FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* bo, POINTL*, MIX mix,
+BOOL WINAPI FillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* bo, POINTL*, MIX mix,
                      FLONG fl) {
-    Note("DrvFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
-         " mode=" + std::to_string(fl) + " color=" + std::to_string(bo ? bo->iSolidColor : 0));
+    InHook hook(Of(pso));
+    Drawn(pso, "DrvFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) + " mode=" +
+                   std::to_string(fl) + " color=" + std::to_string(bo ? bo->iSolidColor : 0));
     return Answer("DrvFillPath");
 }
 
-BOOL WINAPI StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ*,
+BOOL WINAPI StrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ*,
                               LINEATTRS*, BRUSHOBJ*, POINTL*, MIX mix, FLONG fl) {
-    Note("DrvStrokeAndFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
-         " mode=" + std::to_string(fl));
+    InHook hook(Of(pso));
+    Drawn(pso, "DrvStrokeAndFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
+                   " mode=" + std::to_string(fl));
     return Answer("DrvStrokeAndFillPath");
 }
 
-BOOL WINAPI TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL* opaque,
+BOOL WINAPI TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL* opaque,
                     BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX mix) {
+    InHook hook(Of(pso));
     std::string face = "?", pos;
     if (IFIMETRICS* ifi = pfo ? FONTOBJ_pifi(pfo) : nullptr)
         face = Utf8(reinterpret_cast<LPCWSTR>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName));
     for (ULONG i = 0; pstro && pstro->pgp && i < pstro->cGlyphs; ++i)
         pos += " " + std::to_string(pstro->pgp[i].ptl.x);
-    Note("DrvTextOut mix=" + Mix(mix) + " clip=" + ClipKind(pco) +
-         " glyphs=" + std::to_string(pstro ? pstro->cGlyphs : 0) +
-         " font=" + (pfo && (pfo->flFontType & DEVICE_FONTTYPE) ? "device" : "engine") +
-         " opaque=" + (opaque ? "yes" : "no") + " face=" + face + " at" + pos);
+    Drawn(pso, "DrvTextOut mix=" + Mix(mix) + " clip=" + ClipKind(pco) +
+                   " glyphs=" + std::to_string(pstro ? pstro->cGlyphs : 0) +
+                   " font=" + (pfo && (pfo->flFontType & DEVICE_FONTTYPE) ? "device" : "engine") +
+                   " opaque=" + (opaque ? "yes" : "no") + " face=" + face + " at" + pos);
     return Answer("DrvTextOut");
 }
 

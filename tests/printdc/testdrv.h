@@ -24,8 +24,8 @@ struct TestDriverState {
     DWORD error = 0x20001234;
     // Escapes DrvEscape takes: each copies its input to its output.
     std::vector<ULONG> escapes = {QUERYESCSUPPORT, 0x1001};
-    // Run inside DrvStartDoc.
-    std::function<void()> onStartDoc;
+    // Run inside DrvStartDoc, and inside each drawing hook.
+    std::function<void()> onStartDoc, onDraw;
     // What a drawing hook answers (TRUE when not given): TRUE, FALSE or
     // DDI_ERROR. A blit hook that answers TRUE draws through the engine.
     std::map<std::string, BOOL> answers;

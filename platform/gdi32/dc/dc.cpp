@@ -169,10 +169,9 @@ WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc) {
     return dc ? dc->handle : nullptr;
 }
 
-// A printer DC's handle goes first; its device is shut outside the GDI
-// lock once the DC's running call is done.
+// A printer DC waits for its running call and is shut outside the GDI
+// lock.
 WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc) {
-    PrinterDevice* printer = nullptr;
     {
         Guard guard(Lock());
         Dc* dc = FindDc(hdc);
@@ -180,14 +179,12 @@ WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        if (dc->kind == DcKind::Printer) {
-            printer = dc->printer;
-            ++printer->holds;
+        if (dc->kind != DcKind::Printer) {
+            FreeDc(dc);
+            return TRUE;
         }
-        FreeDc(dc);
     }
-    if (printer) DeletePrinterDevice(printer);
-    return TRUE;
+    return DeletePrinterDc(hdc);
 }
 
 WINBASEAPI int WINAPI SaveDC(HDC hdc) {

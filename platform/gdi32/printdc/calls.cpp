@@ -18,6 +18,8 @@ PrinterDevice* Hold(HDC hdc) {
     return dc->printer;
 }
 
+thread_local PrinterCall* t_innermost = nullptr;
+
 }  // namespace
 
 PrinterCall::PrinterCall(HDC hdc) {
@@ -31,12 +33,23 @@ PrinterCall::PrinterCall(HDC hdc) {
         return;
     }
     device_ = p;
+    outer_ = t_innermost;
+    t_innermost = this;
 }
 
 PrinterCall::~PrinterCall() {
     if (!device_) return;
+    t_innermost = outer_;
     device_->lock.unlock();
     ReleaseHold(device_);
+}
+
+PrinterDevice* RunningDevice() { return t_innermost ? t_innermost->get() : nullptr; }
+
+bool RunsHere(const PrinterDevice* p) {
+    for (const PrinterCall* c = t_innermost; c; c = c->outer())
+        if (c->get() == p) return true;
+    return false;
 }
 
 void ReleaseHold(PrinterDevice* p) {
@@ -54,14 +67,29 @@ bool IsPrinterDc(HDC hdc) {
     return dc && dc->kind == DcKind::Printer;
 }
 
-void DeletePrinterDevice(PrinterDevice* p) {
-    {
-        std::lock_guard<std::recursive_mutex> guard(p->lock);
-        ClosePrinterDevice(p, false);
-        Guard gdi(Lock());
-        p->closed = true;
+// The DC's device when hdc is a printer DC; only compared, never used.
+const PrinterDevice* DeviceOf(HDC hdc) {
+    Guard guard(Lock());
+    Dc* dc = FindDc(hdc);
+    return dc ? dc->printer : nullptr;
+}
+
+BOOL DeletePrinterDc(HDC hdc) {
+    if (const PrinterDevice* running = DeviceOf(hdc); running && RunsHere(running)) {
+        SetLastError(ERROR_BUSY);  // a hook of the DC deleting it
+        return FALSE;
     }
-    ReleaseHold(p);
+    PrinterCall call(hdc);
+    PrinterDevice* p = call.get();
+    if (!p) return FALSE;
+    {
+        Guard guard(Lock());
+        if (Dc* dc = FindDc(hdc); dc && dc->printer == p) FreeDc(dc);
+    }
+    ClosePrinterDevice(p, false);
+    Guard guard(Lock());
+    p->closed = true;  // freed when the call drops its hold
+    return TRUE;
 }
 
 int PrinterDeviceCaps(HDC hdc, int index) {

@@ -75,11 +75,16 @@ bool EnableSurface(PrinterDevice& p) {
 }
 
 void DisableDevice(PrinterDevice& p) {
-    if (p.pso) EngUnlockSurface(p.pso);
+    SURFOBJ* pso;
+    {
+        Guard guard(Lock());  // another DC blitting from this one reads it
+        pso = p.pso;
+        p.pso = nullptr;
+    }
+    if (pso) EngUnlockSurface(pso);
     if (p.hsurf) DdiDisableSurface(p);
     if (p.dhpdev) DdiDisablePDEV(p);
     if (p.hdev) engine::DeleteDevice(p.hdev);
-    p.pso = nullptr;
     p.hsurf = nullptr;
     p.dhpdev = nullptr;
     p.hdev = nullptr;

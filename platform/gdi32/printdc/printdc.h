@@ -2,11 +2,12 @@
 // its DCs, and per DC the driver's device, its surface and the document
 // state.
 //
-// Locks: one DC's calls run one at a time under its device's lock, while
-// other DCs run on other threads. The order is device lock, then driver
-// table, then the GDI lock; the GDI lock is held only for short work on the
-// handle table and the DC's fields, never while a device lock is awaited.
-// A hook may so make and delete a DC of its own (even on the same driver).
+// Locks: one DC's calls, its drawing included, run one at a time under its
+// device's lock, while other DCs run on other threads. The order is device
+// lock, then driver table, then the GDI lock; the GDI lock is held only for
+// short work on the handle table and the DC's fields, never while a device
+// lock is awaited and never while a driver hook runs (GdiUnlocked). A hook
+// may so make, draw on and delete a DC of its own (even on the same driver).
 #pragma once
 
 #include <mutex>
@@ -66,17 +67,24 @@ public:
     PrinterCall(const PrinterCall&) = delete;
     PrinterCall& operator=(const PrinterCall&) = delete;
     PrinterDevice* get() const { return device_; }
+    const PrinterCall* outer() const { return outer_; }
 
 private:
     PrinterDevice* device_ = nullptr;
+    PrinterCall* outer_ = nullptr;  // the call this one runs inside, same thread
 };
+
+// The device of the innermost printer call on this thread, or nullptr.
+PrinterDevice* RunningDevice();
+// True when a call on p runs on this thread (a hook of it is calling back).
+bool RunsHere(const PrinterDevice* p);
 
 // True when hdc is a printer DC (takes the GDI lock).
 bool IsPrinterDc(HDC hdc);
-// DeleteDC's work once the DC's handle is gone (called without the GDI
-// lock): waits for the DC's running call, shuts the device and frees it
-// after the last hold. The caller took one hold under the GDI lock.
-void DeletePrinterDevice(PrinterDevice* p);
+// DeleteDC of a printer DC (called without the GDI lock): waits for the
+// DC's running call, then frees the handle, shuts the device and frees it
+// after the last hold. Fails with ERROR_BUSY inside a call of the DC.
+BOOL DeletePrinterDc(HDC hdc);
 // Drops one hold taken under the GDI lock.
 void ReleaseHold(PrinterDevice* p);
 // GetDeviceCaps of a printer DC, under its lock.
