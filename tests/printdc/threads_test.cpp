@@ -1,7 +1,7 @@
 // Printer DCs on several threads: two DCs print and draw at the same time,
 // one DC's calls from two threads run one at a time, a DC deleted while
-// another thread draws on it, and a DC made and deleted inside another
-// DC's DrvStartDoc.
+// another thread draws on it or by a hook of its own, and a DC made and
+// deleted inside another DC's DrvStartDoc.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,6 +193,32 @@ TEST_F(PrinterDcTest, DeleteDcWaitsForARunningDrawingCall) {
     EXPECT_FALSE(Ellipse(dc, 4, 4, 40, 40));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     EXPECT_EQ(Received("DrvEndDoc"), std::vector<std::string>{"DrvEndDoc fl=1"});
+    ExpectNothingLeft();
+}
+
+// A hook cannot delete the DC whose call it runs in; the DC draws on.
+TEST_F(PrinterDcTest, HookCannotDeleteItsOwnDc) {
+    state_->hooks = kDrawHooks;
+    state_->gcaps = kDrawCaps;
+    HDC dc = Create();
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(StartDocW(dc, &doc_), 0);
+    ASSERT_EQ(StartPage(dc), 1);
+    DWORD error = 0;
+    BOOL deleted = TRUE;
+    state_->onDraw = [&] {
+        SetLastError(0xdeadbeef);
+        deleted = DeleteDC(dc);
+        error = GetLastError();
+    };
+    EXPECT_TRUE(Rectangle(dc, 2, 2, 30, 20));
+    state_->onDraw = nullptr;
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(error, DWORD(ERROR_BUSY));
+    EXPECT_TRUE(Rectangle(dc, 2, 2, 30, 20));
+    EXPECT_EQ(EndPage(dc), 1);
+    EXPECT_EQ(EndDoc(dc), 1);
+    EXPECT_TRUE(DeleteDC(dc));
     ExpectNothingLeft();
 }
 

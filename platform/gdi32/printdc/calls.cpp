@@ -18,6 +18,13 @@ PrinterDevice* Hold(HDC hdc) {
     return dc->printer;
 }
 
+// The DC's device when hdc is a printer DC; only compared, never used.
+const PrinterDevice* DeviceOf(HDC hdc) {
+    Guard guard(Lock());
+    Dc* dc = FindDc(hdc);
+    return dc ? dc->printer : nullptr;
+}
+
 thread_local PrinterCall* t_innermost = nullptr;
 
 }  // namespace
@@ -65,13 +72,6 @@ bool IsPrinterDc(HDC hdc) {
     Guard guard(Lock());
     Dc* dc = FindDc(hdc);
     return dc && dc->kind == DcKind::Printer;
-}
-
-// The DC's device when hdc is a printer DC; only compared, never used.
-const PrinterDevice* DeviceOf(HDC hdc) {
-    Guard guard(Lock());
-    Dc* dc = FindDc(hdc);
-    return dc ? dc->printer : nullptr;
 }
 
 BOOL DeletePrinterDc(HDC hdc) {
