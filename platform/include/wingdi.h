@@ -732,6 +732,22 @@ WINBASEAPI int WINAPI EndDoc(HDC hdc);
 WINBASEAPI int WINAPI AbortDoc(HDC hdc);
 WINBASEAPI int WINAPI StartPage(HDC hdc);
 WINBASEAPI int WINAPI EndPage(HDC hdc);
+// The printer DC with the driver's device made anew from lpdm; NULL when
+// that fails, the DC then as it was.
+WINBASEAPI HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm);
+
+// Printer escapes.
+#define QUERYESCSUPPORT 8
+#define GETPHYSPAGESIZE 12
+#define GETPRINTINGOFFSET 13
+#define SETCOPYCOUNT 17
+#define PASSTHROUGH 19
+#define GETTECHNOLOGY 20
+#define GETDEVICEUNITS 42
+
+WINBASEAPI int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID pvOut);
+WINBASEAPI int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput,
+                                LPSTR lpOutData);
 WINBASEAPI int WINAPI SaveDC(HDC hdc);
 WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace tqtest;
+
 const std::map<std::string, FLONG> kHookBits = {
     {"DrvBitBlt", HOOK_BITBLT},         {"DrvCopyBits", HOOK_COPYBITS},
     {"DrvStretchBlt", HOOK_STRETCHBLT}, {"DrvStrokePath", HOOK_STROKEPATH},
@@ -349,6 +351,8 @@ TEST_F(PrintDrawTest, EngineBreakdownPaintsWhatAMemoryDcPaints) {
 }  // namespace
 
 namespace {
+
+using namespace tqtest;
 
 BOOL DrawText(HDC dc) {
     SetBkMode(dc, TRANSPARENT);

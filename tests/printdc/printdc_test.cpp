@@ -4,22 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "printdc_fixture.h"
-#include "winplat_test.h"
-#include "winspool.h"
 
 namespace {
 
-const std::vector<std::string> kOpen = {"DrvQueryDriverInfo", "DrvEnableDriver", "DrvEnablePDEV",
-                                        "DrvCompletePDEV"};
-const std::vector<std::string> kDevice = {"DrvEnablePDEV", "DrvCompletePDEV"};
-const std::vector<std::string> kDocStart = {"DrvEnableSurface", "DrvStartDoc"};
-const std::vector<std::string> kPage = {"DrvStartPage", "DrvSendPage"};
-const std::vector<std::string> kClose = {"DrvDisableSurface", "DrvDisablePDEV"};
+using namespace tqtest;
 
 TEST_F(PrinterDcTest, OneDcDrivesTheDriverInOrder) {
     HDC dc = Create();
@@ -49,7 +41,7 @@ TEST_F(PrinterDcTest, OneDcDrivesTheDriverInOrder) {
                   std::to_string(sizeof(DEVINFO)) + " device=Test Printer printer=given");
     EXPECT_EQ(state_->received[3], "DrvCompletePDEV hdev=given");
     EXPECT_EQ(state_->received[5],
-              "DrvStartDoc doc=Report job=" + std::to_string(job) + " surface=ours");
+              "DrvStartDoc doc=Report job=" + std::to_string(job) + " surface=ours device=1");
     EXPECT_EQ(winplat::DdiCalls()[10].args, "fl=0");
     ExpectNothingLeft();
 }

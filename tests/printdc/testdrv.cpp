@@ -3,7 +3,9 @@
 // receives is written down there.
 #include "testdrv.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -15,6 +17,31 @@ struct Pdev {
     HDEV hdev;
     HPALETTE palette;
     HSURF surface;
+    int id;
+    std::atomic<int> busy;
+    unsigned calls;  // unguarded: the engine serialises one device's calls
+};
+
+Pdev* Of(DHPDEV d) { return reinterpret_cast<Pdev*>(d); }
+Pdev* Of(SURFOBJ* pso) { return pso ? Of(pso->dhpdev) : nullptr; }
+
+// Marks a device's hook as running, counting a hook that overlaps another.
+class InHook {
+public:
+    explicit InHook(Pdev* p) : p_(p) {
+        if (!p_) return;
+        if (p_->busy.fetch_add(1) > 0) {
+            std::lock_guard<std::mutex> guard(g_state.lock);
+            ++g_state.overlaps;
+        }
+        ++p_->calls;
+    }
+    ~InHook() {
+        if (p_) p_->busy.fetch_sub(1);
+    }
+
+private:
+    Pdev* p_;
 };
 
 std::string Utf8(LPCWSTR s) {
@@ -23,10 +50,24 @@ std::string Utf8(LPCWSTR s) {
     return out;
 }
 
-void Note(const std::string& line) { g_state.received.push_back(line); }
+void Note(const std::string& line) {
+    std::lock_guard<std::mutex> guard(g_state.lock);
+    g_state.received.push_back(line);
+}
+
+void Count(int* counter, int delta) {
+    std::lock_guard<std::mutex> guard(g_state.lock);
+    *counter += delta;
+}
+
+std::string Device(SURFOBJ* pso) {
+    Pdev* p = Of(pso);
+    return p ? std::to_string(p->id) : "?";
+}
 
 // True when the named call is to fail; it then sets the driver's error.
 bool Fails(const char* name) {
+    std::lock_guard<std::mutex> guard(g_state.lock);
     if (g_state.fail != name) return false;
     SetLastError(g_state.error);
     return true;
@@ -47,6 +88,10 @@ DHPDEV WINAPI EnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* patterns
         return nullptr;
     auto* p = new (std::nothrow) Pdev{};
     if (!p) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_state.lock);
+        p->id = ++g_state.serial;
+    }
     p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
     if (!p->palette) {
         delete p;
@@ -66,24 +111,36 @@ DHPDEV WINAPI EnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* patterns
     g->ptlPhysOffset = {10, 15};
     pdi->flGraphicsCaps = g_state.gcaps;
     pdi->hpalDefault = p->palette;
-    ++g_state.devices;
+    Count(&g_state.devices, 1);
     return reinterpret_cast<DHPDEV>(p);
 }
 
 VOID WINAPI CompletePDEV(DHPDEV d, HDEV hdev) {
+    InHook hook(Of(d));
     Note(std::string("DrvCompletePDEV hdev=") + (hdev ? "given" : "null"));
     reinterpret_cast<Pdev*>(d)->hdev = hdev;
 }
 
+BOOL WINAPI ResetPDEV(DHPDEV old, DHPDEV fresh) {
+    InHook hook(Of(old));
+    Note("DrvResetPDEV old=" + std::to_string(Of(old)->id) +
+         " new=" + std::to_string(Of(fresh)->id));
+    return !Fails("DrvResetPDEV");
+}
+
 VOID WINAPI DisablePDEV(DHPDEV d) {
-    Note("DrvDisablePDEV");
-    auto* p = reinterpret_cast<Pdev*>(d);
-    EngDeletePalette(p->palette);
+    Note("DrvDisablePDEV device=" + std::to_string(Of(d)->id));
+    auto* p = Of(d);
+    {
+        InHook hook(p);
+        EngDeletePalette(p->palette);
+    }
     delete p;
-    --g_state.devices;
+    Count(&g_state.devices, -1);
 }
 
 HSURF WINAPI EnableSurface(DHPDEV d) {
+    InHook hook(Of(d));
     Note("DrvEnableSurface");
     if (Fails("DrvEnableSurface")) return nullptr;
     auto* p = reinterpret_cast<Pdev*>(d);
@@ -95,42 +152,86 @@ HSURF WINAPI EnableSurface(DHPDEV d) {
         return nullptr;
     }
     p->surface = s;
-    g_state.surface = s;
-    ++g_state.surfaces;
+    {
+        std::lock_guard<std::mutex> guard(g_state.lock);
+        g_state.surface = s;
+        ++g_state.surfaces;
+    }
     return s;
 }
 
 VOID WINAPI DisableSurface(DHPDEV d) {
+    InHook hook(Of(d));
     Note("DrvDisableSurface");
-    auto* p = reinterpret_cast<Pdev*>(d);
+    auto* p = Of(d);
     EngDeleteSurface(p->surface);
-    if (g_state.surface == p->surface) g_state.surface = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_state.lock);
+        if (g_state.surface == p->surface) g_state.surface = nullptr;
+        --g_state.surfaces;
+    }
     p->surface = nullptr;
-    --g_state.surfaces;
 }
 
 BOOL WINAPI StartDoc(SURFOBJ* pso, LPWSTR doc, DWORD job) {
+    InHook hook(Of(pso));
     Note("DrvStartDoc doc=" + Utf8(doc) + " job=" + std::to_string(job) +
-         (pso && pso->dhpdev ? " surface=ours" : " surface=?"));
+         (pso && pso->dhpdev ? " surface=ours" : " surface=?") + " device=" + Device(pso));
+    if (g_state.onStartDoc) g_state.onStartDoc();
     return !Fails("DrvStartDoc");
 }
 
-BOOL WINAPI EndDoc(SURFOBJ*, FLONG fl) {
+BOOL WINAPI EndDoc(SURFOBJ* pso, FLONG fl) {
+    InHook hook(Of(pso));
     Note("DrvEndDoc fl=" + std::to_string(fl));
     return !Fails("DrvEndDoc");
 }
 
-BOOL WINAPI StartPage(SURFOBJ*) {
-    Note("DrvStartPage");
+BOOL WINAPI StartPage(SURFOBJ* pso) {
+    InHook hook(Of(pso));
+    Note("DrvStartPage device=" + Device(pso));
     return !Fails("DrvStartPage");
 }
 
-BOOL WINAPI SendPage(SURFOBJ*) {
+BOOL WINAPI SendPage(SURFOBJ* pso) {
+    InHook hook(Of(pso));
     Note("DrvSendPage");
     return !Fails("DrvSendPage");
 }
 
+bool Takes(ULONG esc) {
+    for (ULONG e : g_state.escapes)
+        if (e == esc) return true;
+    return false;
+}
+
+// QUERYESCSUPPORT reads the queried escape as 16 bits; every other escape
+// it takes copies as much of its input as its output holds.
+ULONG WINAPI Escape(SURFOBJ* pso, ULONG esc, ULONG cjIn, PVOID in, ULONG cjOut, PVOID out) {
+    InHook hook(Of(pso));
+    Note("DrvEscape esc=" + std::to_string(esc) + " cjIn=" + std::to_string(cjIn) +
+         " cjOut=" + std::to_string(cjOut) + " device=" + Device(pso) +
+         (pso && pso->iType == STYPE_BITMAP ? " surface=ours" : " surface=device"));
+    if (Fails("DrvEscape")) return ULONG(-1);
+    if (esc == QUERYESCSUPPORT) {
+        USHORT queried = 0;
+        if (cjIn < sizeof queried) return 0;
+        std::memcpy(&queried, in, sizeof queried);
+        return Takes(queried) ? 1 : 0;
+    }
+    if (!Takes(esc)) return 0;
+    if (out && in) std::memcpy(out, in, cjIn < cjOut ? cjIn : cjOut);
+    return 1;
+}
+
+// A drawing hook's line, with the device it drew on; then onDraw.
+void Drawn(SURFOBJ* pso, const std::string& line) {
+    Note(line + " device=" + Device(pso));
+    if (g_state.onDraw) g_state.onDraw();
+}
+
 BOOL Answer(const char* name) {
+    std::lock_guard<std::mutex> guard(g_state.lock);
     auto it = g_state.answers.find(name);
     BOOL answer = it == g_state.answers.end() ? TRUE : it->second;
     if (answer != TRUE) SetLastError(g_state.error);
@@ -154,8 +255,9 @@ std::string Mix(MIX mix) {
 
 BOOL WINAPI BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo,
                    RECTL* rc, POINTL* at, POINTL* maskAt, BRUSHOBJ* bo, POINTL* org, ROP4 rop4) {
-    Note("DrvBitBlt rop4=" + Mix(rop4) + " clip=" + ClipKind(pco) +
-         " src=" + (src ? std::to_string(src->iBitmapFormat) : "none"));
+    InHook hook(Of(trg));
+    Drawn(trg, "DrvBitBlt rop4=" + Mix(rop4) + " clip=" + ClipKind(pco) +
+                   " src=" + (src ? std::to_string(src->iBitmapFormat) : "none"));
     BOOL answer = Answer("DrvBitBlt");
     if (answer != TRUE) return answer;
     return EngBitBlt(trg, src, mask, pco, xlo, rc, at, maskAt, bo, org, rop4);
@@ -163,7 +265,8 @@ BOOL WINAPI BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLAT
 
 BOOL WINAPI CopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* xlo, RECTL* rc,
                      POINTL* at) {
-    Note(std::string("DrvCopyBits clip=") + ClipKind(pco));
+    InHook hook(Of(dst));
+    Drawn(dst, std::string("DrvCopyBits clip=") + ClipKind(pco));
     BOOL answer = Answer("DrvCopyBits");
     if (answer != TRUE) return answer;
     return EngCopyBits(dst, src, pco, xlo, rc, at);
@@ -172,7 +275,9 @@ BOOL WINAPI CopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* xlo, RE
 BOOL WINAPI StretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo,
                        COLORADJUSTMENT* ca, POINTL* ht, RECTL* rcDst, RECTL* rcSrc, POINTL* maskAt,
                        ULONG mode) {
-    Note(std::string("DrvStretchBlt clip=") + ClipKind(pco) + " mode=" + std::to_string(mode));
+    InHook hook(Of(dst));
+    Drawn(dst,
+          std::string("DrvStretchBlt clip=") + ClipKind(pco) + " mode=" + std::to_string(mode));
     BOOL answer = Answer("DrvStretchBlt");
     if (answer != TRUE) return answer;
     return EngStretchBlt(dst, src, mask, pco, xlo, ca, ht, rcDst, rcSrc, maskAt, mode);
@@ -183,39 +288,43 @@ std::string PathText(PATHOBJ* ppo) {
            " curves=" + std::to_string(ppo ? ppo->cCurves : 0);
 }
 
-BOOL WINAPI StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* bo, POINTL*,
+BOOL WINAPI StrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* bo, POINTL*,
                        LINEATTRS* la, MIX mix) {
-    Note("DrvStrokePath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
-         (la && (la->fl & LA_GEOMETRIC) ? " geometric" : " cosmetic") +
-         " color=" + std::to_string(bo ? bo->iSolidColor : 0));
+    InHook hook(Of(pso));
+    Drawn(pso, "DrvStrokePath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
+                   (la && (la->fl & LA_GEOMETRIC) ? " geometric" : " cosmetic") +
+                   " color=" + std::to_string(bo ? bo->iSolidColor : 0));
     return Answer("DrvStrokePath");
 }
 
-BOOL WINAPI FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* bo, POINTL*, MIX mix,
+BOOL WINAPI FillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* bo, POINTL*, MIX mix,
                      FLONG fl) {
-    Note("DrvFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
-         " mode=" + std::to_string(fl) + " color=" + std::to_string(bo ? bo->iSolidColor : 0));
+    InHook hook(Of(pso));
+    Drawn(pso, "DrvFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) + " mode=" +
+                   std::to_string(fl) + " color=" + std::to_string(bo ? bo->iSolidColor : 0));
     return Answer("DrvFillPath");
 }
 
-BOOL WINAPI StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ*,
+BOOL WINAPI StrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ*,
                               LINEATTRS*, BRUSHOBJ*, POINTL*, MIX mix, FLONG fl) {
-    Note("DrvStrokeAndFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
-         " mode=" + std::to_string(fl));
+    InHook hook(Of(pso));
+    Drawn(pso, "DrvStrokeAndFillPath mix=" + Mix(mix) + " clip=" + ClipKind(pco) + PathText(ppo) +
+                   " mode=" + std::to_string(fl));
     return Answer("DrvStrokeAndFillPath");
 }
 
-BOOL WINAPI TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL* opaque,
+BOOL WINAPI TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL* opaque,
                     BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX mix) {
+    InHook hook(Of(pso));
     std::string face = "?", pos;
     if (IFIMETRICS* ifi = pfo ? FONTOBJ_pifi(pfo) : nullptr)
         face = Utf8(reinterpret_cast<LPCWSTR>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName));
     for (ULONG i = 0; pstro && pstro->pgp && i < pstro->cGlyphs; ++i)
         pos += " " + std::to_string(pstro->pgp[i].ptl.x);
-    Note("DrvTextOut mix=" + Mix(mix) + " clip=" + ClipKind(pco) +
-         " glyphs=" + std::to_string(pstro ? pstro->cGlyphs : 0) +
-         " font=" + (pfo && (pfo->flFontType & DEVICE_FONTTYPE) ? "device" : "engine") +
-         " opaque=" + (opaque ? "yes" : "no") + " face=" + face + " at" + pos);
+    Drawn(pso, "DrvTextOut mix=" + Mix(mix) + " clip=" + ClipKind(pco) +
+                   " glyphs=" + std::to_string(pstro ? pstro->cGlyphs : 0) +
+                   " font=" + (pfo && (pfo->flFontType & DEVICE_FONTTYPE) ? "device" : "engine") +
+                   " opaque=" + (opaque ? "yes" : "no") + " face=" + face + " at" + pos);
     return Answer("DrvTextOut");
 }
 
@@ -224,6 +333,7 @@ BOOL WINAPI TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*,
 const DRVFN kHooks[] = {
     HOOK(INDEX_DrvEnablePDEV, EnablePDEV),
     HOOK(INDEX_DrvCompletePDEV, CompletePDEV),
+    HOOK(INDEX_DrvResetPDEV, ResetPDEV),
     HOOK(INDEX_DrvDisablePDEV, DisablePDEV),
     HOOK(INDEX_DrvEnableSurface, EnableSurface),
     HOOK(INDEX_DrvDisableSurface, DisableSurface),
@@ -231,6 +341,7 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvEndDoc, EndDoc),
     HOOK(INDEX_DrvStartPage, StartPage),
     HOOK(INDEX_DrvSendPage, SendPage),
+    HOOK(INDEX_DrvEscape, Escape),
     HOOK(INDEX_DrvBitBlt, BitBlt),
     HOOK(INDEX_DrvCopyBits, CopyBits),
     HOOK(INDEX_DrvStretchBlt, StretchBlt),

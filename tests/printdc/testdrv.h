@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include <functional>
+#include <mutex>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@ struct TestDriverState {
     // the last error it sets.
     std::string fail;
     DWORD error = 0x20001234;
+    // Escapes DrvEscape takes: each copies its input to its output.
+    std::vector<ULONG> escapes = {QUERYESCSUPPORT, 0x1001};
+    // Run inside DrvStartDoc, and inside each drawing hook.
+    std::function<void()> onStartDoc, onDraw;
     // What a drawing hook answers (TRUE when not given): TRUE, FALSE or
     // DDI_ERROR. A blit hook that answers TRUE draws through the engine.
     std::map<std::string, BOOL> answers;
@@ -27,8 +33,11 @@ struct TestDriverState {
     HSURF surface = nullptr;
     // One line per call: its name and what it was given.
     std::vector<std::string> received;
-    // Devices and surfaces alive in the driver.
-    int devices = 0, surfaces = 0;
+    // Devices and surfaces alive in the driver; devices are numbered from 1.
+    int devices = 0, surfaces = 0, serial = 0;
+    // Hooks entered for a device while another hook of it ran.
+    int overlaps = 0;
+    std::mutex lock;  // hooks of devices on several threads
 };
 
 typedef TestDriverState*(WINAPI* PFN_TestDriverControl)();

@@ -169,16 +169,22 @@ WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc) {
     return dc ? dc->handle : nullptr;
 }
 
+// A printer DC waits for its running call and is shut outside the GDI
+// lock.
 WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc) {
-    Guard guard(Lock());
-    Dc* dc = FindDc(hdc);
-    if (!dc || dc->kind == DcKind::Window) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    {
+        Guard guard(Lock());
+        Dc* dc = FindDc(hdc);
+        if (!dc || dc->kind == DcKind::Window) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (dc->kind != DcKind::Printer) {
+            FreeDc(dc);
+            return TRUE;
+        }
     }
-    if (dc->kind == DcKind::Printer) ClosePrinterDevice(dc->printer);
-    FreeDc(dc);
-    return TRUE;
+    return DeletePrinterDc(hdc);
 }
 
 WINBASEAPI int WINAPI SaveDC(HDC hdc) {

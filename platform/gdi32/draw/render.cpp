@@ -44,12 +44,40 @@ geometry::Region HatchRegion(ULONG style, const RECTL& bounds, POINTL origin) {
 
 }  // namespace
 
+DrawingCall::DrawingCall(HDC hdc) : hdc_(hdc) {
+    if (IsPrinterDc(hdc)) printer_.emplace(hdc);
+}
+
+void DrawingCall::Pin() {
+    if (!printer_) return;
+    Dc* dc = FindDc(hdc_);
+    if (!dc || dc->printer != printer_->get()) return;
+    HGDIOBJ objects[] = {dc->pen, dc->brush, dc->font};
+    for (size_t i = 0; i < 3; ++i) {
+        pinned_[i] = objects[i];
+        Retain(objects[i]);
+    }
+}
+
+DrawingCall::~DrawingCall() {
+    if (!pinned_[0] && !pinned_[1] && !pinned_[2]) return;
+    Guard guard(Lock());
+    for (HGDIOBJ h : pinned_) Release(h);
+}
+
+bool InItsCall(const Dc& dc) {
+    if (!dc.printer || dc.printer == RunningDevice()) return true;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+}
+
 bool Begin(HDC hdc, Target* t) {
     t->dc = FindDc(hdc);
     if (!t->dc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
+    if (!InItsCall(*t->dc)) return false;
     if (!SurfaceOf(*t->dc, &t->surface)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "gdi32/dc/dc.h"
+#include "gdi32/printdc/printdc.h"
 #include "gdi32/raster/blit.h"
 
 namespace winplat::gdi {
@@ -18,8 +20,12 @@ struct Target {
     geometry::Region drawable;
 };
 
-// The DC's target; false with the last error set (no DC, no surface).
+// The DC's target; false with the last error set (no DC, no surface, a
+// printer DC outside a DrawingCall of its own).
 bool Begin(HDC hdc, Target* t);
+// False, with ERROR_INVALID_HANDLE, for a printer DC whose device this
+// thread's innermost call does not hold.
+bool InItsCall(const Dc& dc);
 
 // A point in DC coordinates as a surface pixel.
 inline POINTL ToSurface(const Dc& dc, LONG x, LONG y) { return {x + dc.origin.x, y + dc.origin.y}; }
@@ -50,17 +56,50 @@ bool StrokeLines(Target& t, const POINT* pts, size_t count, bool closed);
 
 namespace winplat::gdi {
 
-// Runs a drawing call under the GDI lock; memory running short inside it
-// becomes fail with ERROR_NOT_ENOUGH_MEMORY.
+// A drawing call's hold on its DC: on a printer DC its device's lock,
+// taken before the GDI lock (see printdc.h), and, once the GDI lock is
+// taken, the DC's pen, brush and font kept from deletion while a driver
+// hook runs without the GDI lock.
+class DrawingCall {
+public:
+    explicit DrawingCall(HDC hdc);
+    ~DrawingCall();
+    DrawingCall(const DrawingCall&) = delete;
+    DrawingCall& operator=(const DrawingCall&) = delete;
+    // false, with ERROR_INVALID_HANDLE, when a printer DC went meanwhile.
+    bool ok() const { return !printer_ || printer_->get(); }
+    // Under the GDI lock: pins the DC's objects until the call ends.
+    void Pin();
+
+private:
+    HDC hdc_;
+    std::optional<PrinterCall> printer_;
+    HGDIOBJ pinned_[3] = {};
+};
+
+// Runs a drawing call on hdc under its DrawingCall and the GDI lock;
+// memory running short inside it becomes fail with
+// ERROR_NOT_ENOUGH_MEMORY.
 template <class R, class F>
-R Guarded(R fail, F&& body) {
+R Guarded(HDC hdc, R fail, F&& body) {
+    DrawingCall call(hdc);
+    if (!call.ok()) return fail;
     Guard guard(Lock());
     try {
+        call.Pin();
         return body();
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return fail;
     }
+}
+
+// A driver hook called without the GDI lock; its arguments are made
+// under it.
+template <class Hook, class... Args>
+auto CallHook(Hook hook, Args... args) {
+    GdiUnlocked unlocked;
+    return hook(args...);
 }
 
 }  // namespace winplat::gdi

@@ -13,9 +13,44 @@
 
 namespace winplat::gdi {
 
-// The lock of every GDI call: objects are shared between DCs.
-std::recursive_mutex& Lock();
-using Guard = std::lock_guard<std::recursive_mutex>;
+// The lock of every GDI call: objects are shared between DCs. Recursive;
+// it knows how deep the calling thread holds it.
+class GdiLock {
+public:
+    void lock() {
+        mutex_.lock();
+        ++depth_;
+    }
+    void unlock() {
+        --depth_;
+        mutex_.unlock();
+    }
+    unsigned HeldHere() const { return depth_; }
+
+private:
+    std::recursive_mutex mutex_;
+    static thread_local unsigned depth_;
+};
+
+GdiLock& Lock();
+using Guard = std::lock_guard<GdiLock>;
+
+// Lets go of the GDI lock, however deep this thread holds it, for the
+// scope: a driver hook runs without it.
+class GdiUnlocked {
+public:
+    GdiUnlocked() : depth_(Lock().HeldHere()) {
+        for (unsigned i = 0; i < depth_; ++i) Lock().unlock();
+    }
+    ~GdiUnlocked() {
+        for (unsigned i = 0; i < depth_; ++i) Lock().lock();
+    }
+    GdiUnlocked(const GdiUnlocked&) = delete;
+    GdiUnlocked& operator=(const GdiUnlocked&) = delete;
+
+private:
+    unsigned depth_;
+};
 
 struct Object {
     DWORD type = 0;  // OBJ_PEN ...

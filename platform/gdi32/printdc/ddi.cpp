@@ -140,4 +140,20 @@ BOOL DdiSendPage(PrinterDevice& p) {
     return Checked(f(p.pso));
 }
 
+BOOL DdiResetPDEV(PrinterDevice& old, PrinterDevice& fresh) {
+    auto f = HookOf<PFN_DrvResetPDEV>(old, INDEX_DrvResetPDEV);
+    if (!f) return TRUE;
+    RecordDdiCall("DrvResetPDEV", "in document=%d", old.inDoc ? 1 : 0);
+    SetLastError(ERROR_SUCCESS);
+    return Checked(f(old.dhpdev, fresh.dhpdev));
+}
+
+ULONG DdiEscape(PrinterDevice& p, SURFOBJ* pso, ULONG esc, ULONG cjIn, PVOID pvIn, ULONG cjOut,
+                PVOID pvOut) {
+    auto f = HookOf<PFN_DrvEscape>(p, INDEX_DrvEscape);
+    if (!f) return 0;
+    RecordDdiCall("DrvEscape", "esc=%u cjIn=%u cjOut=%u", esc, cjIn, cjOut);
+    return f(pso, esc, cjIn, pvIn, cjOut, pvOut);
+}
+
 }  // namespace winplat::gdi

@@ -78,7 +78,8 @@ bool CopyOnSurface(Target& t, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECTL* d
         RecordDdiCall("DrvCopyBits", "clip=%s bounds=%d,%d,%d,%d", ClipName(co), dst->left,
                       dst->top, dst->right, dst->bottom);
         SetLastError(ERROR_SUCCESS);
-        if (DrvHook<PFN_DrvCopyBits>(t, INDEX_DrvCopyBits)(DdiSurface(t), src, co, xlo, dst, at))
+        if (CallHook(DrvHook<PFN_DrvCopyBits>(t, INDEX_DrvCopyBits), DdiSurface(t), src, co, xlo,
+                     dst, at))
             return true;
         if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
         return false;
@@ -136,9 +137,8 @@ bool DdiTransfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& s
         RecordDdiCall("DrvStretchBlt", "clip=%s dst=%d,%d,%d,%d src=%d,%d,%d,%d", ClipName(clip.co),
                       d.left, d.top, d.right, d.bottom, s.left, s.top, s.right, s.bottom);
         SetLastError(ERROR_SUCCESS);
-        if (DrvHook<PFN_DrvStretchBlt>(t, INDEX_DrvStretchBlt)(DdiSurface(t), source.so, nullptr,
-                                                               clip.co, colors.xlo, nullptr, &htOrg,
-                                                               &d, &s, nullptr, COLORONCOLOR))
+        if (CallHook(DrvHook<PFN_DrvStretchBlt>(t, INDEX_DrvStretchBlt), DdiSurface(t), source.so,
+                     nullptr, clip.co, colors.xlo, nullptr, &htOrg, &d, &s, nullptr, COLORONCOLOR))
             return true;
         if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
         return false;

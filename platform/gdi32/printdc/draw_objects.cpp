@@ -84,7 +84,7 @@ bool BitBltOnSurface(Target& t, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECTL*
                       src ? (src->iBitmapFormat == BMF_1BPP ? "1bpp" : "bitmap") : "none",
                       dst->left, dst->top, dst->right, dst->bottom);
         auto f = DrvHook<PFN_DrvBitBlt>(t, INDEX_DrvBitBlt);
-        if (f && f(pso, src, nullptr, co, xlo, dst, srcOrg, nullptr, bo, brushOrg, rop4))
+        if (f && CallHook(f, pso, src, nullptr, co, xlo, dst, srcOrg, nullptr, bo, brushOrg, rop4))
             return true;
         if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
         return false;
