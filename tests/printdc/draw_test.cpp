@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "printdc_fixture.h"
+#include "scene.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ const std::map<std::string, FLONG> kHookBits = {
     {"DrvStretchBlt", HOOK_STRETCHBLT}, {"DrvStrokePath", HOOK_STROKEPATH},
     {"DrvFillPath", HOOK_FILLPATH},     {"DrvStrokeAndFillPath", HOOK_STROKEANDFILLPATH},
     {"DrvTextOut", HOOK_TEXTOUT}};
-
-const POINT kTriangle[] = {{4, 4}, {40, 10}, {12, 40}};
-const POINT kCurve[] = {{2, 30}, {20, 2}, {40, 46}, {60, 20}};
-
-// A 2 x 2 24-bit image, bottom-up: blue, white / red, green.
-struct Image {
-    BITMAPINFO bmi{};
-    BYTE bits[2][8] = {{0, 0, 255, 255, 255, 255, 0, 0}, {255, 0, 0, 0, 255, 0, 0, 0}};
-    Image() { bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}; }
-};
 
 class PrintDrawTest : public PrinterDcTest {
 protected:
@@ -286,33 +277,6 @@ TEST_F(PrintDrawTest, EachCallReachesItsHookOrTheEnginesBreakdown) {
     }
 }
 
-// The same figures, images and clip on a memory DC over a DIB section of
-// the driver's format.
-void DrawScene(HDC dc) {
-    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 128, 0));
-    HPEN wide = CreatePen(PS_SOLID, 4, RGB(200, 0, 0));
-    HGDIOBJ oldBrush = SelectObject(dc, hatch);
-    SetBkColor(dc, RGB(255, 255, 0));
-    EXPECT_TRUE(Polygon(dc, kTriangle, 3));
-    EXPECT_TRUE(PolyBezier(dc, kCurve, 4));
-    HGDIOBJ oldPen = SelectObject(dc, wide);
-    const POINT zig[] = {{44, 4}, {60, 12}, {44, 20}};
-    EXPECT_TRUE(Polyline(dc, zig, 3));
-    SelectObject(dc, oldPen);
-    Image image;
-    EXPECT_EQ(StretchDIBits(dc, 46, 26, 16, 16, 0, 0, 2, 2, image.bits, &image.bmi, DIB_RGB_COLORS,
-                            SRCCOPY),
-              2);
-    IntersectClipRect(dc, 0, 30, 40, 48);
-    SetROP2(dc, R2_NOTXORPEN);
-    const POINT box[] = {{2, 28}, {38, 28}, {38, 46}, {2, 46}};
-    const INT sizes[] = {4};
-    EXPECT_TRUE(PolyPolygon(dc, box, sizes, 1));
-    SelectObject(dc, oldBrush);
-    DeleteObject(hatch);
-    DeleteObject(wide);
-}
-
 TEST_F(PrintDrawTest, EngineBreakdownPaintsWhatAMemoryDcPaints) {
     for (FLONG hooks : {FLONG(0), FLONG(HOOK_BITBLT)}) {
         SCOPED_TRACE(hooks);
@@ -322,25 +286,14 @@ TEST_F(PrintDrawTest, EngineBreakdownPaintsWhatAMemoryDcPaints) {
         DrawScene(dc_);
         SURFOBJ* pso = EngLockSurface(state_->surface);
         ASSERT_NE(pso, nullptr);
-
-        BITMAPINFO bmi{};
-        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -48, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(dib, nullptr);
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, dib);
-        EXPECT_TRUE(FillRect(mem, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
-        DrawScene(mem);
-        EXPECT_EQ(std::memcmp(pso->pvScan0, bits, 64 * 3 * 48), 0);
+        std::vector<BYTE> expected = OnMemoryDc(64, 48, DrawScene);
+        ASSERT_EQ(expected.size(), size_t(64 * 3 * 48));
+        EXPECT_EQ(std::memcmp(pso->pvScan0, expected.data(), expected.size()), 0);
         if (hooks) {
             std::filesystem::create_directories(TQ_PICTURE_DIR);
             EXPECT_TRUE(winplat::WriteBitmapPng(pso, nullptr,
                                                 std::string(TQ_PICTURE_DIR) + "/printdc_page.png"));
         }
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(dib);
         EngUnlockSurface(pso);
         Close();
     }

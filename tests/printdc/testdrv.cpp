@@ -28,6 +28,10 @@ void Note(const std::string& line) { g_state.received.push_back(line); }
 // True when the named call is to fail; it then sets the driver's error.
 bool Fails(const char* name) {
     if (g_state.fail != name) return false;
+    if (g_state.failAfter > 0) {
+        --g_state.failAfter;
+        return false;
+    }
     SetLastError(g_state.error);
     return true;
 }
@@ -87,10 +91,11 @@ HSURF WINAPI EnableSurface(DHPDEV d) {
     Note("DrvEnableSurface");
     if (Fails("DrvEnableSurface")) return nullptr;
     auto* p = reinterpret_cast<Pdev*>(d);
-    HSURF s = reinterpret_cast<HSURF>(
-        EngCreateBitmap(g_state.size, 0, g_state.format, BMF_TOPDOWN, nullptr));
+    bool banding = g_state.band.cx > 0;
+    HSURF s = reinterpret_cast<HSURF>(EngCreateBitmap(banding ? g_state.band : g_state.size, 0,
+                                                      g_state.format, BMF_TOPDOWN, nullptr));
     if (!s) return nullptr;
-    if (!EngAssociateSurface(s, p->hdev, g_state.hooks)) {
+    if (!EngAssociateSurface(s, p->hdev, g_state.hooks) || (banding && !EngMarkBandingSurface(s))) {
         EngDeleteSurface(s);
         return nullptr;
     }
@@ -128,6 +133,35 @@ BOOL WINAPI StartPage(SURFOBJ*) {
 BOOL WINAPI SendPage(SURFOBJ*) {
     Note("DrvSendPage");
     return !Fails("DrvSendPage");
+}
+
+// Each band starts white.
+BOOL Erase(SURFOBJ* pso) {
+    RECTL all{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+    return EngEraseSurface(pso, &all, 0xFFFFFF);
+}
+
+BOOL WINAPI StartBanding(SURFOBJ* pso, POINTL* at) {
+    Note("DrvStartBanding");
+    if (Fails("DrvStartBanding")) return FALSE;
+    *at = {0, 0};
+    return Erase(pso);
+}
+
+BOOL WINAPI NextBand(SURFOBJ* pso, POINTL* at) {
+    Note("DrvNextBand at=" + std::to_string(at->x) + "," + std::to_string(at->y));
+    if (Fails("DrvNextBand")) return FALSE;
+    const auto* bits = static_cast<const BYTE*>(pso->pvScan0);
+    g_state.bands.push_back(
+        {*at, pso->lDelta,
+         std::vector<BYTE>(bits, bits + size_t(pso->lDelta) * size_t(pso->sizlBitmap.cy))});
+    at->x += g_state.band.cx;
+    if (at->x >= g_state.size.cx) *at = {0, at->y + g_state.band.cy};
+    if (at->y >= g_state.size.cy) {
+        *at = {-1, -1};
+        return TRUE;
+    }
+    return Erase(pso);
 }
 
 BOOL Answer(const char* name) {
@@ -231,6 +265,8 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvEndDoc, EndDoc),
     HOOK(INDEX_DrvStartPage, StartPage),
     HOOK(INDEX_DrvSendPage, SendPage),
+    HOOK(INDEX_DrvStartBanding, StartBanding),
+    HOOK(INDEX_DrvNextBand, NextBand),
     HOOK(INDEX_DrvBitBlt, BitBlt),
     HOOK(INDEX_DrvCopyBits, CopyBits),
     HOOK(INDEX_DrvStretchBlt, StretchBlt),

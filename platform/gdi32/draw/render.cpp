@@ -63,6 +63,18 @@ bool Begin(HDC hdc, Target* t) {
     return true;
 }
 
+const Pen* PenOf(const Target& t) { return t.playing ? t.pen : Find<Pen>(t.dc->pen, OBJ_PEN); }
+
+const Brush* BrushOf(const Target& t) {
+    return t.playing ? t.brush : Find<Brush>(t.dc->brush, OBJ_BRUSH);
+}
+
+const LOGFONTW* FontOf(const Target& t) {
+    if (t.playing) return t.font;
+    const Font* f = Find<Font>(t.dc->font, OBJ_FONT);
+    return f ? &f->log : nullptr;
+}
+
 BYTE Rop3OfRop2(int rop2) {
     ULONG table = static_cast<ULONG>(rop2 - 1) & 0xF;  // bit P * 2 + D
     BYTE rop3 = 0;
@@ -86,9 +98,12 @@ bool PaintSolid(Target& t, const geometry::Region& region, COLORREF color, int r
 }
 
 bool PaintBrush(Target& t, const geometry::Region& region, HBRUSH hbr, BYTE rop3) {
-    const Brush* b = Find<Brush>(hbr, OBJ_BRUSH);
+    return PaintWithBrush(t, region, Find<Brush>(hbr, OBJ_BRUSH), rop3);
+}
+
+bool PaintWithBrush(Target& t, const geometry::Region& region, const Brush* b, BYTE rop3) {
     if (!b || b->log.lbStyle == BS_NULL || region.Empty()) return true;
-    if (t.dc && t.dc->printer) return DdiPaint(t, region, Paint{hbr, 0}, rop3);
+    if (t.dc && t.dc->printer) return DdiPaint(t, region, Paint{b, 0}, rop3);
     raster::Pattern p;
     p.color = ValueOf(t.surface, BrushColor(*b));
     if (b->log.lbStyle != BS_HATCHED) return Run(t, region, p, rop3);
@@ -104,7 +119,7 @@ bool PaintBrush(Target& t, const geometry::Region& region, HBRUSH hbr, BYTE rop3
 }
 
 bool FillWithBrush(Target& t, const geometry::Region& region) {
-    return PaintBrush(t, region, t.dc->brush, Rop3OfRop2(t.dc->rop2));
+    return PaintWithBrush(t, region, BrushOf(t), Rop3OfRop2(t.dc->rop2));
 }
 
 geometry::Region RegionOfPixels(std::vector<POINTL> pixels) {

@@ -16,6 +16,14 @@ struct Target {
     Dc* dc = nullptr;
     Surface surface;
     geometry::Region drawable;
+    // Set while a printer page's journal is played: the pen, brush and font
+    // the calls were made with stand for the DC's selected ones, and pso,
+    // when given, for the printer's surface.
+    bool playing = false;
+    const Pen* pen = nullptr;
+    const Brush* brush = nullptr;
+    const LOGFONTW* font = nullptr;
+    SURFOBJ* pso = nullptr;
 };
 
 // The DC's target; false with the last error set (no DC, no surface).
@@ -23,6 +31,11 @@ bool Begin(HDC hdc, Target* t);
 
 // A point in DC coordinates as a surface pixel.
 inline POINTL ToSurface(const Dc& dc, LONG x, LONG y) { return {x + dc.origin.x, y + dc.origin.y}; }
+
+// The pen, brush and logical font the target draws with; nullptr for none.
+const Pen* PenOf(const Target& t);
+const Brush* BrushOf(const Target& t);
+const LOGFONTW* FontOf(const Target& t);
 
 // The ROP3 that applies a ROP2 to a pattern and the destination.
 BYTE Rop3OfRop2(int rop2);
@@ -34,6 +47,7 @@ COLORREF BrushColor(const Brush& b);
 // background mode is TRANSPARENT). false only when memory runs short.
 bool PaintSolid(Target& t, const geometry::Region& region, COLORREF color, int rop2);
 bool PaintBrush(Target& t, const geometry::Region& region, HBRUSH brush, BYTE rop3);
+bool PaintWithBrush(Target& t, const geometry::Region& region, const Brush* b, BYTE rop3);
 // Paints with the DC's brush under its ROP2.
 bool FillWithBrush(Target& t, const geometry::Region& region);
 

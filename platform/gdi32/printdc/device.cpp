@@ -4,7 +4,7 @@
 #include <new>
 
 #include "gdi32/engine/surface.h"
-#include "gdi32/printdc/printdc.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -88,11 +88,13 @@ PrinterDevice* OpenPrinterDevice(const std::u16string& printerName, const DEVMOD
 void AbortDocument(PrinterDevice& p) {
     DdiEndDoc(p, ED_ABORTDOC);
     AbortPrinter(p.printer);
+    DropJournal(p);
     p.inDoc = p.inPage = false;
 }
 
 void ClosePrinterDevice(PrinterDevice* p) {
     if (p->inDoc) AbortDocument(*p);
+    DropJournal(*p);
     if (p->pso) EngUnlockSurface(p->pso);
     if (p->hsurf) DdiDisableSurface(*p);
     if (p->dhpdev) DdiDisablePDEV(*p);

@@ -4,10 +4,11 @@
 
 #include "gdi32/engine/palette.h"
 #include "gdi32/engine/surface.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 
-SURFOBJ* DdiSurface(const Target& t) { return t.dc->printer->pso; }
+SURFOBJ* DdiSurface(const Target& t) { return t.pso ? t.pso : t.dc->printer->pso; }
 
 FLONG DdiCaps(const Target& t) { return t.dc->printer->devInfo.flGraphicsCaps; }
 
@@ -57,7 +58,7 @@ bool MakeClip(const Target& t, const geometry::Region& region, bool trivial, Cli
 // A hatch keeps its gaps in the background colour; the engine paints a
 // transparent one's lines alone (PaintBrush).
 bool MakeBrush(Target& t, const Paint& paint, BrushHolder* out) {
-    const Brush* b = paint.brush ? Find<Brush>(paint.brush, OBJ_BRUSH) : nullptr;
+    const Brush* b = paint.brush;
     if (b && b->log.lbStyle == BS_HATCHED)
         out->bo =
             engine::CreateHatchBrush(static_cast<ULONG>(b->log.lbHatch),
@@ -66,7 +67,8 @@ bool MakeBrush(Target& t, const Paint& paint, BrushHolder* out) {
         out->bo = engine::CreateSolidBrush(DeviceValue(t, b ? BrushColor(*b) : paint.color));
     if (!out->bo) return false;
     auto realize = DrvHook<PFN_DrvRealizeBrush>(t, INDEX_DrvRealizeBrush);
-    return !realize || engine::SetBrushRealizer(out->bo, realize, DdiSurface(t));
+    // A page played by the engine alone has no driver to realise brushes.
+    return !realize || t.pso || engine::SetBrushRealizer(out->bo, realize, DdiSurface(t));
 }
 
 bool MakePath(const geometry::Path& path, PathHolder* out) {
@@ -99,6 +101,7 @@ bool BitBltOnSurface(Target& t, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECTL*
 bool DdiPaint(Target& t, const geometry::Region& region, const Paint& paint, BYTE rop3) {
     geometry::Region r = region.Intersect(t.drawable);
     if (r.Empty()) return true;
+    if (Journaling(t)) return JournalPaint(t, r, paint, rop3);
     ClipHolder clip;
     BrushHolder brush;
     if (!MakeClip(t, r, false, &clip) || !MakeBrush(t, paint, &brush)) return false;

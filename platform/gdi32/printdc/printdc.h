@@ -29,6 +29,8 @@ GraphicsDriver* AcquireDriver(const std::u16string& path);
 // After the last user: DrvDisableDriver and FreeLibrary.
 void ReleaseDriver(GraphicsDriver* driver);
 
+struct PageJournal;
+
 struct PrinterDevice {
     GraphicsDriver* driver = nullptr;
     HANDLE printer = nullptr;
@@ -42,6 +44,7 @@ struct PrinterDevice {
     SURFOBJ* pso = nullptr;  // locked while the surface is enabled
     bool inDoc = false, inPage = false;
     DWORD jobId = 0;
+    PageJournal* journal = nullptr;  // the page's calls on a banding surface
 };
 
 // CreateDCW's work: the printer opened, its driver's device enabled and
@@ -69,6 +72,9 @@ BOOL DdiStartDoc(PrinterDevice& p, LPWSTR docName);
 BOOL DdiEndDoc(PrinterDevice& p, FLONG fl);
 BOOL DdiStartPage(PrinterDevice& p);
 BOOL DdiSendPage(PrinterDevice& p);
+// The band hooks; FALSE with ERROR_NOT_SUPPORTED when the driver has none.
+BOOL DdiStartBanding(PrinterDevice& p, POINTL* band);
+BOOL DdiNextBand(PrinterDevice& p, POINTL* band);
 
 // The record of DDI calls the test control reads.
 struct DdiRecord {
