@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -274,6 +275,79 @@ TEST_F(PrintDrawTest, EachCallReachesItsHookOrTheEnginesBreakdown) {
         EXPECT_EQ(winplat::LivePaths(), 0u);
         EXPECT_EQ(winplat::LiveXforms(), 0u);
         EXPECT_EQ(winplat::LiveTranslations(), 0u);
+    }
+}
+
+// A 24-bit device value (PAL_BGR): blue in the low byte.
+std::string DeviceHex(COLORREF c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X",
+                  unsigned(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)));
+    return text;
+}
+
+// A pattern brush reaches DrvRealizeBrush as a tile of its own format: a
+// monochrome one translated to the text and background colours, an indexed
+// DIB to its colours, a direct one as device values.
+TEST_F(PrintDrawTest, PatternBrushesReachRealizeBrushInTheirFormat) {
+    struct Case {
+        const char* name;
+        std::function<HBRUSH()> make;
+        std::string expected;
+        COLORREF at22;  // the tile's pixel (2, 2), the brush origin at 0, 0
+    };
+    const COLORREF text = RGB(0, 0, 200), back = RGB(255, 220, 220);
+    const Case kCases[] = {
+        {"monochrome bitmap",
+         [] {
+             HBITMAP tile = CreateBitmap(8, 8, 1, 1, kMonoTile);
+             HBRUSH b = CreatePatternBrush(tile);
+             DeleteObject(tile);
+             return b;
+         },
+         "format=1 size=8x8 " + DeviceHex(text) + " " + DeviceHex(back), text},
+        {"four-bit DIB",
+         [] {
+             PackedDib dib;
+             return CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+         },
+         "format=2 size=5x3 " + DeviceHex(RGB(255, 0, 0)) + " " + DeviceHex(RGB(0, 200, 0)) + " " +
+             DeviceHex(RGB(255, 255, 255)) + " 000000",
+         RGB(255, 255, 255)},
+        {"24-bit DIB",
+         [] {
+             Image image;
+             std::vector<BYTE> packed(sizeof image.bmi.bmiHeader + sizeof image.bits);
+             std::memcpy(packed.data(), &image.bmi.bmiHeader, sizeof image.bmi.bmiHeader);
+             std::memcpy(packed.data() + sizeof image.bmi.bmiHeader, image.bits, sizeof image.bits);
+             return CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS);
+         },
+         "format=5 size=2x2", RGB(0, 0, 255)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Open(HOOK_BITBLT, 0);
+        HBRUSH brush = c.make();
+        ASSERT_NE(brush, nullptr);
+        SetTextColor(dc_, text);
+        SetBkColor(dc_, back);
+        RECT box{2, 2, 30, 20};
+        EXPECT_TRUE(FillRect(dc_, &box, brush));
+        std::vector<std::string> realized;
+        for (const std::string& line : state_->received)
+            if (line.rfind("DrvRealizeBrush", 0) == 0) realized.push_back(line);
+        ASSERT_EQ(realized.size(), 1u);
+        EXPECT_NE(realized[0].find(c.expected), std::string::npos) << realized[0];
+        EXPECT_EQ(Drawing().size(), 1u);
+        SURFOBJ* pso = EngLockSurface(state_->surface);
+        ASSERT_NE(pso, nullptr);
+        const BYTE* px = static_cast<const BYTE*>(pso->pvScan0) + 2 * pso->lDelta + 2 * 3;
+        EXPECT_EQ(RGB(px[2], px[1], px[0]), c.at22);
+        EngUnlockSurface(pso);
+        Close();
+        EXPECT_TRUE(DeleteObject(brush));
+        ExpectNothingLeft();
+        EXPECT_EQ(winplat::LiveBrushes(), 0u);
     }
 }
 

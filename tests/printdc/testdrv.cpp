@@ -186,8 +186,29 @@ std::string Mix(MIX mix) {
     return text;
 }
 
+// The pattern's format and size and its translation's entries.
+BOOL WINAPI RealizeBrush(BRUSHOBJ* bo, SURFOBJ*, SURFOBJ* pattern, SURFOBJ*, XLATEOBJ* xlo,
+                         ULONG iHatch) {
+    std::string line = "DrvRealizeBrush hatch=" + std::to_string(iHatch);
+    if (pattern)
+        line += " format=" + std::to_string(pattern->iBitmapFormat) + " size=" +
+                std::to_string(pattern->sizlBitmap.cx) + "x" +
+                std::to_string(pattern->sizlBitmap.cy);
+    if (xlo && (xlo->flXlate & XO_TABLE))
+        for (ULONG i = 0; i < xlo->cEntries; ++i) {
+            char entry[16];
+            std::snprintf(entry, sizeof entry, " %06X", xlo->pulXlate[i]);
+            line += entry;
+        }
+    Note(line);
+    return BRUSHOBJ_pvAllocRbrush(bo, 16) != nullptr;
+}
+
+// A brush without a solid colour is realised first, as a driver that
+// sends patterns would.
 BOOL WINAPI BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo,
                    RECTL* rc, POINTL* at, POINTL* maskAt, BRUSHOBJ* bo, POINTL* org, ROP4 rop4) {
+    if (bo && bo->iSolidColor == 0xFFFFFFFF && !BRUSHOBJ_pvGetRbrush(bo)) return FALSE;
     Note("DrvBitBlt rop4=" + Mix(rop4) + " clip=" + ClipKind(pco) +
          " src=" + (src ? std::to_string(src->iBitmapFormat) : "none"));
     BOOL answer = Answer("DrvBitBlt");
@@ -274,6 +295,7 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvFillPath, FillPath),
     HOOK(INDEX_DrvStrokeAndFillPath, StrokeAndFillPath),
     HOOK(INDEX_DrvTextOut, TextOut),
+    HOOK(INDEX_DrvRealizeBrush, RealizeBrush),
 };
 #undef HOOK
 

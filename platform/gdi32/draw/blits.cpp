@@ -62,9 +62,10 @@ bool Transfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& srcR
     geometry::Region r = area.Intersect(t.drawable);
     if (r.Empty()) return true;
     std::vector<RECTL> rects = r.Rects();
-    const Brush* brush = dc ? Find<Brush>(dc->brush, OBJ_BRUSH) : nullptr;
+    const Brush* brush = dc ? BrushOf(t) : nullptr;
     raster::Pattern p;
-    p.color = brush ? ValueOf(t.surface, BrushColor(*brush)) : 0;
+    std::vector<ULONG> tile;
+    if (brush) PatternOf(t, *brush, &p, &tile);
     raster::Blit b;
     b.dst = t.surface.view;
     b.dstRect = dst;

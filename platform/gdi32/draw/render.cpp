@@ -85,6 +85,33 @@ BYTE Rop3OfRop2(int rop2) {
     return rop3;
 }
 
+std::vector<COLORREF> PatternColors(const BrushPattern& p, const Dc& dc) {
+    Surface s;
+    s.view = p.View();
+    s.colors = p.colors.data();
+    s.colorCount = static_cast<ULONG>(p.colors.size());
+    std::vector<ULONG> row(static_cast<size_t>(p.cx));
+    std::vector<COLORREF> colors;
+    colors.reserve(static_cast<size_t>(p.cx) * static_cast<size_t>(p.cy));
+    for (LONG y = 0; y < p.cy; ++y) {
+        raster::ReadRow(s.view, 0, y, p.cx, row.data());
+        for (ULONG v : row)
+            colors.push_back(p.monochrome ? (v ? dc.bkColor : dc.textColor) & 0xFFFFFF
+                                          : ColorOf(s, v));
+    }
+    return colors;
+}
+
+void PatternOf(const Target& t, const Brush& b, raster::Pattern* out, std::vector<ULONG>* tile) {
+    out->color = ValueOf(t.surface, BrushColor(b));
+    if (!b.pattern) return;
+    for (COLORREF c : PatternColors(*b.pattern, *t.dc)) tile->push_back(ValueOf(t.surface, c));
+    out->pixels = tile->data();
+    out->cx = b.pattern->cx;
+    out->cy = b.pattern->cy;
+    out->origin = ToSurface(*t.dc, t.dc->brushOrg.x, t.dc->brushOrg.y);
+}
+
 COLORREF BrushColor(const Brush& b) {
     return b.sysColor >= 0 ? GetSysColor(b.sysColor) : b.log.lbColor & 0xFFFFFF;
 }
@@ -105,7 +132,8 @@ bool PaintWithBrush(Target& t, const geometry::Region& region, const Brush* b, B
     if (!b || b->log.lbStyle == BS_NULL || region.Empty()) return true;
     if (t.dc && t.dc->printer) return DdiPaint(t, region, Paint{b, 0}, rop3);
     raster::Pattern p;
-    p.color = ValueOf(t.surface, BrushColor(*b));
+    std::vector<ULONG> tile;
+    PatternOf(t, *b, &p, &tile);
     if (b->log.lbStyle != BS_HATCHED) return Run(t, region, p, rop3);
     const Dc& dc = *t.dc;
     POINTL org = ToSurface(dc, dc.brushOrg.x, dc.brushOrg.y);

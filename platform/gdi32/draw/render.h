@@ -37,6 +37,13 @@ const Pen* PenOf(const Target& t);
 const Brush* BrushOf(const Target& t);
 const LOGFONTW* FontOf(const Target& t);
 
+// The colours of a pattern brush's tile, row by row from the top; a
+// monochrome tile takes the DC's text and background colours.
+std::vector<COLORREF> PatternColors(const BrushPattern& p, const Dc& dc);
+// The brush's pixel values on the target's surface: a solid colour, or the
+// tile of a pattern brush (in values) placed at the DC's brush origin.
+void PatternOf(const Target& t, const Brush& b, raster::Pattern* out, std::vector<ULONG>* tile);
+
 // The ROP3 that applies a ROP2 to a pattern and the destination.
 BYTE Rop3OfRop2(int rop2);
 COLORREF BrushColor(const Brush& b);

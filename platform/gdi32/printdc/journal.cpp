@@ -57,7 +57,7 @@ bool SamePen(const Pen& a, const Pen& b) {
 
 bool SameBrush(const Brush& a, const Brush& b) {
     return a.log.lbStyle == b.log.lbStyle && a.log.lbColor == b.log.lbColor &&
-           a.log.lbHatch == b.log.lbHatch && a.sysColor == b.sysColor;
+           a.log.lbHatch == b.log.lbHatch && a.sysColor == b.sysColor && a.pattern == b.pattern;
 }
 
 bool SameFont(const LOGFONTW& a, const LOGFONTW& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
