@@ -177,17 +177,27 @@ TEST_F(BandingTest, BandsAreTheWholePageWhereTheyLie) {
     }
 }
 
+// A page is rendered only for a banding printer DC; its pixels are no
+// source of a blit.
 TEST_F(BandingTest, OnlyABandingPrinterDcRendersAPage) {
-    Open(HOOK_BITBLT, {0, 0});
-    SetLastError(0xDEADBEEF);
-    EXPECT_EQ(winplat::RenderPrinterPage(dc_), nullptr);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
-    HDC mem = CreateCompatibleDC(nullptr);
-    EXPECT_EQ(winplat::RenderPrinterPage(mem), nullptr);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
-    DeleteDC(mem);
-    EXPECT_EQ(EndDoc(dc_), 1);
-    EXPECT_TRUE(DeleteDC(dc_));
+    for (LONG bandWidth : {LONG(0), LONG(32)}) {
+        SCOPED_TRACE(bandWidth);
+        Open(HOOK_BITBLT, {bandWidth, 16});
+        HDC mem = CreateCompatibleDC(nullptr);
+        SetLastError(0xDEADBEEF);
+        if (bandWidth) {
+            EXPECT_FALSE(BitBlt(mem, 0, 0, 1, 1, dc_, 0, 0, SRCCOPY));
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+        } else {
+            EXPECT_EQ(winplat::RenderPrinterPage(dc_), nullptr);
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+        }
+        EXPECT_EQ(winplat::RenderPrinterPage(mem), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+        DeleteDC(mem);
+        EXPECT_EQ(EndDoc(dc_), 1);
+        EXPECT_TRUE(DeleteDC(dc_));
+    }
 }
 
 // The driver failing its first band, a later band, or a drawing hook

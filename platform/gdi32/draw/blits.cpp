@@ -36,6 +36,10 @@ ULONG ConvertValue(const void* context, ULONG v) {
 bool Transfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& srcRect, BYTE rop3,
               const COLORREF* srcBk) {
     if (t.dc && t.dc->printer) return DdiTransfer(t, dst, src, srcRect, rop3, srcBk);
+    if (!src.view.scan0) {
+        SetLastError(ERROR_INVALID_PARAMETER);  // a printer's page has no pixels to read
+        return false;
+    }
     const Dc* dc = t.dc;
     bool mono = dc && srcBk;
     Convert c{&src,
