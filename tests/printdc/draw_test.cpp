@@ -471,3 +471,71 @@ TEST_F(PrintDrawTest, FontsByFaceAndExtentsAsSumsOfAdvances) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver's device font is chosen by its exact family name, and only
+// when the surface hooks text; its advances come from DrvQueryFontData,
+// and only the driver can draw it.
+TEST_F(PrintDrawTest, DeviceFontsByExactFaceWhenTheSurfaceHooksText) {
+    struct Case {
+        const char* name;
+        FLONG hooks;
+        const char16_t* face;
+        BOOL textOut;       // DrvTextOut's answer
+        std::string line;   // the start of the one drawing call, or "" for a failure
+        std::string shows;  // a part of that line
+    };
+    const Case kCases[] = {
+        {"device face", HOOK_TEXTOUT, u"Test Device Face", TRUE,
+         "DrvTextOut mix=0B0D clip=trivial glyphs=4 font=device",
+         "face=Test Device Face at 3 23 43 63"},
+        {"other case", HOOK_TEXTOUT, u"test device face", TRUE, "DrvTextOut", "font=engine"},
+        {"text not hooked", HOOK_BITBLT, u"Test Device Face", TRUE, "DrvBitBlt rop4=E2E2", ""},
+        {"left to the engine", HOOK_TEXTOUT, u"Test Device Face", FALSE, "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        state_->deviceFace = u"Test Device Face";
+        state_->answers["DrvTextOut"] = c.textOut;
+        Open(c.hooks, 0);
+        LOGFONTW lf{};
+        lf.lfHeight = -40;
+        std::u16string(c.face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(dc_, font);
+        SetBkMode(dc_, TRANSPARENT);
+        SetTextAlign(dc_, TA_BASELINE);
+        SetLastError(0xDEADBEEF);
+        BOOL drawn = ExtTextOutW(dc_, 3, 30, 0, nullptr, u"Wave", 4, nullptr);
+        std::vector<std::string> lines = Drawing();
+        if (c.line.empty()) {
+            EXPECT_FALSE(drawn);
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+        } else {
+            EXPECT_TRUE(drawn);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+            EXPECT_NE(lines[0].find(c.shows), std::string::npos) << lines[0];
+        }
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32W(dc_, u"Wave", 4, &size));
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+        if (c.hooks & HOOK_TEXTOUT && c.shows != "font=engine") {
+            EXPECT_EQ(size.cx, 4 * state_->advance);
+            // 1000 units to the em at 40 pixels: ascender 800, descender 200.
+            EXPECT_EQ(tm.tmAscent, 32);
+            EXPECT_EQ(tm.tmHeight, 40);
+        }
+        SelectObject(dc_, old);
+        DeleteObject(font);
+        state_->answers.clear();
+        Close();
+        ExpectNothingLeft();
+        EXPECT_EQ(winplat::LiveFonts(), 0u);
+    }
+    state_->deviceFace.clear();
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // receives is written down there.
 #include "testdrv.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -191,8 +192,8 @@ BOOL WINAPI RealizeBrush(BRUSHOBJ* bo, SURFOBJ*, SURFOBJ* pattern, SURFOBJ*, XLA
                          ULONG iHatch) {
     std::string line = "DrvRealizeBrush hatch=" + std::to_string(iHatch);
     if (pattern)
-        line += " format=" + std::to_string(pattern->iBitmapFormat) + " size=" +
-                std::to_string(pattern->sizlBitmap.cx) + "x" +
+        line += " format=" + std::to_string(pattern->iBitmapFormat) +
+                " size=" + std::to_string(pattern->sizlBitmap.cx) + "x" +
                 std::to_string(pattern->sizlBitmap.cy);
     if (xlo && (xlo->flXlate & XO_TABLE))
         for (ULONG i = 0; i < xlo->cEntries; ++i) {
@@ -274,6 +275,61 @@ BOOL WINAPI TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*,
     return Answer("DrvTextOut");
 }
 
+// The device font: its metrics with the family name after them, and one
+// run of glyphs whose handles are the characters.
+struct DeviceFont {
+    IFIMETRICS ifi;
+    WCHAR family[LF_FACESIZE];
+};
+DeviceFont g_font;
+FD_GLYPHSET g_glyphs;
+
+PIFIMETRICS WINAPI QueryFont(DHPDEV, ULONG_PTR, ULONG iFace, ULONG_PTR* id) {
+    *id = 0;
+    if (g_state.deviceFace.empty()) return nullptr;
+    if (iFace == 0) return reinterpret_cast<PIFIMETRICS>(ULONG_PTR(1));  // the count
+    if (iFace != 1) return nullptr;
+    g_font = DeviceFont{};
+    IFIMETRICS& ifi = g_font.ifi;
+    ifi.cjThis = sizeof g_font;
+    ifi.dpwszFamilyName = offsetof(DeviceFont, family);
+    g_state.deviceFace.copy(g_font.family, LF_FACESIZE - 1);
+    ifi.fwdUnitsPerEm = 1000;
+    ifi.fwdWinAscender = 800;
+    ifi.fwdWinDescender = 200;
+    ifi.fwdAveCharWidth = ifi.fwdMaxCharInc = 500;
+    ifi.usWinWeight = FW_NORMAL;
+    ifi.wcFirstChar = 0x20;
+    ifi.wcLastChar = 0x7E;
+    ifi.wcDefaultChar = u'?';
+    return &ifi;
+}
+
+PVOID WINAPI QueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG iMode, ULONG_PTR* id) {
+    *id = 0;
+    if (iMode != QFT_GLYPHSET) return nullptr;
+    g_glyphs = FD_GLYPHSET{};
+    g_glyphs.cjThis = sizeof g_glyphs;
+    g_glyphs.cGlyphsSupported = 95;
+    g_glyphs.cRuns = 1;
+    g_glyphs.awcrun[0] = {0x20, 95, nullptr};
+    return &g_glyphs;
+}
+
+// Advances in 1/16 pixel; no bitmaps, the printer draws the glyphs.
+LONG WINAPI QueryFontData(DHPDEV, FONTOBJ*, ULONG iMode, HGLYPH hg, GLYPHDATA* gd, PVOID, ULONG) {
+    if (iMode != QFD_GLYPHANDBITMAP) return -1;
+    if (gd) {
+        *gd = GLYPHDATA{};
+        gd->hg = hg;
+        gd->fxD = gd->fxAB = g_state.advance * 16;
+        gd->fxInkTop = 16 * 16;
+        gd->fxInkBottom = -4 * 16;
+        gd->ptqD.x.HighPart = gd->fxD;
+    }
+    return 0;
+}
+
 #define HOOK(index, fn) \
     { index, reinterpret_cast<PFN>(reinterpret_cast<void*>(fn)) }
 const DRVFN kHooks[] = {
@@ -296,6 +352,9 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvStrokeAndFillPath, StrokeAndFillPath),
     HOOK(INDEX_DrvTextOut, TextOut),
     HOOK(INDEX_DrvRealizeBrush, RealizeBrush),
+    HOOK(INDEX_DrvQueryFont, QueryFont),
+    HOOK(INDEX_DrvQueryFontTree, QueryFontTree),
+    HOOK(INDEX_DrvQueryFontData, QueryFontData),
 };
 #undef HOOK
 

@@ -27,6 +27,10 @@ struct TestDriverState {
     std::map<std::string, BOOL> answers;
     // The surface of the last device, while enabled.
     HSURF surface = nullptr;
+    // The family of the driver's one device font (none when empty): the
+    // characters 0x20 to 0x7E, each glyph advance pixels wide.
+    std::u16string deviceFace;
+    LONG advance = 20;
     // Banding: when band.cx > 0 the surface is one band of this size, marked
     // for banding; the bands run left to right, then down the page. Each
     // band as DrvNextBand received it: its origin and its rows, top-down.
