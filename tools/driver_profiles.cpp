@@ -124,8 +124,8 @@ PrinterMatcher::~PrinterMatcher() {
     if (xform_) cmsDeleteTransform(xform_);
 }
 
-void PrinterMatcher::Match(const BYTE in[3], BYTE out[3]) const {
-    cmsDoTransform(xform_, in, out, 1);
+void PrinterMatcher::Match(const BYTE* in, BYTE* out, size_t count) const {
+    cmsDoTransform(xform_, in, out, static_cast<cmsUInt32Number>(count));
 }
 
 bool WriteSourceProfile(const std::string& hostPath, std::string* error) {

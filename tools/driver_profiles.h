@@ -32,7 +32,8 @@ public:
     PrinterMatcher(const PrinterMatcher&) = delete;
     PrinterMatcher& operator=(const PrinterMatcher&) = delete;
     bool ok() const { return xform_ != nullptr; }
-    void Match(const BYTE in[3], BYTE out[3]) const;
+    // count colours of R G B bytes.
+    void Match(const BYTE* in, BYTE* out, size_t count = 1) const;
 
 private:
     void* xform_;

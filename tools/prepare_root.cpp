@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "model_build.h"
 #include "printer_profile.h"
@@ -113,6 +115,44 @@ bool AddModelPrinter(RootReport* report) {
     return true;
 }
 
+// The printer's default settings record, kept when it has one: until the
+// user-interface driver makes the whole record, the public part alone (A4,
+// portrait, one copy, colour, 600 dpi, the driver's colour matching).
+DEVMODEW DefaultSettings(const std::u16string& printer) {
+    DEVMODEW dm{};
+    printer.copy(dm.dmDeviceName, std::size(dm.dmDeviceName) - 1);
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLOR | DM_PRINTQUALITY |
+                  DM_ICMMETHOD | DM_ICMINTENT;
+    dm.dmOrientation = DMORIENT_PORTRAIT;
+    dm.dmPaperSize = DMPAPER_A4;
+    dm.dmCopies = 1;
+    dm.dmColor = DMCOLOR_COLOR;
+    dm.dmPrintQuality = 600;
+    dm.dmICMMethod = DMICMMETHOD_DRIVER;
+    dm.dmICMIntent = DMICM_CONTRAST;
+    return dm;
+}
+
+bool AddDefaultSettings(RootReport* report) {
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(report->printer.c_str()), &h, &access))
+        return Fail(report, "cannot open the printer");
+    DWORD needed = 0;
+    GetPrinterW(h, 8, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed ? needed : sizeof(PRINTER_INFO_8W));
+    bool ok = GetPrinterW(h, 8, info.data(), static_cast<DWORD>(info.size()), &needed);
+    if (ok && !reinterpret_cast<PRINTER_INFO_8W*>(info.data())->pDevMode) {
+        DEVMODEW dm = DefaultSettings(report->printer);
+        PRINTER_INFO_8W set{&dm};
+        ok = SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&set), 0);
+    }
+    ClosePrinter(h);
+    return ok ? true : Fail(report, "cannot store the printer's default settings");
+}
+
 // The printer's colour profile, made afresh and associated with the printer.
 bool AddPrinterProfile(RootReport* report) {
     std::u16string path = WindowsPath(fs::path(kPrinterProfileName), kColorFolder);
@@ -145,7 +185,8 @@ bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder,
     winplat::SetRoot(root.string());
     if (!winplat::MakeRootFolders()) return Fail(report, "cannot make the root's folders");
     return InstallModules(moduleFolder, report) && InstallData(dataFolder, report) &&
-           InstallFonts(fontFolder, report) && AddModelPrinter(report) && AddPrinterProfile(report);
+           InstallFonts(fontFolder, report) && AddModelPrinter(report) &&
+           AddDefaultSettings(report) && AddPrinterProfile(report);
 }
 
 }  // namespace tqtools

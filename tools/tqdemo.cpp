@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "frame.h"
+#include "pagetable.h"
 #include "prepare_root.h"
+#include "utils.h"
 #include "sample_job.h"
 #include "windows.h"
 #include "winplat_test.h"
@@ -68,6 +71,64 @@ bool ListPrinter(const std::u16string& name) {
     return ok;
 }
 
+// The modules a load of the user-interface driver brings in, by their
+// Windows paths, in load order.
+std::vector<std::u16string> ModulesLoadedBy(HMODULE* module, const std::u16string& path) {
+    std::vector<std::u16string> before;
+    for (const auto& m : winplat::LoadedModules()) before.push_back(m.path);
+    *module = LoadLibraryW(path.c_str());
+    std::vector<std::u16string> added;
+    for (const auto& m : winplat::LoadedModules())
+        if (std::find(before.begin(), before.end(), m.path) == before.end() && m.path != path)
+            added.push_back(m.path);
+    return added;
+}
+
+void ListPages(const char* name, WORD count, WORD start, const PAGELIST& list, HMODULE lang) {
+    std::printf("  %s sheet, %u pages, start page %u:\n", name, count, start);
+    for (WORD i = 0; i < count; ++i) {
+        LPCWSTR title = LoadLangText(lang, list.plTitleIds[i] | 0xF000);
+        std::printf("    template %3u  title %u \"%s\"%s\n", list.plDlgIds[i], list.plTitleIds[i],
+                    winplat::ToUtf8(title).c_str(),
+                    list.plProcs[i] == PagePlaceholderProc ? "  (page not built yet)" : "");
+    }
+}
+
+// Loads tqconf.dll from the driver directory, lists the modules of its core
+// and the page lists of this build's model.
+bool ShowUserInterface() {
+    std::u16string path = std::u16string(tqtools::kDriverFolder) + u"\\tqconf.dll";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("User interface: skipped (tqconf.dll is not installed)\n");
+        return true;
+    }
+    HMODULE conf = nullptr;
+    std::vector<std::u16string> modules = ModulesLoadedBy(&conf, path);
+    if (!conf) {
+        std::printf("User interface: cannot load tqconf.dll (error %u)\n", GetLastError());
+        return false;
+    }
+    std::printf("User interface: tqconf.dll loaded; the modules of its core:\n");
+    for (const auto& m : modules) std::printf("  %s\n", winplat::ToUtf8(m).c_str());
+    auto loadLang = reinterpret_cast<HMODULE(WINAPI*)(DWORD, WORD)>(
+        reinterpret_cast<void*>(GetProcAddress(conf, "LoadLangRes")));
+    HMODULE lang = loadLang ? loadLang(0xF000, 0) : nullptr;
+    MODELREC* model = DmCreateModelRecord();
+    PAGETABLE* pages = model ? BuildPageTable(model) : nullptr;
+    if (pages) {
+        std::printf("Page lists of %s:\n", winplat::ToUtf8(model->mrModelName).c_str());
+        ListPages("document", pages->ptDocCount, pages->ptDocStart, pages->ptDoc, lang);
+        ListPages("quality", pages->ptQualityCount, pages->ptQualityStart, pages->ptQuality, lang);
+        ListPages("basic", pages->ptBasicCount, pages->ptBasicStart, pages->ptBasic, lang);
+        ListPages("device", pages->ptDeviceCount, pages->ptDeviceStart, pages->ptDevice, lang);
+    }
+    FreePageTable(pages);
+    if (model) GlobalFree(model);
+    if (lang) FreeLibrary(lang);
+    FreeLibrary(conf);
+    return pages != nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +147,7 @@ int main(int argc, char** argv) {
     for (const auto& f : report.files) std::printf("  %s\n", winplat::ToUtf8(f).c_str());
     if (report.files.empty()) std::printf("  (none: no modules built yet)\n");
     if (!ListPrinter(report.printer)) return 1;
+    if (!ShowUserInterface()) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n",
                 winplat::PrinterOutputPath(report.printer).c_str());

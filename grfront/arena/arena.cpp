@@ -1,6 +1,7 @@
 // Fixed-size arenas with sorted, coalescing free lists, first fit.
 #include "arena.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +14,20 @@ struct ArenaTables {
 };
 
 ArenaTables g_arenas;
+
+// Test control: the call of DrvAlloc that fails (counted down), the calls
+// made, and the blocks handed out and not freed.
+std::atomic<LONG> g_failIn{0};
+std::atomic<LONG> g_allocCalls{0};
+std::atomic<LONG> g_liveArena{0};
+std::atomic<LONG> g_liveLarge{0};
+
+bool FailThisCall() {
+    g_allocCalls++;
+    LONG n = g_failIn.load();
+    while (n > 0 && !g_failIn.compare_exchange_weak(n, n - 1)) {}
+    return n == 1;
+}
 
 SIZE_T RoundUp(SIZE_T n) { return (n + ARENA_HEADER_SIZE - 1) & ~SIZE_T(ARENA_HEADER_SIZE - 1); }
 
@@ -55,6 +70,7 @@ PVOID AllocLarge(SIZE_T cb) {
     auto* h = static_cast<ARENA_HEADER*>(GlobalAlloc(GMEM_FIXED, cb + ARENA_HEADER_SIZE));
     if (!h) return nullptr;
     *h = {ARENA_TAG_LARGE, static_cast<DWORD>(cb), 0, 0};
+    g_liveLarge++;
     return h + 1;
 }
 
@@ -67,6 +83,7 @@ PVOID AllocFromArenas(SIZE_T cb) {
         if (!block) continue;
         auto* h = reinterpret_cast<ARENA_HEADER*>(block);
         *h = {ARENA_TAG_ARENA, n, i, 0};
+        g_liveArena++;
         return h + 1;
     }
     return nullptr;
@@ -116,7 +133,10 @@ void FreeArenaBlock(ARENA_HEADER* h) {
         return;
     DWORD n = h->dwSize;
     h->lArena = -1;
-    if (!GiveBack(g_arenas.apFree[slot], block, n)) h->lArena = slot;
+    if (!GiveBack(g_arenas.apFree[slot], block, n))
+        h->lArena = slot;
+    else
+        g_liveArena--;
 }
 
 }  // namespace
@@ -136,17 +156,22 @@ int ArenaRelease() {
         g_arenas.apbArena[i] = nullptr;
         g_arenas.apFree[i] = nullptr;
     }
+    g_liveArena = 0;
     return 0;
 }
 
-PVOID DrvAlloc(SIZE_T cb) { return cb < ARENA_LARGE_BLOCK ? AllocFromArenas(cb) : AllocLarge(cb); }
+PVOID DrvAlloc(SIZE_T cb) {
+    if (FailThisCall()) return nullptr;
+    return cb < ARENA_LARGE_BLOCK ? AllocFromArenas(cb) : AllocLarge(cb);
+}
 
 void DrvFree(PVOID pv) {
     if (!pv) return;
     auto* h = static_cast<ARENA_HEADER*>(pv) - 1;
-    if (h->dwTag == ARENA_TAG_LARGE)
+    if (h->dwTag == ARENA_TAG_LARGE) {
         GlobalFree(h);
-    else if (h->dwTag == ARENA_TAG_ARENA)
+        g_liveLarge--;
+    } else if (h->dwTag == ARENA_TAG_ARENA)
         FreeArenaBlock(h);
 }
 
@@ -168,3 +193,12 @@ const ARENA_FREE* ArenaFreeList(int slot) {
     std::lock_guard<std::mutex> guard(g_arenas.lock);
     return g_arenas.apFree[slot];
 }
+
+void SetDrvAllocFailure(LONG nth) {
+    g_failIn = nth > 0 ? nth : 0;
+    g_allocCalls = 0;
+}
+
+LONG DrvAllocCalls() { return g_allocCalls; }
+
+LONG DrvAllocLiveBlocks() { return g_liveArena + g_liveLarge; }

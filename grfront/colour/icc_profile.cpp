@@ -102,11 +102,11 @@ int FindIccTag(const BYTE* file, DWORD size, const ICCPROFILE* header, DWORD sig
         if (IccDword(entry) != signature) continue;
         DWORD offset = IccDword(entry + 4);
         DWORD n = IccDword(entry + 8);
-        if (offset > size || n > size - offset) {
+        if (n == 0 || offset > size || n > size - offset) {
             SetLastError(ERROR_INVALID_DATA);
             return 0;
         }
-        auto* tag = static_cast<BYTE*>(IccAlloc(n ? n : 1));
+        auto* tag = static_cast<BYTE*>(IccAlloc(n));
         if (!tag) return 0;
         for (DWORD b = 0; b < n; b++) tag[b] = file[offset + b];
         *copy = tag;

@@ -52,6 +52,13 @@ void GlobalFreeFixed(PVOID pv);
 int ArenaCount();
 const ARENA_FREE* ArenaFreeList(int slot);
 
+// Test control. The nth call of DrvAlloc from now fails (1 the next one, 0
+// none) and the count of calls starts again at 0; the calls since; the
+// blocks DrvAlloc handed out and DrvFree has not taken back.
+void SetDrvAllocFailure(LONG nth);
+LONG DrvAllocCalls();
+LONG DrvAllocLiveBlocks();
+
 // Text utilities.
 void DrvWStrCopy(LPWSTR dst, LPCWSTR src);
 void DrvWStrAppend(LPWSTR dst, LPCWSTR src);

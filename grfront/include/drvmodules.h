@@ -25,7 +25,6 @@ struct DRVMODULES {
     HMODULE hRulesModule;
     void** pUiTable;  // the 8 UI_ functions
     MODELDATA* pDataFile;
-    RECTL rclPage;
     PDEV* pCellClipDev;
     int iCellClip;
     HDLCLIP hCellClip;

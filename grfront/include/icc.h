@@ -30,10 +30,8 @@
 #define ICC_LUT8_TYPE ICC_SIG('m', 'f', 't', '1')
 #define ICC_LUT8_CURVES 48
 #define ICC_LUT8_CURVE_SIZE 256
-#define ICC_MIN_GRID 2
-#define ICC_MAX_GRID 33
 
-// The grid in use: node n of each axis stands for input value 16 * n.
+// The one grid accepted: node n of each axis stands for input value 16 * n.
 #define ICC_NODES 17
 #define ICC_PLANE_SIZE (ICC_NODES * ICC_NODES * ICC_NODES)
 #define ICC_NODE(i, j, k) ((i)*ICC_NODES * ICC_NODES + (j)*ICC_NODES + (k))
@@ -76,6 +74,8 @@ int TranslateIccColor(ICCXFORM* xform, COLORREF color, COLORREF* out, PVOID unus
 
 // Tables.
 ICCTABLE* LoadIccTable(LPCWSTR path);
+// The same from profile bytes already in memory; nothing outside them is read.
+ICCTABLE* LoadIccTableFrom(const BYTE* file, DWORD size);
 ICCTABLE* CombineIccTables(ICCTABLE* source, ICCTABLE* dest);
 void InterpolateIcc(const ICCTABLE* table, const BYTE in[3], BYTE out[3]);
 // The interpolation increment (d * f + 8) / 16, truncated toward zero, for a
@@ -91,7 +91,8 @@ void FreeIccTable(ICCTABLE* table);
 BYTE* ReadIccFile(LPCWSTR path, DWORD* size);
 ICCPROFILE* ParseIccHeader(const BYTE* file, DWORD size);
 // 1 with a copy of the first tag of that signature in *copy and its size in
-// *cb; 0 when there is none, it lies beyond the file, or memory is short.
+// *cb; 0 when there is none, it is empty or lies beyond the file, or memory
+// is short.
 int FindIccTag(const BYTE* file, DWORD size, const ICCPROFILE* header, DWORD signature, BYTE** copy,
                DWORD* cb);
 

@@ -8,8 +8,11 @@
 
 #include "devmode.h"
 
+struct CMSSTATE;
 struct DRVMODULES;
 struct ICCXFORM;
+struct NUPLAYOUT;
+typedef struct DLCONTEXT DLCONTEXT;
 
 // Object classes of the colour matching: text, graphics, images.
 #define DV_CLASS_TEXT 0
@@ -28,6 +31,18 @@ struct PDEV {
     WCHAR* dvDstProfile[DV_CLASSES];  // destination profile path per class, or NULL
     ICCXFORM* dvXform[DV_CLASSES];    // the driver's own transforms per class, or NULL
     BYTE dvDriverMatching;            // the settings chose the driver's own colour matching
+    // N-up state, the writer context and the page-skip flag the layout reads.
+    NUPLAYOUT* dvLayout;  // NULL when neither N-up nor scaling is on
+    DWORD dvNupKey;
+    WORD dvSheetSlots;    // the current cell: logical pages already on the sheet
+    SHORT dvNupStyle;     // separator switch (pdNupStyle)
+    SHORT dvScaleOn;      // scaling switch (pdScaleOn)
+    RECTL dvLayoutPage;   // rectangle of the current logical page
+    DLCONTEXT* dvWriter;  // writer context of the running job, or NULL
+    DWORD dvSkipPage;     // the current page is skipped
+    // The system colour-management block; the settings record's pdCmsState
+    // slot has 32 bits, too few for the pointer.
+    CMSSTATE* dvCmsState;
 };
 
 // The device of a hook's surface or handle; NULL, with

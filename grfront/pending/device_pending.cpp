@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "arena.h"
+#include "cms.h"
 #include "drvmodules.h"
 #include "hooks.h"
 #include "pdev.h"
@@ -43,7 +44,10 @@ BOOL DrvResetPDEV(DRVMODULES*, DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
 }
 
 VOID DrvDisablePDEV(DRVMODULES*, DHPDEV dhpdev) {
-    if (PDEV* dev = DeviceOf(dhpdev)) GlobalFreeFixed(dev);
+    if (PDEV* dev = DeviceOf(dhpdev)) {
+        FreeCmsState(dev->dvCmsState);
+        GlobalFreeFixed(dev);
+    }
 }
 
 HSURF DrvEnableSurface(DRVMODULES*, DHPDEV dhpdev) {

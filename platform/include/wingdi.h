@@ -730,6 +730,11 @@ WINBASEAPI int WINAPI EndPage(HDC hdc);
 WINBASEAPI int WINAPI SaveDC(HDC hdc);
 WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);
+// The colour profiles associated with a printer DC's printer, full paths in
+// association order; each goes to the callback until it returns 0. The
+// callback's last answer, or -1 when no profile was enumerated.
+typedef int(CALLBACK* ICMENUMPROCW)(LPWSTR pszProfile, LPARAM lParam);
+WINBASEAPI int WINAPI EnumICMProfilesW(HDC hdc, ICMENUMPROCW proc, LPARAM lParam);
 WINBASEAPI int WINAPI SetMapMode(HDC hdc, int iMode);
 WINBASEAPI int WINAPI GetMapMode(HDC hdc);
 WINBASEAPI int WINAPI GetClipBox(HDC hdc, LPRECT lprect);

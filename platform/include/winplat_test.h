@@ -71,6 +71,42 @@ WINPLAT_TESTAPI void FailWritePrinterAt(unsigned long nth);
 // The nth WritePrinter call from now writes only 'bytes' bytes and returns TRUE.
 WINPLAT_TESTAPI void ShortWritePrinterAt(unsigned long nth, DWORD bytes);
 
+// Processes. CreateProcessW runs nothing: each start takes the next scripted
+// end, in order (none scripted: ended at once with exit code 0). A process
+// that ends after a delay ends that many milliseconds of the virtual clock
+// after its start; a wait moves the clock on to its end, or by its timeout
+// when that comes first. A wait without a time limit on a process that never
+// ends is recorded in ProcessFailures() and fails (WAIT_FAILED,
+// ERROR_POSSIBLE_DEADLOCK) instead of hanging.
+struct ProcessEnd {
+    enum class Kind { Ended, After, Never };
+    Kind kind = Kind::Ended;
+    DWORD delay = 0;  // for After
+    DWORD exitCode = 0;
+};
+WINPLAT_TESTAPI void ScriptProcessEnd(const ProcessEnd& end);
+struct StartedProcess {
+    std::u16string application;  // Windows path of the program
+    std::u16string commandLine;
+    std::u16string currentDirectory;  // "" for the caller's
+    BOOL inheritHandles;
+    DWORD creationFlags;
+    bool environment;  // an environment block was given
+    DWORD startFlags;  // STARTUPINFOW dwFlags
+    WORD showWindow;
+    DWORD processId;
+    DWORD startTick;
+    size_t runningAtStart;  // earlier processes that had not ended then
+    bool ended;             // by the virtual clock now
+    bool processClosed;     // its process handle
+    bool threadClosed;      // its thread handle
+};
+// Every start since the last clear, in order.
+WINPLAT_TESTAPI std::vector<StartedProcess> StartedProcesses();
+WINPLAT_TESTAPI std::vector<std::string> ProcessFailures();
+// Drops the records, unused scripts and failures (open handles stay valid).
+WINPLAT_TESTAPI void ClearProcesses();
+
 // System identity.
 WINPLAT_TESTAPI void SetVersion(DWORD major, DWORD minor, DWORD build, WORD suiteMask,
                                 BYTE productType);
@@ -451,8 +487,9 @@ struct ColorTranslation {
 };
 WINPLAT_TESTAPI std::vector<ColorTranslation> ColorTranslations();
 // The nth call from now of the named colour-management function
-// ("OpenColorProfileW" ...) fails with ERROR_NOT_ENOUGH_MEMORY and does
-// nothing; 0 turns off.
+// ("OpenColorProfileW" ..., and the calls that find a printer's profile,
+// "EnumICMProfilesW" and "DocumentPropertiesW") fails with
+// ERROR_NOT_ENOUGH_MEMORY and does nothing; 0 turns off.
 WINPLAT_TESTAPI void FailColorCallAt(const std::string& function, unsigned long nth);
 // Drops the colour faults and the record of translations.
 WINPLAT_TESTAPI void ResetColorControl();

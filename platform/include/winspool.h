@@ -91,6 +91,14 @@ WINBASEAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter);
 WINBASEAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
                                    LPDWORD pcbNeeded);
 WINBASEAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
+// A printer's settings record, by handle or, with hPrinter NULL, by name:
+// fMode 0 gives its size; DM_OUT_BUFFER copies the printer's stored default
+// record into pDevModeOutput and gives IDOK. Other modes, and a printer
+// without a stored record, give -1 with ERROR_NOT_SUPPORTED (no
+// user-interface driver makes one yet).
+WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
+                                           PDEVMODEW pDevModeOutput, PDEVMODEW pDevModeInput,
+                                           DWORD fMode);
 // Printer data calls return a Win32 status, not a BOOL.
 WINBASEAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType,
                                         LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);

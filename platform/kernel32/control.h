@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "windows.h"
+#include "winplat_test.h"
 
 namespace winplat::k32 {
 
@@ -39,6 +40,12 @@ void LoaderShowAllExports();
 // Debugging output, as UTF-8 lines.
 std::vector<std::string> DebugLines();
 void DebugClear();
+
+// Process records.
+void ProcessScriptEnd(const ProcessEnd& end);
+std::vector<StartedProcess> ProcessStarts();
+std::vector<std::string> ProcessWaitFailures();
+void ProcessClear();
 
 // Loaded libraries: Windows path and reference count.
 std::vector<std::pair<std::u16string, int>> ModulesLoaded();

@@ -17,14 +17,54 @@ BOOL CloseTransformObject(void* object) {
     return TRUE;
 }
 
+// A calibrated RGB space: the endpoints are the XYZ of full red, green and
+// blue in 2.30 fixed point, their sum the white; the gammas are 8.8 fixed
+// point shifted left by 8, that is 16.16. NULL for endpoints or gammas that
+// describe no colour space (a zero gamma, a primary of no light, primaries
+// that do not span the colours).
+cmsHPROFILE CalibratedProfile(const LOGCOLORSPACEW& cs) {
+    const CIEXYZ* ends[3] = {&cs.lcsEndpoints.ciexyzRed, &cs.lcsEndpoints.ciexyzGreen,
+                             &cs.lcsEndpoints.ciexyzBlue};
+    const DWORD gammas[3] = {cs.lcsGammaRed, cs.lcsGammaGreen, cs.lcsGammaBlue};
+    cmsCIEXYZ white{0, 0, 0};
+    cmsCIExyY primary[3];
+    for (int c = 0; c < 3; c++) {
+        cmsCIEXYZ xyz{ends[c]->ciexyzX / 1073741824.0, ends[c]->ciexyzY / 1073741824.0,
+                      ends[c]->ciexyzZ / 1073741824.0};
+        if (xyz.X + xyz.Y + xyz.Z <= 0 || gammas[c] == 0) return nullptr;
+        cmsXYZ2xyY(&primary[c], &xyz);
+        white.X += xyz.X, white.Y += xyz.Y, white.Z += xyz.Z;
+    }
+    cmsCIExyY whiteXyY;
+    cmsXYZ2xyY(&whiteXyY, &white);
+    cmsToneCurve* curves[3] = {};
+    for (int c = 0; c < 3; c++) curves[c] = cmsBuildGamma(nullptr, gammas[c] / 65536.0);
+    cmsHPROFILE p = nullptr;
+    if (curves[0] && curves[1] && curves[2]) {
+        cmsCIExyYTRIPLE triple{primary[0], primary[1], primary[2]};
+        p = cmsCreateRGBProfile(&whiteXyY, &triple, curves);
+    }
+    for (cmsToneCurve* t : curves)
+        if (t) cmsFreeToneCurve(t);
+    return p;
+}
+
+cmsHPROFILE SourceProfile(const LOGCOLORSPACEW& cs) {
+    return cs.lcsCSType == LCS_CALIBRATED_RGB ? CalibratedProfile(cs) : cmsCreate_sRGBProfile();
+}
+
 // ERROR_SUCCESS for a logical colour space the transforms accept: the
-// standard colour space, under either of its names.
+// standard colour space under either of its names, or a calibrated RGB
+// space.
 DWORD CheckColorSpace(const LOGCOLORSPACEW* cs) {
     if (!cs || cs->lcsSignature != LCS_SIGNATURE || cs->lcsVersion != 0x400 ||
         cs->lcsSize != sizeof(LOGCOLORSPACEW))
         return ERROR_INVALID_PARAMETER;
-    if (cs->lcsCSType != LCS_sRGB && cs->lcsCSType != LCS_WINDOWS_COLOR_SPACE)
-        return ERROR_NOT_SUPPORTED;
+    if (cs->lcsCSType == LCS_sRGB || cs->lcsCSType == LCS_WINDOWS_COLOR_SPACE) return ERROR_SUCCESS;
+    if (cs->lcsCSType != LCS_CALIBRATED_RGB) return ERROR_NOT_SUPPORTED;
+    cmsHPROFILE calibrated = CalibratedProfile(*cs);
+    if (!calibrated) return ERROR_INVALID_PARAMETER;
+    cmsCloseProfile(calibrated);
     return ERROR_SUCCESS;
 }
 
@@ -67,7 +107,7 @@ cmsUInt32Number NaturalFormat(Space space) {
 // are locked while lcms2 reads their tags.
 cmsHTRANSFORM BuildTransform(const LOGCOLORSPACEW& cs, Profile* dest, Profile* target, DWORD flags,
                              Space output) {
-    cmsHPROFILE source = cmsCreate_sRGBProfile();
+    cmsHPROFILE source = SourceProfile(cs);
     if (!source) return nullptr;
     std::unique_lock<std::mutex> destLock(dest->lock, std::defer_lock), targetLock;
     if (target && target != dest) {

@@ -87,9 +87,10 @@ bool TakeWindowPicture(HWND hwnd, bool frame, WindowPicture* out) {
     return true;
 }
 
-bool WriteWindowPng(HWND hwnd, bool frame, const std::string& hostPath) {
-    WindowPicture pic;
-    if (!TakeWindowPicture(hwnd, frame, &pic) || pic.cx <= 0 || pic.cy <= 0) return false;
+namespace {
+
+bool WritePicturePng(const WindowPicture& pic, const std::string& hostPath) {
+    if (pic.cx <= 0 || pic.cy <= 0) return false;
     std::vector<ULONG> bits(pic.pixels.size());
     for (size_t i = 0; i < bits.size(); ++i) {
         COLORREF c = pic.pixels[i];
@@ -105,12 +106,57 @@ bool WriteWindowPng(HWND hwnd, bool frame, const std::string& hostPath) {
     return ok;
 }
 
+// Copies a picture into a larger one, its top-left corner at (x, y).
+void Paste(const WindowPicture& from, LONG x, LONG y, WindowPicture* into) {
+    for (LONG row = 0; row < from.cy; ++row)
+        for (LONG col = 0; col < from.cx; ++col)
+            into->pixels[size_t(y + row) * into->cx + (x + col)] = from.At(col, row);
+}
+
+// A window with its frame and the visible pop-ups it owns (an open
+// drop-down list) over it, where they are on the screen; the picture grows
+// to hold them.
+bool TakeOwnedPicture(HWND hwnd, WindowPicture* out) {
+    user::Window* w = user::Find(hwnd);
+    if (!w) return false;
+    struct Part {
+        RECT box;
+        WindowPicture pic;
+    };
+    std::vector<Part> parts(1);
+    if (!TakeWindowPicture(hwnd, true, &parts[0].pic)) return false;
+    parts[0].box = user::ScreenRect(w);
+    std::vector<user::Window*> tops(user::S().topLevel.rbegin(), user::S().topLevel.rend());
+    for (user::Window* t : tops) {
+        if (t->owner != w || !(t->style & WS_VISIBLE)) continue;
+        Part p{user::ScreenRect(t), {}};
+        if (TakeWindowPicture(t->handle, true, &p.pic)) parts.push_back(std::move(p));
+    }
+    RECT all = parts[0].box;
+    for (const Part& p : parts) UnionRect(&all, &all, &p.box);
+    out->cx = all.right - all.left;
+    out->cy = all.bottom - all.top;
+    out->pixels.assign(size_t(out->cx) * out->cy, 0xFFFFFF);
+    for (const Part& p : parts) Paste(p.pic, p.box.left - all.left, p.box.top - all.top, out);
+    return true;
+}
+
+}  // namespace
+
+bool WriteWindowPng(HWND hwnd, bool frame, const std::string& hostPath) {
+    WindowPicture pic;
+    return TakeWindowPicture(hwnd, frame, &pic) && WritePicturePng(pic, hostPath);
+}
+
 namespace {
 
-// The Picture step of modal scripts: the dialog with its frame and caption.
+// The Picture step of modal scripts: the dialog with its frame and caption,
+// and its open pop-ups.
 const bool g_pictureHook = [] {
-    user::SetPictureHook(
-        [](HWND window, const std::string& path) { return WriteWindowPng(window, true, path); });
+    user::SetPictureHook([](HWND window, const std::string& path) {
+        WindowPicture pic;
+        return TakeOwnedPicture(window, &pic) && WritePicturePng(pic, path);
+    });
     return true;
 }();
 

@@ -4,10 +4,11 @@
 
 namespace winplat::user {
 
-HBRUSH ControlBrush(Window* w, HDC dc, UINT msg) {
+HBRUSH ControlBrush(Window* w, HDC dc, UINT msg, Window* owner) {
     LRESULT r = 0;
-    if (w->parent)
-        r = Send(w->parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w->handle));
+    if (!owner) owner = w->parent;
+    if (owner)
+        r = Send(owner, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w->handle));
     if (!r && GetPaintHooks().ctlColor) r = GetPaintHooks().ctlColor(w->handle, dc, msg);
     return reinterpret_cast<HBRUSH>(r);
 }

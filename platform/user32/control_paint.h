@@ -8,9 +8,10 @@
 
 namespace winplat::user {
 
-// Sends msg (a WM_CTLCOLOR* message) to the control's parent and returns
-// the brush it gives; the default colours and brush when it gives none.
-HBRUSH ControlBrush(Window* w, HDC dc, UINT msg);
+// Sends msg (a WM_CTLCOLOR* message) to the control's parent (or to owner)
+// and returns the brush it gives; the default colours and brush when it
+// gives none.
+HBRUSH ControlBrush(Window* w, HDC dc, UINT msg, Window* owner = nullptr);
 
 // Fills r with a system colour.
 void FillSys(HDC dc, const RECT& r, int color);

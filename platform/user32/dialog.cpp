@@ -214,6 +214,8 @@ void RegisterDialogClasses() {
     RegisterEditClass();
     RegisterStaticClass();
     RegisterScrollBarClass();
+    RegisterListBoxClasses();
+    RegisterComboBoxClass();
 }
 
 }  // namespace winplat::user

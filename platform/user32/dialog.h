@@ -104,11 +104,13 @@ T* ControlState(Window* w) {
     return static_cast<T*>(w->control.get());
 }
 
-// The four standard control classes.
+// The standard control classes.
 void RegisterButtonClass();
 void RegisterEditClass();
 void RegisterStaticClass();
 void RegisterScrollBarClass();
+void RegisterListBoxClasses();  // "ListBox" and the dropped list "ComboLBox"
+void RegisterComboBoxClass();
 void RegisterDialogClasses();
 
 // Scroll-bar geometry and mouse parts shared by controls and window bars.

@@ -1,10 +1,12 @@
-// Opening printers and their level 2 and 8 information. A printer's key
+// Opening printers, their level 2 and 8 information and their stored
+// settings record. A printer's key
 // holds "Name", "Printer Driver", "Port", "Description", "Attributes",
 // "Granted Access" (the rights of the user) and "Default DevMode".
 #include <cstddef>
 #include <cstring>
 #include <new>
 
+#include "mscms/cms.h"
 #include "winspool/spooler.h"
 
 namespace {
@@ -171,5 +173,34 @@ WINBASEAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
         return st == ERROR_SUCCESS ? TRUE : Fail(st);
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
+
+// Only the stored record is known: without a user-interface driver nothing
+// can make, merge or prompt for one.
+WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDeviceName,
+                                           PDEVMODEW pDevModeOutput, PDEVMODEW, DWORD fMode) {
+    if (winplat::cms::CallFails("DocumentPropertiesW")) return -1;
+    try {
+        std::u16string name;
+        std::vector<reg::Value> values;
+        DWORD access = 0, st = ERROR_SUCCESS;
+        if (hPrinter) {
+            st = PrinterValues(hPrinter, &name, &values, &access);
+        } else if (pDeviceName && *pDeviceName) {
+            st = spool::FindPrinter(pDeviceName, &values);
+        } else {
+            st = ERROR_INVALID_PARAMETER;
+        }
+        if (st != ERROR_SUCCESS) return Fail(st), -1;
+        if (fMode != 0 && fMode != DM_OUT_BUFFER) return Fail(ERROR_NOT_SUPPORTED), -1;
+        std::vector<BYTE> record = StoredDevMode(values);
+        if (record.empty()) return Fail(ERROR_NOT_SUPPORTED), -1;
+        if (fMode == 0) return static_cast<LONG>(record.size());
+        if (!pDevModeOutput) return Fail(ERROR_INVALID_PARAMETER), -1;
+        std::memcpy(pDevModeOutput, record.data(), record.size());
+        return IDOK;
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY), -1;
     }
 }

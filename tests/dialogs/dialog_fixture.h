@@ -85,7 +85,8 @@ private:
     std::vector<WORD> w_;
 };
 
-constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kScrollBar = 0x84;
+constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83, kScrollBar = 0x84,
+               kComboBox = 0x85;
 
 // What the test dialog procedure heard, and how it answers.
 struct Heard {

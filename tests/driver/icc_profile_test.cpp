@@ -51,23 +51,24 @@ TEST_F(IccProfileTest, GridOfSeventeenFillsThePlanes) {
     FreeIccTable(t);
 }
 
-// Other grids are sampled at the nodes: point m of g stands for input
-// 16 * m * 16 / (g - 1), so a linear grid gives node n the value 16 * n.
-TEST_F(IccProfileTest, OtherGridsAreSampledAtTheNodes) {
-    for (int g : {2, 5, 9, 16, 33}) {
-        auto linear = [g](const std::vector<int>& node, int c) {
-            return static_cast<BYTE>(std::min(255, node[c] * 256 / (g - 1)));
-        };
-        ICCTABLE* t = Load(tqtest::LutProfile(g, linear).Bytes());
-        ASSERT_NE(t, nullptr) << g;
-        EXPECT_EQ(t->bGrid, g);
-        for (int n = 0; n < 17; n++) {
-            int at[3] = {ICC_NODE(n, 3, 5), ICC_NODE(3, n, 5), ICC_NODE(3, 5, n)};
-            for (int c = 0; c < 3; c++)
-                EXPECT_LE(std::abs(t->abPlane[c][at[c]] - std::min(255, 16 * n)), 1)
-                    << "grid " << g << " node " << n << " channel " << c;
+// The planes hold 17 nodes per axis: any other grid would be written past
+// them or leave nodes black, so only 17 makes a table and a transform.
+TEST_F(IccProfileTest, OnlyAGridOfSeventeenIsAccepted) {
+    std::u16string src = Put("src.icm", tqtest::MatrixProfile().Bytes());
+    size_t blocks = winplat::LiveHeapBlocks();
+    for (int g : {2, 16, 17, 18, 33, 34}) {
+        std::u16string dst = Put("dst.icm", tqtest::LutProfile(g, PointValue).Bytes());
+        SetLastError(0xdeadbeef);
+        ICCTABLE* t = LoadIccTable(dst.c_str());
+        EXPECT_EQ(t != nullptr, g == 17) << "grid " << g;
+        if (!t) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA)) << g;
         }
         FreeIccTable(t);
+        ICCXFORM* x = CreateIccTransform(src.c_str(), dst.c_str(), 0);
+        EXPECT_EQ(x != nullptr, g == 17) << "grid " << g;
+        DeleteIccTransform(x);
+        EXPECT_EQ(winplat::LiveHeapBlocks(), blocks) << g;
     }
 }
 
@@ -111,8 +112,8 @@ TEST_F(IccProfileTest, UnsuitableProfilesAreRefused) {
          })},
         {"connection space Lab", lut([](IccFixture& f, std::vector<BYTE>&) { f.connection = IccSig("Lab "); })},
         {"connection space XYZ with a lut", lut([](IccFixture& f, std::vector<BYTE>&) { f.connection = IccSig("XYZ "); })},
-        {"grid of 34", lut([](IccFixture&, std::vector<BYTE>& t) { t = tqtest::Lut8Tag(3, 3, 34, PointValue); })},
         {"grid of 1", lut([](IccFixture&, std::vector<BYTE>& t) { t = tqtest::Lut8Tag(3, 3, 1, PointValue); })},
+        {"B2A0 of size 0", lut([](IccFixture&, std::vector<BYTE>& t) { t.clear(); })},
         {"a 16-bit lut", lut([](IccFixture&, std::vector<BYTE>& t) { t[3] = '2'; })},
         {"grid cut short", lut([](IccFixture&, std::vector<BYTE>& t) { t.resize(t.size() - 300); })},
         {"tag only its head", lut([](IccFixture&, std::vector<BYTE>& t) { t.resize(12); })},
@@ -124,6 +125,11 @@ TEST_F(IccProfileTest, UnsuitableProfilesAreRefused) {
         {"matrix profile without bTRC", [] {
              IccFixture f = tqtest::MatrixProfile();
              f.tags.pop_back();
+             return f.Bytes();
+         }},
+        {"matrix profile with an empty rXYZ", [] {
+             IccFixture f = tqtest::MatrixProfile();
+             f.tags[0].data.clear();
              return f.Bytes();
          }},
         {"matrix tags in an RGB connection space", [] {
