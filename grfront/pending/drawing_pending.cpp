@@ -1,6 +1,5 @@
-// Stand-ins for the drawing, escape, colour-management and font hooks until
-// their bodies are built: each accepts its call for a device and draws
-// nothing; no device fonts, no escapes, no colour transforms.
+// Stand-ins for the drawing and font hooks until their bodies are built:
+// each accepts its call for a device and draws nothing; no device fonts.
 #include "hooks.h"
 #include "pdev.h"
 
@@ -41,28 +40,6 @@ BOOL DrvStrokeAndFillPath(DRVMODULES*, SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOB
 BOOL DrvRealizeBrush(DRVMODULES*, BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*, SURFOBJ*, XLATEOBJ*,
                      ULONG) {
     if (SurfaceDevice(psoTarget)) SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-
-// 0: the escape is not supported.
-ULONG DrvEscape(DRVMODULES*, SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
-    SurfaceDevice(pso);
-    return 0;
-}
-
-HANDLE DrvIcmCreateColorTransform(DRVMODULES*, DHPDEV dhpdev, LOGCOLORSPACEW*, PVOID, ULONG, PVOID,
-                                  ULONG, PVOID, ULONG, DWORD) {
-    if (DeviceOf(dhpdev)) SetLastError(ERROR_NOT_SUPPORTED);
-    return nullptr;
-}
-
-BOOL DrvIcmDeleteColorTransform(DRVMODULES*, DHPDEV dhpdev, HANDLE) {
-    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-}
-
-BOOL DrvIcmCheckBitmapBits(DRVMODULES*, DHPDEV dhpdev, HANDLE, SURFOBJ*, PBYTE) {
-    if (DeviceOf(dhpdev)) SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }
 

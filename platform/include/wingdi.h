@@ -394,6 +394,12 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define DT_RASCAMERA 3
 #define DT_CHARSTREAM 4
 
+// Printer escapes.
+#define QUERYESCSUPPORT 8
+#define SETCOPYCOUNT 17
+#define GETTECHNOLOGY 20
+#define GETDEVICEUNITS 42
+
 typedef struct tagPALETTEENTRY {
     BYTE peRed;
     BYTE peGreen;

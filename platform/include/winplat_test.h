@@ -307,6 +307,9 @@ WINPLAT_TESTAPI size_t LiveBrushes();
 // device record and its default palette.
 WINPLAT_TESTAPI HDEV MakeEngineDevice(DHPDEV dhpdev, HPALETTE palette);
 WINPLAT_TESTAPI bool DeleteEngineDevice(HDEV hdev);
+// The hooks a live surface was associated with and whether it is marked for
+// banding; false for an unknown handle.
+WINPLAT_TESTAPI bool SurfaceAssociation(HSURF hsurf, FLONG* hooks, bool* banding);
 
 // Printer DCs: every call the engine makes into a graphics driver, in order,
 // with its main arguments ("job=3", "fl=1" ...).

@@ -27,6 +27,14 @@ HDEV MakeEngineDevice(DHPDEV dhpdev, HPALETTE palette) {
 }
 bool DeleteEngineDevice(HDEV hdev) { return engine::DeleteDevice(hdev); }
 
+bool SurfaceAssociation(HSURF hsurf, FLONG* hooks, bool* banding) {
+    engine::SurfaceInfo info;
+    if (!engine::GetSurfaceInfo(hsurf, &info)) return false;
+    *hooks = info.hooks;
+    *banding = info.banding;
+    return true;
+}
+
 XLATEOBJ* MakeTranslation(HPALETTE src, HPALETTE dst) {
     return engine::CreateTranslation(src, dst);
 }

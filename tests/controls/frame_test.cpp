@@ -45,15 +45,15 @@ TEST_F(FrameTest, EnableModuleServesTheLevelWhateverTheHighWord) {
 struct ClassRow {
     LPCWSTR name;
     const char* proc;  // exported procedure, or null for a class still pending
-    int extra;
+    int extra;         // more than the layout's count where 8-byte handles need it
 };
 const ClassRow kClasses[] = {
     {ZML_CLASS_BUTTON, "ZmlButtonWndProc", 6},
     {ZML_CLASS_BITMAP, "ZmlBitmapWndProc", 30},
-    {ZML_CLASS_SCROLL, nullptr, 36},
-    {ZML_CLASS_SCROLLEX, nullptr, 56},
-    {ZML_CLASS_SCROLLRGB, nullptr, 56},
-    {ZML_CLASS_SPIN, nullptr, 30},
+    {ZML_CLASS_SCROLL, "ZmlScrollWndProc", 42},
+    {ZML_CLASS_SCROLLEX, "ZmlScrollExWndProc", 56},
+    {ZML_CLASS_SCROLLRGB, "ZmlScrollRGBWndProc", 86},
+    {ZML_CLASS_SPIN, "ZmlSpinWndProc", 38},
     {ZML_CLASS_TABBTN, nullptr, 38},
     {ZML_CLASS_STRING, "ZmlStringWndProc", 30},
     {ZML_CLASS_BMPBTN, "ZmlBmpBtnWndProc", 30},

@@ -339,10 +339,7 @@ TEST_F(DriverEntryTest, ConcurrentFirstEnablesLoadOnce) {
 }
 
 typedef BOOL(WINAPI* PFN_SURFHOOK)(SURFOBJ*);
-typedef BOOL(WINAPI* PFN_BANDHOOK)(SURFOBJ*, POINTL*);
 typedef ULONG(WINAPI* PFN_GLYPHMODE)(DHPDEV, FONTOBJ*);
-typedef ULONG(WINAPI* PFN_ESCAPE)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
-typedef HSURF(WINAPI* PFN_ENABLESURFACE)(DHPDEV);
 typedef BOOL(WINAPI* PFN_STARTDOC)(SURFOBJ*, LPWSTR, DWORD);
 typedef BOOL(WINAPI* PFN_ENDDOC)(SURFOBJ*, FLONG);
 
@@ -362,15 +359,7 @@ TEST_F(DriverEntryTest, HooksWithoutBodies) {
     }
     EXPECT_TRUE(Hook<PFN_STARTDOC>(INDEX_DrvStartDoc)(&so, nullptr, 1));
     EXPECT_TRUE(Hook<PFN_ENDDOC>(INDEX_DrvEndDoc)(&so, 0));
-    POINTL band{5, 5};
-    EXPECT_TRUE(Hook<PFN_BANDHOOK>(INDEX_DrvStartBanding)(&so, &band));
-    EXPECT_EQ(band.x, 0);
-    EXPECT_TRUE(Hook<PFN_BANDHOOK>(INDEX_DrvNextBand)(&so, &band));
-    EXPECT_EQ(band.x, -1);
-    EXPECT_EQ(band.y, -1);
     EXPECT_EQ(Hook<PFN_GLYPHMODE>(INDEX_DrvGetGlyphMode)(d, nullptr), FO_GLYPHBITS);
-    EXPECT_EQ(Hook<PFN_ESCAPE>(INDEX_DrvEscape)(&so, 0x1000, 0, nullptr, 0, nullptr), 0u);
-    EXPECT_EQ(Hook<PFN_ENABLESURFACE>(INDEX_DrvEnableSurface)(d), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The ten window classes of the library and the helpers every control uses.
 #include "frame/frame.h"
 #include "pending/pending.h"
+#include "sliders/sliders.h"
+#include "spin/spin.h"
 
 namespace ctls {
 namespace {
@@ -11,14 +13,22 @@ struct ControlClass {
     int extraBytes;
 };
 
-// In the order of registration. The byte counts hold each class's fields
-// with handles at their native width.
+// The extra bytes the window layout names, or more where a class's fields
+// with native-width handles need more.
+constexpr int Bytes(int named, int needed) { return named > needed ? named : needed; }
+
+// In the order of registration.
 const ControlClass kClasses[] = {
-    {ZML_CLASS_BUTTON, ZmlButtonWndProc, 6},        {ZML_CLASS_BITMAP, ZmlBitmapWndProc, 30},
-    {ZML_CLASS_SCROLL, ZmlScrollWndProc, 36},       {ZML_CLASS_SCROLLEX, ZmlScrollExWndProc, 56},
-    {ZML_CLASS_SCROLLRGB, ZmlScrollRGBWndProc, 56}, {ZML_CLASS_SPIN, ZmlSpinWndProc, 30},
-    {ZML_CLASS_TABBTN, ZmlTabBtnWndProc, 38},       {ZML_CLASS_STRING, ZmlStringWndProc, 30},
-    {ZML_CLASS_BMPBTN, ZmlBmpBtnWndProc, 30},       {ZML_CLASS_EXTBMP, ZmlExtBmpWndProc, 30},
+    {ZML_CLASS_BUTTON, ZmlButtonWndProc, 6},
+    {ZML_CLASS_BITMAP, ZmlBitmapWndProc, 30},
+    {ZML_CLASS_SCROLL, ZmlScrollWndProc, Bytes(36, kScrollBytes)},
+    {ZML_CLASS_SCROLLEX, ZmlScrollExWndProc, Bytes(56, kExBytes)},
+    {ZML_CLASS_SCROLLRGB, ZmlScrollRGBWndProc, Bytes(56, kRgbBytes)},
+    {ZML_CLASS_SPIN, ZmlSpinWndProc, Bytes(30, kSpinBytes)},
+    {ZML_CLASS_TABBTN, ZmlTabBtnWndProc, 38},
+    {ZML_CLASS_STRING, ZmlStringWndProc, 30},
+    {ZML_CLASS_BMPBTN, ZmlBmpBtnWndProc, 30},
+    {ZML_CLASS_EXTBMP, ZmlExtBmpWndProc, 30},
 };
 
 // The last detach unregisters the Bitmap class first, then the others in
@@ -72,6 +82,32 @@ HWND CreateControlWindow(LPCWSTR cls, HWND parent, int id, DWORD style, LPCWSTR 
 BOOL PostControlCommand(HWND hwnd) {
     WPARAM id = static_cast<WPARAM>(static_cast<WORD>(GetDlgCtrlID(hwnd)));
     return PostMessageW(GetParent(hwnd), WM_COMMAND, id, CommandHandle(hwnd));
+}
+
+void RepaintControl(HWND hwnd) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    UpdateWindow(hwnd);
+}
+
+WORD SetStateBits(HWND hwnd, WORD bits, bool on) {
+    WORD state = GetWindowWord(hwnd, 0);
+    state = on ? WORD(state | bits) : WORD(state & ~bits);
+    SetWindowWord(hwnd, 0, state);
+    return state;
+}
+
+void DestroyChildAt(HWND hwnd, int offset) {
+    if (auto child = reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, offset))) DestroyWindow(child);
+    SetWindowLongPtrW(hwnd, offset, 0);
+}
+
+void PostSetCursorToParent(HWND hwnd, LPARAM lParam) {
+    PostMessageW(GetParent(hwnd), WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), lParam);
+}
+
+LRESULT HelpAsControl(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (auto* info = reinterpret_cast<HELPINFO*>(lParam)) info->hItemHandle = hwnd;
+    return DefWindowProcW(hwnd, WM_HELP, wParam, lParam);
 }
 
 }  // namespace ctls

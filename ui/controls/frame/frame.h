@@ -40,6 +40,22 @@ HWND CreateControlWindow(LPCWSTR cls, HWND parent, int id, DWORD style, LPCWSTR 
 // parent.
 BOOL PostControlCommand(HWND hwnd);
 
+// Invalidates the whole client area with erase and updates the window.
+void RepaintControl(HWND hwnd);
+// Sets or clears bits of the state word at offset 0 of a control's extra
+// bytes; returns the new state.
+WORD SetStateBits(HWND hwnd, WORD bits, bool on);
+// Destroys the child window whose handle is stored at offset of a
+// control's extra bytes and clears the handle.
+void DestroyChildAt(HWND hwnd, int offset);
+// Composite controls: the pointer over the control or its children is
+// posted to the parent as over the control itself.
+void PostSetCursorToParent(HWND hwnd, LPARAM lParam);
+// Help on a part of a composite control is help on the control: the
+// record's item becomes the control before the default procedure passes the
+// message on.
+LRESULT HelpAsControl(HWND hwnd, WPARAM wParam, LPARAM lParam);
+
 }  // namespace ctls
 
 // The two-pixel 3-D frame of every control: raised or sunken.

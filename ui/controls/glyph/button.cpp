@@ -13,11 +13,6 @@ bool g_tracking = false;
 WORD State(HWND hwnd) { return GetWindowWord(hwnd, kButtonState); }
 void SetState(HWND hwnd, WORD state) { SetWindowWord(hwnd, kButtonState, state); }
 
-void Repaint(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, TRUE);
-    UpdateWindow(hwnd);
-}
-
 void OnCreate(HWND hwnd, const CREATESTRUCTW* cs) {
     g_tracking = false;
     SetState(hwnd, 0);
@@ -42,7 +37,7 @@ void OnPress(HWND hwnd) {
     SetCapture(hwnd);
     g_tracking = true;
     SetTimer(hwnd, kTimerDelay, kDelayMs, nullptr);
-    Repaint(hwnd);
+    RepaintControl(hwnd);
 }
 
 void OnTimer(HWND hwnd, WPARAM id) {
@@ -65,7 +60,7 @@ void OnMove(HWND hwnd, LPARAM lParam) {
         inside && (state & kStateHeld) ? WORD(state | kStatePressed) : WORD(state & ~kStatePressed);
     if (next == state) return;
     SetState(hwnd, next);
-    Repaint(hwnd);
+    RepaintControl(hwnd);
 }
 
 void OnRelease(HWND hwnd) {
@@ -74,7 +69,7 @@ void OnRelease(HWND hwnd) {
     KillTimer(hwnd, kTimerDelay);
     KillTimer(hwnd, kTimerRepeat);
     SetState(hwnd, State(hwnd) & ~(kStateHeld | kStatePressed));
-    Repaint(hwnd);
+    RepaintControl(hwnd);
 }
 
 }  // namespace
@@ -92,7 +87,7 @@ LRESULT CALLBACK ZmlButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_ENABLE:
         SetState(hwnd,
                  wParam ? WORD(State(hwnd) & ~kStateDisabled) : WORD(State(hwnd) | kStateDisabled));
-        Repaint(hwnd);
+        RepaintControl(hwnd);
         return 0;
     case WM_PAINT: OnPaint(hwnd); return 0;
     case WM_LBUTTONDOWN: OnPress(hwnd); return 0;

@@ -21,6 +21,10 @@ constexpr UINT kDelayMs = 300;
 constexpr UINT_PTR kTimerRepeat = 2;
 constexpr UINT kRepeatMs = 40;
 
+// The decimals and the unit suffix ("" for none) of a spin format (ZSF_).
+int FormatDecimals(DWORD format);
+LPCWSTR FormatSuffix(DWORD format);
+
 }  // namespace ctls
 
 // Paints a glyph button of this style and state into its client area.

@@ -4,24 +4,50 @@
 #include "glyph/glyph.h"
 #include "textutil.h"
 
+namespace ctls {
 namespace {
+
+// The spin formats with decimals or a unit; any other is a plain integer.
+struct NumberFormat {
+    DWORD format;
+    int decimals;
+    LPCWSTR suffix;
+};
+const NumberFormat kFormats[] = {
+    {ZSF_MM1, 1, TEXT(" mm")}, {ZSF_INCH2, 2, TEXT(" inch")}, {ZSF_PERCENT, 0, TEXT(" %")},
+    {ZSF_MM, 0, TEXT(" mm")},  {ZSF_DEC1, 1, TEXT("")},       {ZSF_DEC2, 2, TEXT("")},
+};
+
+const NumberFormat* Find(DWORD format) {
+    for (const NumberFormat& f : kFormats)
+        if (f.format == format) return &f;
+    return nullptr;
+}
+
+}  // namespace
+
+int FormatDecimals(DWORD format) {
+    const NumberFormat* f = Find(format);
+    return f ? f->decimals : 0;
+}
+
+LPCWSTR FormatSuffix(DWORD format) {
+    const NumberFormat* f = Find(format);
+    return f ? f->suffix : TEXT("");
+}
+
+}  // namespace ctls
+
+namespace {
+
+using ctls::FormatDecimals;
 
 // One more than INT_MAX: the magnitude of the most negative int.
 constexpr unsigned long long kMagnitudeCap = 0x80000000ull;
 
 bool IsDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 
-int DecimalsOf(DWORD format) {
-    switch (format) {
-    case ZSF_MM1:
-    case ZSF_DEC1: return 1;
-    case ZSF_INCH2:
-    case ZSF_DEC2: return 2;
-    default: return 0;
-    }
-}
-
-bool IsDecimalFormat(DWORD format) { return DecimalsOf(format) > 0; }
+bool IsDecimalFormat(DWORD format) { return FormatDecimals(format) > 0; }
 
 unsigned long long Shifted(unsigned long long magnitude, unsigned digit) {
     unsigned long long next = magnitude * 10 + digit;
@@ -65,7 +91,7 @@ int ZmlParseNumber(LPCWSTR text, DWORD format) {
     bool negative = *text == u'-';
     if (negative && !IsDigit(*(++text))) return -1;  // a '-' needs a digit after it
     long long magnitude =
-        IsDecimalFormat(format) ? ReadDecimal(text, DecimalsOf(format)) : ReadInteger(text);
+        IsDecimalFormat(format) ? ReadDecimal(text, FormatDecimals(format)) : ReadInteger(text);
     if (magnitude < 0) return -1;
     if (negative) return static_cast<int>(-magnitude);
     return static_cast<int>(magnitude < 0x7FFFFFFFll ? magnitude : 0x7FFFFFFFll);

@@ -54,4 +54,16 @@ DECLSPEC_EXPORT LRESULT CALLBACK ZmlBmpBtnWndProc(HWND, UINT, WPARAM, LPARAM);
 DECLSPEC_EXPORT HWND WINAPI ZmlCreateButtonWindow(HWND parent, int id, DWORD style, LPCWSTR text,
                                                   const RECT* box);
 DECLSPEC_EXPORT LRESULT CALLBACK ZmlButtonWndProc(HWND, UINT, WPARAM, LPARAM);
+
+DECLSPEC_EXPORT LRESULT CALLBACK ZmlSpinWndProc(HWND, UINT, WPARAM, LPARAM);
+
+DECLSPEC_EXPORT HWND WINAPI ZmlCreateScrollWindow(HWND parent, int id, DWORD style, LPCWSTR text,
+                                                  const RECT* box);
+DECLSPEC_EXPORT LRESULT CALLBACK ZmlScrollWndProc(HWND, UINT, WPARAM, LPARAM);
+DECLSPEC_EXPORT LRESULT CALLBACK ZmlScrollExWndProc(HWND, UINT, WPARAM, LPARAM);
+DECLSPEC_EXPORT LRESULT CALLBACK ZmlScrollRGBWndProc(HWND, UINT, WPARAM, LPARAM);
+// The basic slider's thumb position (x of its left edge) of a value, and
+// the value of a position.
+DECLSPEC_EXPORT int WINAPI ZmlScrollPosToValue(HWND slider, int x);
+DECLSPEC_EXPORT int WINAPI ZmlScrollValueToPos(HWND slider, int value);
 }

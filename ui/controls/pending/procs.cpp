@@ -3,9 +3,5 @@
 #define ZML_PENDING_PROC(name) \
     LRESULT CALLBACK name(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
-ZML_PENDING_PROC(ZmlScrollWndProc)
-ZML_PENDING_PROC(ZmlScrollExWndProc)
-ZML_PENDING_PROC(ZmlScrollRGBWndProc)
-ZML_PENDING_PROC(ZmlSpinWndProc)
 ZML_PENDING_PROC(ZmlTabBtnWndProc)
 ZML_PENDING_PROC(ZmlExtBmpWndProc)
