@@ -1009,6 +1009,9 @@ typedef BOOL(WINAPI* PFN_DrvStrokeAndFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPO
                                                XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
                                                LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
                                                POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+// Banding: the first band and each next one; (-1, -1) ends the page.
+typedef BOOL(WINAPI* PFN_DrvStartBanding)(SURFOBJ* pso, POINTL* pptl);
+typedef BOOL(WINAPI* PFN_DrvNextBand)(SURFOBJ* pso, POINTL* pptl);
 
 ENGAPI IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo);
 ENGAPI XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo);

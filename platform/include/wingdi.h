@@ -558,6 +558,7 @@ typedef struct tagLOGPEN {
 #define BS_HATCHED 2
 #define BS_PATTERN 3
 #define BS_DIBPATTERN 5
+#define BS_DIBPATTERNPT 6
 
 typedef struct tagLOGBRUSH {
     UINT lbStyle;
@@ -773,6 +774,8 @@ WINBASEAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen);
 WINBASEAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 WINBASEAPI HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
 WINBASEAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush);
+WINBASEAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm);
+WINBASEAPI HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage);
 WINBASEAPI HGDIOBJ WINAPI GetStockObject(int i);
 WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
 WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);

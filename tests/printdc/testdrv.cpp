@@ -4,6 +4,7 @@
 #include "testdrv.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -69,6 +70,10 @@ std::string Device(SURFOBJ* pso) {
 bool Fails(const char* name) {
     std::lock_guard<std::mutex> guard(g_state.lock);
     if (g_state.fail != name) return false;
+    if (g_state.failAfter > 0) {
+        --g_state.failAfter;
+        return false;
+    }
     SetLastError(g_state.error);
     return true;
 }
@@ -110,6 +115,7 @@ DHPDEV WINAPI EnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* patterns
     g->szlPhysSize = {g_state.size.cx + 20, g_state.size.cy + 30};
     g->ptlPhysOffset = {10, 15};
     pdi->flGraphicsCaps = g_state.gcaps;
+    pdi->cFonts = g_state.deviceFace.empty() ? 0 : 1;
     pdi->hpalDefault = p->palette;
     Count(&g_state.devices, 1);
     return reinterpret_cast<DHPDEV>(p);
@@ -144,10 +150,11 @@ HSURF WINAPI EnableSurface(DHPDEV d) {
     Note("DrvEnableSurface");
     if (Fails("DrvEnableSurface")) return nullptr;
     auto* p = reinterpret_cast<Pdev*>(d);
-    HSURF s = reinterpret_cast<HSURF>(
-        EngCreateBitmap(g_state.size, 0, g_state.format, BMF_TOPDOWN, nullptr));
+    bool banding = g_state.band.cx > 0;
+    HSURF s = reinterpret_cast<HSURF>(EngCreateBitmap(banding ? g_state.band : g_state.size, 0,
+                                                      g_state.format, BMF_TOPDOWN, nullptr));
     if (!s) return nullptr;
-    if (!EngAssociateSurface(s, p->hdev, g_state.hooks)) {
+    if (!EngAssociateSurface(s, p->hdev, g_state.hooks) || (banding && !EngMarkBandingSurface(s))) {
         EngDeleteSurface(s);
         return nullptr;
     }
@@ -230,6 +237,40 @@ void Drawn(SURFOBJ* pso, const std::string& line) {
     if (g_state.onDraw) g_state.onDraw();
 }
 
+// Each band starts white.
+BOOL Erase(SURFOBJ* pso) {
+    RECTL all{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+    return EngEraseSurface(pso, &all, 0xFFFFFF);
+}
+
+BOOL WINAPI StartBanding(SURFOBJ* pso, POINTL* at) {
+    InHook hook(Of(pso));
+    Note("DrvStartBanding device=" + Device(pso));
+    if (Fails("DrvStartBanding")) return FALSE;
+    *at = {0, 0};
+    return Erase(pso);
+}
+
+BOOL WINAPI NextBand(SURFOBJ* pso, POINTL* at) {
+    InHook hook(Of(pso));
+    Note("DrvNextBand at=" + std::to_string(at->x) + "," + std::to_string(at->y));
+    if (Fails("DrvNextBand")) return FALSE;
+    const auto* bits = static_cast<const BYTE*>(pso->pvScan0);
+    {
+        std::lock_guard<std::mutex> guard(g_state.lock);
+        g_state.bands.push_back(
+            {*at, pso->lDelta,
+             std::vector<BYTE>(bits, bits + size_t(pso->lDelta) * size_t(pso->sizlBitmap.cy))});
+    }
+    at->x += g_state.band.cx;
+    if (at->x >= g_state.size.cx) *at = {0, at->y + g_state.band.cy};
+    if (at->y >= g_state.size.cy) {
+        *at = {-1, -1};
+        return TRUE;
+    }
+    return Erase(pso);
+}
+
 BOOL Answer(const char* name) {
     std::lock_guard<std::mutex> guard(g_state.lock);
     auto it = g_state.answers.find(name);
@@ -253,9 +294,30 @@ std::string Mix(MIX mix) {
     return text;
 }
 
+// The pattern's format and size and its translation's entries.
+BOOL WINAPI RealizeBrush(BRUSHOBJ* bo, SURFOBJ*, SURFOBJ* pattern, SURFOBJ*, XLATEOBJ* xlo,
+                         ULONG iHatch) {
+    std::string line = "DrvRealizeBrush hatch=" + std::to_string(iHatch);
+    if (pattern)
+        line += " format=" + std::to_string(pattern->iBitmapFormat) +
+                " size=" + std::to_string(pattern->sizlBitmap.cx) + "x" +
+                std::to_string(pattern->sizlBitmap.cy);
+    if (xlo && (xlo->flXlate & XO_TABLE))
+        for (ULONG i = 0; i < xlo->cEntries; ++i) {
+            char entry[16];
+            std::snprintf(entry, sizeof entry, " %06X", xlo->pulXlate[i]);
+            line += entry;
+        }
+    Note(line);
+    return BRUSHOBJ_pvAllocRbrush(bo, 16) != nullptr;
+}
+
+// A brush without a solid colour is realised first, as a driver that
+// sends patterns would.
 BOOL WINAPI BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo,
                    RECTL* rc, POINTL* at, POINTL* maskAt, BRUSHOBJ* bo, POINTL* org, ROP4 rop4) {
     InHook hook(Of(trg));
+    if (bo && bo->iSolidColor == 0xFFFFFFFF && !BRUSHOBJ_pvGetRbrush(bo)) return FALSE;
     Drawn(trg, "DrvBitBlt rop4=" + Mix(rop4) + " clip=" + ClipKind(pco) +
                    " src=" + (src ? std::to_string(src->iBitmapFormat) : "none"));
     BOOL answer = Answer("DrvBitBlt");
@@ -328,6 +390,61 @@ BOOL WINAPI TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, REC
     return Answer("DrvTextOut");
 }
 
+// The device font: its metrics with the family name after them, and one
+// run of glyphs whose handles are the characters.
+struct DeviceFont {
+    IFIMETRICS ifi;
+    WCHAR family[LF_FACESIZE];
+};
+DeviceFont g_font;
+FD_GLYPHSET g_glyphs;
+
+PIFIMETRICS WINAPI QueryFont(DHPDEV, ULONG_PTR, ULONG iFace, ULONG_PTR* id) {
+    *id = 0;
+    if (g_state.deviceFace.empty()) return nullptr;
+    if (iFace == 0) return reinterpret_cast<PIFIMETRICS>(ULONG_PTR(1));  // the count
+    if (iFace != 1) return nullptr;
+    g_font = DeviceFont{};
+    IFIMETRICS& ifi = g_font.ifi;
+    ifi.cjThis = sizeof g_font;
+    ifi.dpwszFamilyName = offsetof(DeviceFont, family);
+    g_state.deviceFace.copy(g_font.family, LF_FACESIZE - 1);
+    ifi.fwdUnitsPerEm = 1000;
+    ifi.fwdWinAscender = 800;
+    ifi.fwdWinDescender = 200;
+    ifi.fwdAveCharWidth = ifi.fwdMaxCharInc = 500;
+    ifi.usWinWeight = FW_NORMAL;
+    ifi.wcFirstChar = 0x20;
+    ifi.wcLastChar = 0x7E;
+    ifi.wcDefaultChar = u'?';
+    return &ifi;
+}
+
+PVOID WINAPI QueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG iMode, ULONG_PTR* id) {
+    *id = 0;
+    if (iMode != QFT_GLYPHSET) return nullptr;
+    g_glyphs = FD_GLYPHSET{};
+    g_glyphs.cjThis = sizeof g_glyphs;
+    g_glyphs.cGlyphsSupported = 95;
+    g_glyphs.cRuns = 1;
+    g_glyphs.awcrun[0] = {0x20, 95, nullptr};
+    return &g_glyphs;
+}
+
+// Advances in 1/16 pixel; no bitmaps, the printer draws the glyphs.
+LONG WINAPI QueryFontData(DHPDEV, FONTOBJ*, ULONG iMode, HGLYPH hg, GLYPHDATA* gd, PVOID, ULONG) {
+    if (iMode != QFD_GLYPHANDBITMAP) return -1;
+    if (gd) {
+        *gd = GLYPHDATA{};
+        gd->hg = hg;
+        gd->fxD = gd->fxAB = g_state.advance * 16;
+        gd->fxInkTop = 16 * 16;
+        gd->fxInkBottom = -4 * 16;
+        gd->ptqD.x.HighPart = gd->fxD;
+    }
+    return 0;
+}
+
 #define HOOK(index, fn) \
     { index, reinterpret_cast<PFN>(reinterpret_cast<void*>(fn)) }
 const DRVFN kHooks[] = {
@@ -342,6 +459,8 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvStartPage, StartPage),
     HOOK(INDEX_DrvSendPage, SendPage),
     HOOK(INDEX_DrvEscape, Escape),
+    HOOK(INDEX_DrvStartBanding, StartBanding),
+    HOOK(INDEX_DrvNextBand, NextBand),
     HOOK(INDEX_DrvBitBlt, BitBlt),
     HOOK(INDEX_DrvCopyBits, CopyBits),
     HOOK(INDEX_DrvStretchBlt, StretchBlt),
@@ -349,6 +468,10 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvFillPath, FillPath),
     HOOK(INDEX_DrvStrokeAndFillPath, StrokeAndFillPath),
     HOOK(INDEX_DrvTextOut, TextOut),
+    HOOK(INDEX_DrvRealizeBrush, RealizeBrush),
+    HOOK(INDEX_DrvQueryFont, QueryFont),
+    HOOK(INDEX_DrvQueryFontTree, QueryFontTree),
+    HOOK(INDEX_DrvQueryFontData, QueryFontData),
 };
 #undef HOOK
 

@@ -1,8 +1,10 @@
 #include "gdi32/dc/dc.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
-#include "gdi32/printdc/printdc.h"
+#include "gdi32/printdc/journal.h"
 #include "gdi32/screen/screen.h"
 #include "kernel32/handles.h"
 
@@ -76,6 +78,15 @@ bool SurfaceOf(const Dc& dc, Surface* out) {
     if (dc.kind == DcKind::Printer) {
         const SURFOBJ* pso = dc.printer->pso;
         if (!pso) return false;
+        // A banding surface holds one band at a time; the DC draws on the
+        // whole page.
+        if (BandingSurface(*dc.printer)) {
+            const GDIINFO& g = dc.printer->gdiInfo;
+            out->view =
+                raster::View{nullptr, 0, LONG(std::min<ULONG>(g.ulHorzRes, INT32_MAX)),
+                             LONG(std::min<ULONG>(g.ulVertRes, INT32_MAX)), pso->iBitmapFormat};
+            return true;
+        }
         if (pso->iType == STYPE_BITMAP && raster::ViewOf(dc.printer->pso, &out->view)) return true;
         out->view =
             raster::View{nullptr, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy, pso->iBitmapFormat};

@@ -36,6 +36,10 @@ ULONG ConvertValue(const void* context, ULONG v) {
 bool Transfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& srcRect, BYTE rop3,
               const COLORREF* srcBk) {
     if (t.dc && t.dc->printer) return DdiTransfer(t, dst, src, srcRect, rop3, srcBk);
+    if (!src.view.scan0) {
+        SetLastError(ERROR_INVALID_PARAMETER);  // a printer's page has no pixels to read
+        return false;
+    }
     const Dc* dc = t.dc;
     bool mono = dc && srcBk;
     Convert c{&src,
@@ -62,9 +66,10 @@ bool Transfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& srcR
     geometry::Region r = area.Intersect(t.drawable);
     if (r.Empty()) return true;
     std::vector<RECTL> rects = r.Rects();
-    const Brush* brush = dc ? Find<Brush>(dc->brush, OBJ_BRUSH) : nullptr;
+    const Brush* brush = dc ? BrushOf(t) : nullptr;
     raster::Pattern p;
-    p.color = brush ? ValueOf(t.surface, BrushColor(*brush)) : 0;
+    std::vector<ULONG> tile;
+    if (brush) PatternOf(t, *brush, &p, &tile);
     raster::Blit b;
     b.dst = t.surface.view;
     b.dstRect = dst;

@@ -37,7 +37,7 @@ BOOL UsePath(HDC hdc, Use use) {
         if (!TakePath(*t.dc, &path)) return FALSE;
         switch (use) {
         case Use::Stroke: return StrokeFigure(t, path);
-        case Use::Fill: return FillFigure(t, path, FillModeOf(*t.dc), Paint{t.dc->brush, 0});
+        case Use::Fill: return FillFigure(t, path, FillModeOf(*t.dc), Paint{BrushOf(t), 0});
         default: return StrokeAndFillFigure(t, path);
         }
     });

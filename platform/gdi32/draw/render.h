@@ -18,6 +18,14 @@ struct Target {
     Dc* dc = nullptr;
     Surface surface;
     geometry::Region drawable;
+    // Set while a printer page's journal is played: the pen, brush and font
+    // the calls were made with stand for the DC's selected ones, and pso,
+    // when given, for the printer's surface.
+    bool playing = false;
+    const Pen* pen = nullptr;
+    const Brush* brush = nullptr;
+    const LOGFONTW* font = nullptr;
+    SURFOBJ* pso = nullptr;
 };
 
 // The DC's target; false with the last error set (no DC, no surface, a
@@ -30,6 +38,18 @@ bool InItsCall(const Dc& dc);
 // A point in DC coordinates as a surface pixel.
 inline POINTL ToSurface(const Dc& dc, LONG x, LONG y) { return {x + dc.origin.x, y + dc.origin.y}; }
 
+// The pen, brush and logical font the target draws with; nullptr for none.
+const Pen* PenOf(const Target& t);
+const Brush* BrushOf(const Target& t);
+const LOGFONTW* FontOf(const Target& t);
+
+// The colours of a pattern brush's tile, row by row from the top; a
+// monochrome tile takes the DC's text and background colours.
+std::vector<COLORREF> PatternColors(const BrushPattern& p, const Dc& dc);
+// The brush's pixel values on the target's surface: a solid colour, or the
+// tile of a pattern brush (in values) placed at the DC's brush origin.
+void PatternOf(const Target& t, const Brush& b, raster::Pattern* out, std::vector<ULONG>* tile);
+
 // The ROP3 that applies a ROP2 to a pattern and the destination.
 BYTE Rop3OfRop2(int rop2);
 COLORREF BrushColor(const Brush& b);
@@ -40,6 +60,7 @@ COLORREF BrushColor(const Brush& b);
 // background mode is TRANSPARENT). false only when memory runs short.
 bool PaintSolid(Target& t, const geometry::Region& region, COLORREF color, int rop2);
 bool PaintBrush(Target& t, const geometry::Region& region, HBRUSH brush, BYTE rop3);
+bool PaintWithBrush(Target& t, const geometry::Region& region, const Brush* b, BYTE rop3);
 // Paints with the DC's brush under its ROP2.
 bool FillWithBrush(Target& t, const geometry::Region& region);
 

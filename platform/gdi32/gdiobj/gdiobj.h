@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -66,9 +67,24 @@ struct Pen : Object {
     std::vector<DWORD> userStyle;  // PS_USERSTYLE: dash and gap lengths
 };
 
+// The tile of a pattern brush, a copy of its bitmap: rows top-down at a
+// stride of whole DWORDs, in one of the bitmap formats.
+struct BrushPattern {
+    ULONG format = 0;
+    LONG cx = 0, cy = 0, stride = 0;
+    std::vector<BYTE> rows;
+    std::vector<RGBQUAD> colors;  // indexed formats
+    // A 1-bpp bitmap of CreatePatternBrush: 0 bits take the DC's text
+    // colour, 1 bits its background colour.
+    bool monochrome = false;
+
+    raster::View View() const;
+};
+
 struct Brush : Object {
     LOGBRUSH log{};
-    int sysColor = -1;  // the system colour index of GetSysColorBrush
+    int sysColor = -1;                            // the system colour index of GetSysColorBrush
+    std::shared_ptr<const BrushPattern> pattern;  // BS_PATTERN, BS_DIBPATTERN
 };
 
 struct Font : Object {

@@ -156,4 +156,26 @@ ULONG DdiEscape(PrinterDevice& p, SURFOBJ* pso, ULONG esc, ULONG cjIn, PVOID pvI
     return f(pso, esc, cjIn, pvIn, cjOut, pvOut);
 }
 
+BOOL DdiStartBanding(PrinterDevice& p, POINTL* band) {
+    auto f = HookOf<PFN_DrvStartBanding>(p, INDEX_DrvStartBanding);
+    if (!f) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    Record("DrvStartBanding");
+    SetLastError(ERROR_SUCCESS);
+    return Checked(f(p.pso, band));
+}
+
+BOOL DdiNextBand(PrinterDevice& p, POINTL* band) {
+    auto f = HookOf<PFN_DrvNextBand>(p, INDEX_DrvNextBand);
+    if (!f) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    RecordDdiCall("DrvNextBand", "band=%d,%d", band->x, band->y);
+    SetLastError(ERROR_SUCCESS);
+    return Checked(f(p.pso, band));
+}
+
 }  // namespace winplat::gdi

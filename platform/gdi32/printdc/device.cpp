@@ -6,7 +6,7 @@
 
 #include "gdi32/engine/surface.h"
 #include "gdi32/gdiobj/gdiobj.h"
-#include "gdi32/printdc/printdc.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -127,11 +127,13 @@ PrinterDevice* OpenPrinterDevice(const std::u16string& printerName, const DEVMOD
 void AbortDocument(PrinterDevice& p) {
     DdiEndDoc(p, ED_ABORTDOC);
     AbortPrinter(p.printer);
+    DropJournal(p);
     p.inDoc = p.inPage = false;
 }
 
 void ClosePrinterDevice(PrinterDevice* p, bool free) {
     if (p->inDoc) AbortDocument(*p);
+    DropJournal(*p);
     DisableDevice(*p);
     if (p->driver) ReleaseDriver(p->driver);
     if (p->printer) ClosePrinter(p->printer);

@@ -7,6 +7,7 @@
 
 #include "gdi32/engine/xlate.h"
 #include "gdi32/printdc/draw_objects.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -86,7 +87,7 @@ bool CopyOnSurface(Target& t, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECTL* d
     }
     BrushHolder brush;
     POINTL org = BrushOrigin(*t.dc);
-    if (raster::Rop3UsesPattern(rop3) && !MakeBrush(t, Paint{t.dc->brush, 0}, &brush)) return false;
+    if (raster::Rop3UsesPattern(rop3) && !MakeBrush(t, Paint{BrushOf(t), 0}, &brush)) return false;
     return BitBltOnSurface(t, src, co, xlo, dst, at, brush.bo, &org, ROP4(rop3) | ROP4(rop3) << 8);
 }
 
@@ -118,6 +119,7 @@ bool DdiTransfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& s
         SetLastError(ERROR_INVALID_PARAMETER);  // a device surface is no source
         return false;
     }
+    if (Journaling(t)) return JournalTransfer(t, dst, src, srcRect, rop3, srcBk);
     SurfaceHolder source;
     XlateHolder colors;
     ClipHolder clip;

@@ -12,6 +12,7 @@
 #include "gdi32/objects/string.h"
 #include "gdi32/printdc/draw_objects.h"
 #include "gdi32/printdc/draw_text.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -187,8 +188,6 @@ bool BlitGlyphs(Target& t, objects::FontRecord& font, const std::vector<GLYPHPOS
 }  // namespace
 
 bool Advances(FONTOBJ* pfo, const WCHAR* s, UINT n, bool indexes, std::vector<POINTL>* out);
-bool DdiTextOut(Target& t, FONTOBJ* pfo, const std::u16string& text, bool indexes,
-                const std::vector<POINTL>& positions, const geometry::Region& drawable);
 
 void FontHolder::Reset() {
     objects::DeleteFont(fo);
@@ -196,15 +195,15 @@ void FontHolder::Reset() {
 }
 
 bool RealizeFont(const Target& t, FontHolder* out) {
-    const Font* f = Find<Font>(t.dc->font, OBJ_FONT);
-    if (!f) {
+    const LOGFONTW* lf = FontOf(t);
+    if (!lf) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
     out->Reset();
-    out->fo = DeviceFont(t, f->log);
-    if (!out->fo) out->fo = SourceFont(t, f->log);
-    out->log = f->log;
+    out->fo = DeviceFont(t, *lf);
+    if (!out->fo) out->fo = SourceFont(t, *lf);
+    out->log = *lf;
     return out->fo != nullptr;
 }
 
@@ -225,6 +224,7 @@ bool Advances(FONTOBJ* pfo, const WCHAR* s, UINT n, bool indexes, std::vector<PO
 
 bool DdiTextOut(Target& t, FONTOBJ* pfo, const std::u16string& text, bool indexes,
                 const std::vector<POINTL>& positions, const geometry::Region& drawable) {
+    if (Journaling(t)) return JournalText(t, text, indexes, positions, drawable);
     objects::StringParams sp;
     sp.text = text;
     sp.positions = positions;

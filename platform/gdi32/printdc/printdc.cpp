@@ -2,7 +2,7 @@
 #include <string>
 
 #include "gdi32/dc/dc.h"
-#include "gdi32/printdc/printdc.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -94,7 +94,7 @@ WINBASEAPI int WINAPI EndPage(HDC hdc) {
         return SP_ERROR;
     }
     p->inPage = false;
-    return DdiSendPage(*p) ? 1 : SP_ERROR;
+    return FinishPage(*p) ? 1 : SP_ERROR;
 }
 
 // A page still open is sent first. A driver that cannot end the document
@@ -107,7 +107,7 @@ WINBASEAPI int WINAPI EndDoc(HDC hdc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return SP_ERROR;
     }
-    if (p->inPage && !DdiSendPage(*p)) {
+    if (p->inPage && !FinishPage(*p)) {
         Undo([&] { AbortDocument(*p); });
         return SP_ERROR;
     }

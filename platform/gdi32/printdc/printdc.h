@@ -37,6 +37,8 @@ GraphicsDriver* AcquireDriver(const std::u16string& path);
 // After the last user: DrvDisableDriver and FreeLibrary.
 void ReleaseDriver(GraphicsDriver* driver);
 
+struct PageJournal;
+
 struct PrinterDevice {
     std::recursive_mutex lock;  // held by each call on the DC
     unsigned holds = 0;         // calls that hold the record (GDI lock)
@@ -53,8 +55,9 @@ struct PrinterDevice {
     SURFOBJ* pso = nullptr;  // locked while the surface is enabled
     bool inDoc = false, inPage = false;
     DWORD jobId = 0;
-    std::u16string docName;  // of the open document
-    bool namedDoc = false;   // the application gave a document name
+    std::u16string docName;          // of the open document
+    bool namedDoc = false;           // the application gave a document name
+    PageJournal* journal = nullptr;  // the page's calls on a banding surface
 };
 
 // One call on a printer DC: the DC's device found under the GDI lock and
@@ -128,6 +131,9 @@ BOOL DdiStartDoc(PrinterDevice& p, LPWSTR docName);
 BOOL DdiEndDoc(PrinterDevice& p, FLONG fl);
 BOOL DdiStartPage(PrinterDevice& p);
 BOOL DdiSendPage(PrinterDevice& p);
+// The band hooks; FALSE with ERROR_NOT_SUPPORTED when the driver has none.
+BOOL DdiStartBanding(PrinterDevice& p, POINTL* band);
+BOOL DdiNextBand(PrinterDevice& p, POINTL* band);
 BOOL DdiResetPDEV(PrinterDevice& old, PrinterDevice& fresh);
 // The escape through DrvEscape on pso; 0 when the driver has no DrvEscape.
 ULONG DdiEscape(PrinterDevice& p, SURFOBJ* pso, ULONG esc, ULONG cjIn, PVOID pvIn, ULONG cjOut,

@@ -2,7 +2,7 @@
 // running document carried over to it.
 #include <new>
 
-#include "gdi32/printdc/printdc.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -52,6 +52,8 @@ WINBASEAPI HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
     }
     SwapDevices(*p, fresh);
     DisableDevice(fresh);
+    // Calls kept since the last page are in the old settings' coordinates.
+    DropJournal(*p);
     if (p->inDoc && !DdiStartDoc(*p, DocName(*p))) {
         Undo([&] { AbortPrinter(p->printer); });
         p->inDoc = false;
