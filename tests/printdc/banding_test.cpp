@@ -250,9 +250,65 @@ TEST_F(BandingTest, AbortAndDeleteDropThePage) {
             EXPECT_EQ(winplat::LiveJournals(), 0u);
         }
         EXPECT_TRUE(DeleteDC(dc_));
-        std::vector<std::string> names = Names();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "DrvStartBanding"), 0);
+        // The page's calls never reach the driver: the document ends aborted.
+        EXPECT_EQ(Names(), Concat({{"DrvEndDoc"}, kClose, {"DrvDisableDriver"}}));
+        EXPECT_EQ(winplat::DdiCalls().at(0).args, "fl=1");
         ExpectNoJournalLeft();
+    }
+}
+
+// ResetDCW between two banded pages: the second page is banded (or sent)
+// as the new device's surface asks, each band being that page where it
+// lies; nothing of the first device's page is kept.
+TEST_F(BandingTest, ResetBetweenBandedPagesBandsTheNextPageAsTheNewSurfaceAsks) {
+    struct Case {
+        const char* what;
+        SIZEL band;  // of the new surface; {0, 0} for none
+        std::vector<std::string> pageEnd;
+    };
+    const Case kCases[] = {
+        {"other bands", {64, 24}, {"DrvStartBanding", "DrvNextBand", "DrvNextBand"}},
+        {"no bands", {0, 0}, {"DrvSendPage"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Open(HOOK_BITBLT);
+        ASSERT_TRUE(FillTwoBoxes(dc_));
+        ASSERT_EQ(EndPage(dc_), 1);
+        ASSERT_EQ(state_->bands.size(), 6u);
+        state_->bands.clear();
+        state_->band = c.band;
+        winplat::ClearDdiCalls();
+        state_->received.clear();
+        ASSERT_EQ(ResetDCW(dc_, nullptr), dc_);
+        EXPECT_EQ(Names(),
+                  Concat({kDevice, {"DrvEnableSurface", "DrvResetPDEV"}, kClose, {"DrvStartDoc"}}));
+        EXPECT_EQ(winplat::LiveJournals(), 0u);
+        {  // the page and its rendering go before the DC
+            ASSERT_EQ(StartPage(dc_), 1);
+            DrawBandedScene(dc_);
+            PageBitmap page(winplat::RenderPrinterPage(dc_));
+            EXPECT_EQ(page.so != nullptr, c.band.cx > 0);
+            winplat::ClearDdiCalls();
+            ASSERT_EQ(EndPage(dc_), 1);
+            std::vector<std::string> ends;
+            for (const std::string& name : Names())
+                if (name != "DrvBitBlt") ends.push_back(name);
+            EXPECT_EQ(ends, c.pageEnd);
+            if (page.so) {
+                ASSERT_EQ(state_->bands.size(), 2u);
+                EXPECT_EQ(state_->bands[1].at.y, 24);
+                for (const TestDriverState::Band& b : state_->bands)
+                    ExpectBandIsPage(b, c.band, page.so);
+                EXPECT_EQ(Received("DrvStartBanding"),
+                          std::vector<std::string>{"DrvStartBanding device=2"});
+            }
+        }
+        EXPECT_EQ(EndDoc(dc_), 1);
+        EXPECT_TRUE(DeleteDC(dc_));
+        ExpectNoJournalLeft();
+        state_->bands.clear();
+        state_->serial = 0;
     }
 }
 

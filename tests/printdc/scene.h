@@ -34,7 +34,7 @@ const BYTE kMonoTile[16] = {0xF0, 0, 0xE1, 0, 0xC3, 0, 0x87, 0, 0x0F, 0, 0x1E, 0
 
 // A monochrome pattern brush in the text and background colours and a DIB
 // pattern brush, tiled from a brush origin.
-void DrawPatterns(HDC dc) {
+inline void DrawPatterns(HDC dc) {
     HBITMAP tile = CreateBitmap(8, 8, 1, 1, kMonoTile);
     HBRUSH mono = CreatePatternBrush(tile);
     DeleteObject(tile);  // the brush keeps its own copy
@@ -56,7 +56,7 @@ void DrawPatterns(HDC dc) {
     DeleteObject(colours);
 }
 
-void DrawScene(HDC dc) {
+inline void DrawScene(HDC dc) {
     DrawPatterns(dc);
     HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 128, 0));
     HPEN wide = CreatePen(PS_SOLID, 4, RGB(200, 0, 0));

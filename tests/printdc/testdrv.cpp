@@ -271,7 +271,9 @@ BOOL WINAPI NextBand(SURFOBJ* pso, POINTL* at) {
     return Erase(pso);
 }
 
+// A drawing hook named to fail answers FALSE; else its given answer.
 BOOL Answer(const char* name) {
+    if (Fails(name)) return FALSE;
     std::lock_guard<std::mutex> guard(g_state.lock);
     auto it = g_state.answers.find(name);
     BOOL answer = it == g_state.answers.end() ? TRUE : it->second;

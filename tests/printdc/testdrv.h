@@ -19,7 +19,7 @@ struct TestDriverState {
     SIZEL size = {64, 48};
     bool userMode = true;
     // The driver-level export or hook ("DrvStartDoc" ...) that fails, with
-    // the last error it sets.
+    // the last error it sets; a drawing hook so named answers FALSE.
     std::string fail;
     DWORD error = 0x20001234;
     // Escapes DrvEscape takes: each copies its input to its output.

@@ -123,46 +123,53 @@ const FLONG kDrawHooks =
 const FLONG kDrawCaps = GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL | GCAPS_BEZIERS;
 
 // Each DC's first drawing hook waits for the other's: both are inside the
-// driver at once, which the GDI lock held across a hook would forbid.
+// driver at once, which the GDI lock held across a hook would forbid. On
+// banding surfaces the hooks run as each page's bands are played.
 TEST_F(PrinterDcTest, TwoDcsDrawOnTwoThreadsAtOnce) {
-    state_->hooks = kDrawHooks;
-    state_->gcaps = kDrawCaps;
-    std::atomic<int> arrived{0}, met{0};
-    state_->onDraw = [&] {
-        thread_local bool first = true;
-        if (first && Meet(&arrived, 2)) ++met;
-        first = false;
-    };
-    const int kPages = 5;
-    auto print = [&](HDC dc, int* failures) {
-        Picture picture;
-        if (StartDocW(dc, &doc_) <= 0) ++*failures;
-        for (int p = 0; p < kPages; ++p) *failures += DrawPage(dc, picture.dc);
-        if (EndDoc(dc) != 1) ++*failures;
-    };
-    HDC a = Create(), b = Create();
-    ASSERT_TRUE(a && b);
-    int failuresA = 0, failuresB = 0;
-    std::thread ta(print, a, &failuresA), tb(print, b, &failuresB);
-    ta.join();
-    tb.join();
-    state_->onDraw = nullptr;
-    EXPECT_EQ(failuresA, 0);
-    EXPECT_EQ(failuresB, 0);
-    EXPECT_EQ(met, 2);
-    EXPECT_EQ(state_->overlaps, 0);
-    EXPECT_TRUE(DeleteDC(a));
-    EXPECT_TRUE(DeleteDC(b));
-    // The same drawing reached each device.
-    std::map<std::string, size_t> drawnOn;
-    for (const std::string& line : state_->received) {
-        std::string name = line.substr(0, line.find(' '));
-        if (kDrawingHooks.count(name)) ++drawnOn[line.substr(line.rfind(" device="))];
+    for (SIZEL band : {SIZEL{0, 0}, SIZEL{32, 16}}) {
+        SCOPED_TRACE(band.cx ? "banded" : "plain");
+        state_->band = band;
+        state_->received.clear();
+        state_->serial = 0;
+        state_->hooks = kDrawHooks;
+        state_->gcaps = kDrawCaps;
+        std::atomic<int> arrived{0}, met{0};
+        state_->onDraw = [&] {
+            thread_local bool first = true;
+            if (first && Meet(&arrived, 2)) ++met;
+            first = false;
+        };
+        const int kPages = 5;
+        auto print = [&](HDC dc, int* failures) {
+            Picture picture;
+            if (StartDocW(dc, &doc_) <= 0) ++*failures;
+            for (int p = 0; p < kPages; ++p) *failures += DrawPage(dc, picture.dc);
+            if (EndDoc(dc) != 1) ++*failures;
+        };
+        HDC a = Create(), b = Create();
+        ASSERT_TRUE(a && b);
+        int failuresA = 0, failuresB = 0;
+        std::thread ta(print, a, &failuresA), tb(print, b, &failuresB);
+        ta.join();
+        tb.join();
+        state_->onDraw = nullptr;
+        EXPECT_EQ(failuresA, 0);
+        EXPECT_EQ(failuresB, 0);
+        EXPECT_EQ(met, 2);
+        EXPECT_EQ(state_->overlaps, 0);
+        EXPECT_TRUE(DeleteDC(a));
+        EXPECT_TRUE(DeleteDC(b));
+        // The same drawing reached each device.
+        std::map<std::string, size_t> drawnOn;
+        for (const std::string& line : state_->received) {
+            std::string name = line.substr(0, line.find(' '));
+            if (kDrawingHooks.count(name)) ++drawnOn[line.substr(line.rfind(" device="))];
+        }
+        ASSERT_EQ(drawnOn.size(), 2u);
+        EXPECT_GT(drawnOn.begin()->second, size_t(kPages));
+        EXPECT_EQ(drawnOn.begin()->second, drawnOn.rbegin()->second);
+        ExpectNothingLeft();
     }
-    ASSERT_EQ(drawnOn.size(), 2u);
-    EXPECT_GT(drawnOn.begin()->second, size_t(kPages));
-    EXPECT_EQ(drawnOn.begin()->second, drawnOn.rbegin()->second);
-    ExpectNothingLeft();
 }
 
 // DeleteDC from another thread waits for the drawing call that runs: the

@@ -8,6 +8,8 @@
 // short work on the handle table and the DC's fields, never while a device
 // lock is awaited and never while a driver hook runs (GdiUnlocked). A hook
 // may so make, draw on and delete a DC of its own (even on the same driver).
+// A banding page's journal is played, into the bands or into a whole page,
+// under the device's lock alone: it holds copies of all it draws with.
 #pragma once
 
 #include <mutex>
