@@ -259,7 +259,7 @@ TEST_F(BandingTest, AbortAndDeleteDropThePage) {
 
 // ResetDCW between two banded pages: the second page is banded (or sent)
 // as the new device's surface asks, each band being that page where it
-// lies; nothing of the first device's page is kept.
+// lies; nothing drawn for the old device's page is kept.
 TEST_F(BandingTest, ResetBetweenBandedPagesBandsTheNextPageAsTheNewSurfaceAsks) {
     struct Case {
         const char* what;
@@ -277,6 +277,9 @@ TEST_F(BandingTest, ResetBetweenBandedPagesBandsTheNextPageAsTheNewSurfaceAsks) 
         ASSERT_EQ(EndPage(dc_), 1);
         ASSERT_EQ(state_->bands.size(), 6u);
         state_->bands.clear();
+        // Drawn between pages, in the old device's page.
+        ASSERT_TRUE(FillTwoBoxes(dc_));
+        EXPECT_EQ(winplat::LiveJournals(), 1u);
         state_->band = c.band;
         winplat::ClearDdiCalls();
         state_->received.clear();
