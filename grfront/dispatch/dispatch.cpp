@@ -17,9 +17,8 @@ void FlushPendingDrawing(DRVMODULES* m, PDEV* dev) {
 LONG DispatchBltFill(DRVMODULES* m, PDEV* dev, RECTL* prcl, DL_BRUSH* brush, DL_ATTR* attr,
                      CLIPREC* rec) {
     FlushPendingDrawing(m, dev);
-    return ForEachClipHandle(m, dev, rec, [&](HDLCLIP h) {
-        return EmitFillRect(m, dev, prcl, brush, attr, h);
-    });
+    return ForEachClipHandle(m, dev, rec,
+                             [&](HDLCLIP h) { return EmitFillRect(m, dev, prcl, brush, attr, h); });
 }
 
 LONG DispatchBezier(DRVMODULES* m, PDEV* dev, WORD cPoints, POINTL* pts, DL_PEN* pen,

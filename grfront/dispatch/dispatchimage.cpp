@@ -106,8 +106,8 @@ LONG DispatchImage(DRVMODULES* m, PDEV* dev, PVOID pvUser, LONG dx, LONG dy, LON
     CloseSpanRun(m, dev);
     if (!rec || rec->dwKind == CLIPREC_PATH) {
         HDLCLIP h = rec ? reinterpret_cast<HDLCLIP>(rec->hClip) : nullptr;
-        return EmitImage(m, dev, pvUser, dx, dy, dw, dh, sx, sy, sw, sh, pbmi, pvBits, dwRop,
-                         brush, attr, h);
+        return EmitImage(m, dev, pvUser, dx, dy, dw, dh, sx, sy, sw, sh, pbmi, pvBits, dwRop, brush,
+                         attr, h);
     }
     ImageCall c = {m, dev, pvUser, pbmi, pvBits, dwRop, brush, attr};
     Stretch s = CallRects(dx, dy, dw, dh, sx, sy, sw, sh);
@@ -117,10 +117,10 @@ LONG DispatchImage(DRVMODULES* m, PDEV* dev, PVOID pvUser, LONG dx, LONG dy, LON
     return ImageUnderRect(rec, s, &p, &h) ? c.Plain(p, h) : 0;
 }
 
-LONG DispatchScaledImage(DRVMODULES* m, PDEV* dev, PVOID pvUser, LONG dx, LONG dy, LONG dw,
-                         LONG dh, LONG sx, LONG sy, LONG sw, LONG sh, BITMAPINFO* pbmi,
-                         PVOID pvBits, DWORD dwRop, DL_BRUSH* brush, DL_ATTR* attr, CLIPREC* rec,
-                         SHORT wImageRes, SHORT wDeviceRes) {
+LONG DispatchScaledImage(DRVMODULES* m, PDEV* dev, PVOID pvUser, LONG dx, LONG dy, LONG dw, LONG dh,
+                         LONG sx, LONG sy, LONG sw, LONG sh, BITMAPINFO* pbmi, PVOID pvBits,
+                         DWORD dwRop, DL_BRUSH* brush, DL_ATTR* attr, CLIPREC* rec, SHORT wImageRes,
+                         SHORT wDeviceRes) {
     CloseSpanRun(m, dev);
     if (!rec || rec->dwKind == CLIPREC_PATH) {
         HDLCLIP h = rec ? reinterpret_cast<HDLCLIP>(rec->hClip) : nullptr;

@@ -21,10 +21,10 @@ void FlushPendingDrawing(DRVMODULES* m, PDEV* dev);
 LONG DispatchImage(DRVMODULES* m, PDEV* dev, PVOID pvUser, LONG dx, LONG dy, LONG dw, LONG dh,
                    LONG sx, LONG sy, LONG sw, LONG sh, BITMAPINFO* pbmi, PVOID pvBits, DWORD dwRop,
                    DL_BRUSH* brush, DL_ATTR* attr, CLIPREC* rec);
-LONG DispatchScaledImage(DRVMODULES* m, PDEV* dev, PVOID pvUser, LONG dx, LONG dy, LONG dw,
-                         LONG dh, LONG sx, LONG sy, LONG sw, LONG sh, BITMAPINFO* pbmi,
-                         PVOID pvBits, DWORD dwRop, DL_BRUSH* brush, DL_ATTR* attr, CLIPREC* rec,
-                         SHORT wImageRes, SHORT wDeviceRes);
+LONG DispatchScaledImage(DRVMODULES* m, PDEV* dev, PVOID pvUser, LONG dx, LONG dy, LONG dw, LONG dh,
+                         LONG sx, LONG sy, LONG sw, LONG sh, BITMAPINFO* pbmi, PVOID pvBits,
+                         DWORD dwRop, DL_BRUSH* brush, DL_ATTR* attr, CLIPREC* rec, SHORT wImageRes,
+                         SHORT wDeviceRes);
 LONG DispatchBltFill(DRVMODULES* m, PDEV* dev, RECTL* prcl, DL_BRUSH* brush, DL_ATTR* attr,
                      CLIPREC* rec);
 LONG DispatchBezier(DRVMODULES* m, PDEV* dev, WORD cPoints, POINTL* pts, DL_PEN* pen,

@@ -6,14 +6,27 @@
 
 namespace {
 
-LONG StretchAsGiven(DRVMODULES* m, PDEV* dev, PVOID pvUser, LONG x, LONG y, LONG w, LONG h,
-                    LONG sx, LONG sy, LONG sw, LONG sh, BITMAPINFO* pbmi, PVOID pvBits,
-                    DWORD dwRop, DL_BRUSH* brush, DL_ATTR* attr, HDLCLIP clip, SHORT t, SHORT v) {
+LONG StretchAsGiven(DRVMODULES* m, PDEV* dev, PVOID pvUser, LONG x, LONG y, LONG w, LONG h, LONG sx,
+                    LONG sy, LONG sw, LONG sh, BITMAPINFO* pbmi, PVOID pvBits, DWORD dwRop,
+                    DL_BRUSH* brush, DL_ATTR* attr, HDLCLIP clip, SHORT t, SHORT v) {
     DRAWFRAME f;
     LONG r;
     if (!OpenFrame(m, dev, true, &f, &r)) return r;
-    DL_BLTINFO blt = {pvUser, nullptr, dwRop, sx, sy, sw, sh, x, y, w, h,
-                      static_cast<WORD>(t), static_cast<WORD>(v), 0, 0};
+    DL_BLTINFO blt = {pvUser,
+                      nullptr,
+                      dwRop,
+                      sx,
+                      sy,
+                      sw,
+                      sh,
+                      x,
+                      y,
+                      w,
+                      h,
+                      static_cast<WORD>(t),
+                      static_cast<WORD>(v),
+                      0,
+                      0};
     return f.dl->pfnDlStretchBlt(f.ctx, &blt, pbmi ? &pbmi->bmiHeader : nullptr, pvBits, brush,
                                  attr, clip);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const SHORT kXorPen = 7;  // R2_XORPEN
+const SHORT kXorPen = 7;   // R2_XORPEN
 const LONG kFillRows = 4;  // from this height on a rectangle is one DlFillRect
 
 void EndMappedScan(const DRAWFRAME& f, DVDRAWSTATE* st) {
@@ -114,12 +114,14 @@ ULONG_PTR SpanBatchRect(PVOID pvUser, LONG cPoints, POINTL* pts) {
         FillRectMapped(b->m, b->dev, &r, b->brush, b->attr);
         return 1;
     }
-    bool above = b->yLastBottom > r.bottom || (b->yLastBottom == r.bottom && b->xLastRight > r.left);
+    bool above =
+        b->yLastBottom > r.bottom || (b->yLastBottom == r.bottom && b->xLastRight > r.left);
     if (b->fRunOpen && above) {
         dl->pfnDlEndNscan(b->ctx);
         b->fRunOpen = FALSE;
     }
-    if (!b->fRunOpen) b->fRunOpen = dl->pfnDlBeginNscan(b->ctx, nullptr, b->brush, b->attr, nullptr) == 0;
+    if (!b->fRunOpen)
+        b->fRunOpen = dl->pfnDlBeginNscan(b->ctx, nullptr, b->brush, b->attr, nullptr) == 0;
     b->yLastBottom = r.bottom;
     b->xLastRight = r.right;
     for (LONG y = r.top; y < r.bottom; y++) {

@@ -31,7 +31,8 @@ bool DirectRoute(DRVMODULES* m, const PDEV* dev, const SPANRUN* run) {
 // The line array of direct emission; it grows by the slack when full.
 class LineArray {
 public:
-    explicit LineArray(LONG k) : cap_(k), a_(static_cast<DL_SPAN*>(DrvAlloc(SIZE_T(k) * sizeof(DL_SPAN)))) {}
+    explicit LineArray(LONG k)
+        : cap_(k), a_(static_cast<DL_SPAN*>(DrvAlloc(SIZE_T(k) * sizeof(DL_SPAN)))) {}
     ~LineArray() { DrvFree(a_); }
     LineArray(const LineArray&) = delete;
     LineArray& operator=(const LineArray&) = delete;
@@ -39,7 +40,8 @@ public:
     DL_SPAN* get() const { return a_; }
     bool Room(LONG n) {
         if (n < cap_) return true;
-        auto* grown = static_cast<DL_SPAN*>(DrvAlloc(SIZE_T(n + SPANRUN_LINE_SLACK) * sizeof(DL_SPAN)));
+        auto* grown =
+            static_cast<DL_SPAN*>(DrvAlloc(SIZE_T(n + SPANRUN_LINE_SLACK) * sizeof(DL_SPAN)));
         if (!grown) return false;
         std::memcpy(grown, a_, SIZE_T(n) * sizeof(DL_SPAN));
         DrvFree(a_);
@@ -128,9 +130,9 @@ void FeedSegments(RGNJOB* job, const SPANRUN* run) {
 int EmitThroughRegions(DRVMODULES* m, PDEV* dev, SPANRUN* run) {
     bool upright = !Turned(dev);
     SPANBATCHCTX ctx = {m, dev, run->pPen, run->pBrush, run->pAttr, 0, dev->dvWriter, FALSE, 0, 0};
-    RGNJOB* job = CreateRegionJob(dev->dvRgnRoot, upright ? SpanBatchRect : SpanBatchOutline, &ctx,
-                                  upright ? RGN_MERGE : RGN_OUTLINE, dev->dvMaxPathPoints,
-                                  dev->dvLayout);
+    RGNJOB* job =
+        CreateRegionJob(dev->dvRgnRoot, upright ? SpanBatchRect : SpanBatchOutline, &ctx,
+                        upright ? RGN_MERGE : RGN_OUTLINE, dev->dvMaxPathPoints, dev->dvLayout);
     if (!job) return -1;
     FeedSegments(job, run);
     if (ctx.fRunOpen) DlTable(m)->pfnDlEndNscan(dev->dvWriter);
