@@ -9,6 +9,7 @@
 
 #include "dispatch.h"
 #include "draw_device.h"
+#include "polygon_pixels.h"
 #include "support/drawing/alloc_failure.h"
 
 namespace {
@@ -151,9 +152,8 @@ TEST(SpanRuns, RowsUnderARectangleClip) {
 
 TEST(SpanRuns, AddSpansCutsToTheClipAndSwapsEnds) {
     DrawDevice d;
-    DL_BRUSH brush = Solid();
-    DL_ATTR attr = Attr();
-    SPANRUN* run = CreateSpanRun(&d.m, d.d(), nullptr, &brush, &attr);
+    Fill f;
+    SPANRUN* run = CreateSpanRun(&d.m, d.d(), nullptr, &f.brush, &f.attr);
     ASSERT_NE(run, nullptr);
     RECTL clip = {100, 0, 200, 50};
     DL_SPAN spans[] = {{0, 7}, {250, 300}, {50, 150}, {190, 120}, {0, 100}};
@@ -201,9 +201,8 @@ struct DirectDevice : DrawDevice {
 
 TEST(SpanRuns, DirectScanLinesMergeTouchingSpans) {
     DirectDevice d;
-    DL_BRUSH brush = Solid();
-    DL_ATTR attr = Attr();
-    SPANRUN* run = CreateSpanRun(&d.m, d.d(), nullptr, &brush, &attr);
+    Fill f;
+    SPANRUN* run = CreateSpanRun(&d.m, d.d(), nullptr, &f.brush, &f.attr);
     ASSERT_NE(run, nullptr);
     DL_SPAN a[] = {{0, 3}, {0, 10}, {10, 20}};
     DL_SPAN b[] = {{0, 4}, {0, 10}, {11, 20}};
@@ -249,6 +248,39 @@ TEST(SpanRuns, TheRouteFollowsTheShape) {
         EXPECT_EQ(d.writer.Count(DlFn::Polygon) > 0, !c.direct && !upright);
         EXPECT_EQ(d.writer.Count(DlFn::Scanline) == c.rows, c.direct);
         ExpectBalanced(d.writer.Calls());
+    }
+}
+
+// Turned pages through the region builder: the outlines, filled as the
+// printer fills them (with their boundary when the edge switch is on and
+// the outlines come trimmed), cover the rows exactly once.
+TEST(SpanRuns, OutlinesOfATurnedRunCoverItsRows) {
+    for (SHORT angle : {SHORT(90), SHORT(270)}) {
+        for (SHORT edges : {SHORT(0), SHORT(1)}) {
+            SCOPED_TRACE(testing::Message() << angle << " edges " << edges);
+            DrawDevice d;
+            d.d()->dvAngle = angle;
+            d.d()->dvExclusiveEdges = edges;
+            Fill f;
+            drawtest::Pixels want;
+            for (LONG y = 40; y < 160; y++) {
+                LONG dy = y - 100, half = 0;
+                while ((half + 1) * (half + 1) + dy * dy <= 3600) half++;
+                // A ring: two spans on the middle rows.
+                std::vector<std::pair<LONG, LONG>> spans = {{100 - half, 101 + half}};
+                if (dy * dy < 400) spans = {{100 - half, 90}, {110, 101 + half}};
+                for (auto [x0, x1] : spans) {
+                    f.Row(d, y, x0, x1);
+                    for (LONG x = x0; x < x1; x++) want.insert({x, y});
+                }
+            }
+            CloseSpanRun(&d.m, d.d());
+            EXPECT_EQ(d.writer.Count(DlFn::Scanline), 0);
+            drawtest::Pixels got;
+            for (const DlCall& c : d.writer.Calls(DlFn::Polygon))
+                drawtest::FillPolygon(c.points, edges != 0, &got);
+            EXPECT_EQ(got, want);
+        }
     }
 }
 
