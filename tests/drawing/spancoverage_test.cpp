@@ -1,8 +1,9 @@
-// Span runs through a real writer context of tqemit.dll: one-row fills go
-// through the dispatch and the scan-run batcher, the printed stream is
-// decoded by the independent decoders, and its spans must cover exactly
-// the rows drawn (mapped into the cell under a layout and turned with the
-// page), each pixel once.
+// Span runs and clip pieces through a real writer context of tqemit.dll:
+// one-row fills go through the dispatch and the scan-run batcher, the
+// printed stream is decoded by the independent decoders, and its spans
+// must cover exactly the rows drawn (mapped into the cell under a layout
+// and turned with the page), each pixel once; the clips the stream
+// declares for a region must cover exactly the region.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,7 +45,7 @@ const DLFUNCTIONS* Writer() {
 }
 
 // One job of one page on a spooler printer, drawn by the device.
-class SpanJob : public tqtest::RootTest {
+class WriterJob : public tqtest::RootTest {
 protected:
     void SetUp() override {
         for (int i = 0; i < 2; i++) {
@@ -81,8 +82,8 @@ protected:
         d.d()->dvBandSize = 64;
         return ctx;
     }
-    // Ends page and job; the spans of the page of the printer's last job.
-    std::vector<kesl::Span> Finish(DrawDevice& d, DLCONTEXT* ctx, int printer = 0) {
+    // Ends page and job; the page of the printer's last job.
+    kesl::Page FinishPage(DrawDevice& d, DLCONTEXT* ctx, int printer = 0) {
         FlushPendingDrawing(&d.m, d.d());
         EXPECT_EQ(dl_->pfnDlPageEnd(ctx, nullptr), 0);
         EXPECT_EQ(dl_->pfnDlJobEnd(ctx, nullptr), 0);
@@ -92,14 +93,18 @@ protected:
         std::string file = tqtest::ReadHostFile(root_.host(kSpoolFiles[printer]));
         kesl::Stream s = kesl::Decode(std::vector<uint8_t>(file.begin(), file.end()));
         EXPECT_TRUE(s.ok()) << s.error;
-        std::vector<kesl::Span> spans;
-        if (!s.ok() || s.jobs.empty()) return spans;
+        if (!s.ok() || s.jobs.empty()) return {};
         kesl::FramedJob f = kesl::Frame(s.jobs.back());
         EXPECT_EQ(f.pages.size(), 1u);
+        return f.pages.empty() ? kesl::Page{} : f.pages[0];
+    }
+    // The same; the spans of the page.
+    std::vector<kesl::Span> Finish(DrawDevice& d, DLCONTEXT* ctx, int printer = 0) {
+        kesl::Page page = FinishPage(d, ctx, printer);
+        std::vector<kesl::Span> spans;
         std::vector<kesl::SpanRegion> regions;
         std::string error;
-        if (f.pages.empty()) return spans;
-        EXPECT_TRUE(kesl::PageSpanRegions(f.pages[0], &regions, &error)) << error;
+        EXPECT_TRUE(kesl::PageSpanRegions(page, &regions, &error)) << error;
         for (const auto& r : regions) spans.insert(spans.end(), r.spans.begin(), r.spans.end());
         return spans;
     }
@@ -175,7 +180,7 @@ void ExpectCoverage(const std::vector<kesl::Span>& spans, const Pixels& want, SH
     }
 }
 
-TEST_F(SpanJob, RowsLandOnceAtEveryAngleAndLayout) {
+TEST_F(WriterJob, RowsLandOnceAtEveryAngleAndLayout) {
     struct Case {
         SHORT angle;
         int cells;
@@ -207,7 +212,7 @@ TEST_F(SpanJob, RowsLandOnceAtEveryAngleAndLayout) {
 }
 
 // Two devices drawing in turn on one thread, each into its own job.
-TEST_F(SpanJob, InterleavedDevicesEachPrintTheirOwnRows) {
+TEST_F(WriterJob, InterleavedDevicesEachPrintTheirOwnRows) {
     DrawDevice one(1, kPage, kPage), two(1, kPage, kPage);
     DLCONTEXT* a = Start(one, 0, 0);
     DLCONTEXT* b = Start(two, 90, 1);
@@ -229,6 +234,59 @@ TEST_F(SpanJob, InterleavedDevicesEachPrintTheirOwnRows) {
     }
     ExpectCoverage(Finish(two, b, 1), Expected(two, theirs), 90);
     ExpectCoverage(Finish(one, a, 0), Expected(one, mine), 0);
+}
+
+// Rectangle clips the page's bands define (object definition 0x68, then
+// the clip's shape 0x24 with mode 3 and its corners), each once.
+std::set<std::vector<int>> DeclaredClipRects(const kesl::Page& page) {
+    std::set<std::vector<int>> rects;
+    for (const kesl::Band& band : page.bands)
+        for (size_t i = 0; i + 1 < band.commands.size(); i++) {
+            const kesl::Command& def = band.commands[i];
+            const kesl::Command& shape = band.commands[i + 1];
+            if (def.op != 0x68 || shape.op != 0x24 || shape.U8(1) != 3) continue;
+            std::vector<int> r;
+            for (size_t k = 0; k < 4; k++) r.push_back(int(int16_t(shape.U16(2 + 2 * k))));
+            rects.insert(r);
+        }
+    return rects;
+}
+
+TEST_F(WriterJob, DeclaredClipPiecesCoverTheRegion) {
+    const std::vector<std::vector<RECTL>> regions = {
+        {{100, 100, 400, 200}, {100, 200, 200, 350}},                    // an L
+        {{300, 0, 400, 50}, {200, 50, 400, 100}, {100, 100, 400, 150}},  // a staircase
+        {{0, 0, 100, 100}, {200, 0, 300, 100}, {0, 100, 300, 120}},      // a U upside down
+        {{0, 0, 50, 50}, {500, 500, 600, 700}, {500, 700, 650, 900}},    // apart, across bands
+    };
+    for (const auto& rects : regions) {
+        SCOPED_TRACE(testing::Message() << "region of " << rects.size());
+        DrawDevice d(1, kPage, kPage);
+        DLCONTEXT* ctx = Start(d, 0);
+        ASSERT_NE(ctx, nullptr);
+        CLIPOBJ* pco = winplat::MakeClip(rects);
+        ASSERT_NE(pco, nullptr);
+        pco->iDComplexity = DC_COMPLEX;
+        CLIPREC* rec = GetClipRecord(&d.m, d.d(), pco);
+        ASSERT_NE(rec, CLIPREC_FAILED);
+        ASSERT_EQ(rec->dwKind, DWORD(CLIPREC_REGION));
+        // A fill over the whole page carries every piece into the stream.
+        DL_BRUSH brush = {DLBR_SOLID, 0, 0, 0x203040, 0xFFFFFF, 0, 0, nullptr};
+        DL_ATTR attr = {13, 1, 0, 0xFFFFFF, 0};
+        RECTL all = {0, 0, kPage, kPage};
+        EXPECT_EQ(DispatchBltFill(&d.m, d.d(), &all, &brush, &attr, rec), 0);
+        std::set<std::vector<int>> declared = DeclaredClipRects(FinishPage(d, ctx));
+        std::multiset<std::pair<LONG, LONG>> got, want;
+        for (const auto& r : declared)
+            for (LONG y = r[1]; y < r[3]; y++)
+                for (LONG x = r[0]; x < r[2]; x++) got.insert({x, y});
+        for (const RECTL& r : rects)
+            for (LONG y = r.top; y < r.bottom; y++)
+                for (LONG x = r.left; x < r.right; x++) want.insert({x, y});
+        EXPECT_FALSE(declared.empty());
+        EXPECT_EQ(got, want);
+        winplat::DeleteClip(pco);
+    }
 }
 
 }  // namespace
