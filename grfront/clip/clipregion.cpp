@@ -71,10 +71,7 @@ CLIPREC* BuildClipRegion(DRVMODULES* m, PDEV* dev, CLIPOBJ* pco, CLIPREC* rec) {
 int EnumClipRegion(DRVMODULES* m, PDEV* dev, CLIPOBJ* pco, int iForm, PFN_RGNEMIT pfn, PVOID pvUser,
                    const RECTL* prclBounds) {
     if ((iForm != 0 && iForm != 1) || !dev || !dev->dvRgnRoot || !pco) return -1;
-    if (m && m->pPendingRun) {
-        FlushSpanRun(m, dev, static_cast<SPANRUN*>(m->pPendingRun));
-        m->pPendingRun = nullptr;
-    }
+    CloseSpanRun(m, dev);
     RGNJOB* job = CreateRegionJob(dev->dvRgnRoot, pfn, pvUser, iForm == 0 ? RGN_OUTLINE : RGN_MERGE,
                                   dev->dvMaxPathPoints, dev->dvLayout);
     if (!job) return -1;

@@ -18,6 +18,7 @@
 #include "pdev.h"
 #include "cms.h"
 #include "rulesmod.h"
+#include "spanrun.h"
 
 namespace {
 
@@ -132,6 +133,9 @@ BOOL CreateDeviceObjects(DRVMODULES* m, PDEV* dev, ULONG cPat, HSURF* phsurfPatt
 
 // Everything the device owns, then the device.
 void ReleaseDevice(DRVMODULES* m, PDEV* dev) {
+    // The writer may be gone: a run still pending is dropped.
+    FreeSpanRun(dev->dvDraw.pPendingRun);
+    dev->dvDraw.pPendingRun = nullptr;
     DestroyDeviceLayout(m, dev);
     DestroyClipState(dev);
     DestroyImageOptimizer(m, dev);

@@ -25,15 +25,8 @@ struct DRVMODULES {
     HMODULE hRulesModule;
     void** pUiTable;  // the 8 UI_ functions
     MODELDATA* pDataFile;
-    BOOL fFillPrev;
-    int ySrcPrevLast;
-    int yDevPrevLast;
-    int xDevPrevLeft;
-    int xDevPrevRight;
-    BOOL fNscanOpen;
-    void* pPendingRun;
-    int yRunLast;
-    int xRunLastRight;
+    // The pending span run and the fill merge are kept per device
+    // (PDEV.dvDraw), so that no run goes out through another device.
     void* pPendingStrip;
     BOOL fDocOpen;
 };

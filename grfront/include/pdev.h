@@ -20,6 +20,7 @@ struct RGNBUILDER;
 struct IMAGEOPTIMIZER;
 struct PRINTLOG;
 struct ICMXFORM;
+struct SPANRUN;
 
 // Object classes of the colour matching: text, graphics, images.
 #define DV_CLASS_TEXT 0
@@ -83,6 +84,20 @@ struct DVSNAPSHOT {
     BYTE pdStampPosition;
     WCHAR pdStampDateText[32];
     WCHAR pdStampUserText[32];
+};
+
+// Drawing state of one device: the pending span run with the row and the
+// right end of its last segment, and the merge state of mapped fills.
+struct DVDRAWSTATE {
+    SPANRUN* pPendingRun;  // NULL when none
+    int yRunLast;
+    int xRunLastRight;
+    BOOL fFillPrev;  // a previous mapped fill is remembered
+    int ySrcPrevLast;
+    int yDevPrevLast;
+    int xDevPrevLeft;
+    int xDevPrevRight;
+    BOOL fNscanOpen;  // a scan run opened by FillRectMapped is open
 };
 
 struct PDEV {
@@ -167,6 +182,7 @@ struct PDEV {
     int dvCellClipIndex;
     HDLCLIP dvCellClip;
     DLCONTEXT* dvWriter;
+    DVDRAWSTATE dvDraw;
     IMAGEOPTIMIZER* dvOptimizer;
     SHORT dvFontMode;
     DWORD dvSubstCount;

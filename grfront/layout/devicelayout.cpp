@@ -56,12 +56,10 @@ void DrawSeparators(DRVMODULES* m, PDEV* dev) {
 
 // The runs and strips still pending belong to the cell just finished.
 void FlushPending(DRVMODULES* m, PDEV* dev, int iCell) {
-    if (!m) return;
-    if (m->pPendingRun) {
+    if (dev->dvDraw.pPendingRun) {
         WORD cell = dev->dvSheetSlots;
         dev->dvSheetSlots = static_cast<WORD>(iCell);
-        FlushSpanRun(m, dev, static_cast<SPANRUN*>(m->pPendingRun));
-        m->pPendingRun = nullptr;
+        CloseSpanRun(m, dev);
         dev->dvSheetSlots = cell;
     }
     FlushPendingStrip(m, dev);

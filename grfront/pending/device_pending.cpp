@@ -1,7 +1,8 @@
 // Stand-ins for the reset and the job and page hooks until their bodies are
-// built: pages accepted and nothing sent; the clip cache is reset where
-// clip handles end.
+// built: pages accepted and nothing sent but the drawing held back; the
+// clip cache is reset where clip handles end.
 #include "clipcache.h"
+#include "dispatch.h"
 #include "drvmodules.h"
 #include "hooks.h"
 #include "pdev.h"
@@ -33,8 +34,10 @@ BOOL DrvStartPage(DRVMODULES*, SURFOBJ* pso) {
     return dev != nullptr;
 }
 
-BOOL DrvSendPage(DRVMODULES*, SURFOBJ* pso) {
+// The page end: what this device drew and holds back goes out first.
+BOOL DrvSendPage(DRVMODULES* m, SURFOBJ* pso) {
     PDEV* dev = SurfaceDevice(pso);
+    if (dev) FlushPendingDrawing(m ? m : dev->dvModules, dev);
     ResetClipCache(dev);
     return dev != nullptr;
 }

@@ -9,6 +9,7 @@
 #include "drvmodules.h"
 #include "nuplayout.h"
 #include "pdev.h"
+#include "spanrun.h"
 #include "support/drawing/recording_writer.h"
 
 namespace drawtest {
@@ -41,6 +42,7 @@ struct DrawDevice {
         ok = ok && CreateClipState(dev.get()) == 0;
     }
     ~DrawDevice() {
+        FreeSpanRun(dev->dvDraw.pPendingRun);
         DestroyClipState(dev.get());
         DestroyDeviceLayout(&m, dev.get());
     }
@@ -48,6 +50,15 @@ struct DrawDevice {
     DrawDevice& operator=(const DrawDevice&) = delete;
 
     PDEV* d() { return dev.get(); }
+    // The model data file's tag-flag word.
+    void TagFlags(DWORD flags) {
+        if (!file) {
+            file = std::make_unique<MODELDATA>();
+            std::memset(file.get(), 0, sizeof(MODELDATA));
+            m.pDataFile = file.get();
+        }
+        std::memcpy(file->abHeader + MDF_TAG_FLAGS, &flags, 4);
+    }
     NUPLAYOUT* layout() { return dev->dvLayout; }
     // The current cell's rectangles.
     RECTL CellDst() {
@@ -66,6 +77,7 @@ struct DrawDevice {
         return out;
     }
     bool ok = true;
+    std::unique_ptr<MODELDATA> file;
 };
 
 }  // namespace drawtest
