@@ -1,7 +1,7 @@
 // Span runs and clip pieces through a real writer context of tqemit.dll:
 // one-row fills go through the dispatch and the scan-run batcher, the
-// printed stream is decoded by the independent decoders, and its spans
-// must cover exactly the rows drawn (mapped into the cell under a layout
+// printed stream is decoded by the independent decoders, and its spans and
+// filled outlines must cover exactly the rows drawn (mapped into the cell under a layout
 // and turned with the page), each pixel once; the clips the stream
 // declares for a region must cover exactly the region.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "draw_device.h"
 #include "kesl_decoder.h"
 #include "kesl_raster.h"
+#include "kesl_shapes.h"
 #include "support/temp_root.h"
 #include "winplat_test.h"
 #include "winspool.h"
@@ -29,6 +30,7 @@ constexpr const char16_t* kPrinters[2] = {u"Span Printer", u"Other Printer"};
 const char* const kSpoolFiles[2] = {"c/spool/Span Printer.prn", "c/spool/Other Printer.prn"};
 constexpr char16_t kModule[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqemit.dll";
 constexpr LONG kPage = 1000;  // page and sheet, pixels square
+constexpr LONG kBand = 64;    // band height of the page record
 
 // The writer module, loaded once for the process from the first root.
 const DLFUNCTIONS* Writer() {
@@ -74,12 +76,12 @@ protected:
         job.cCopies = 1;
         job.pszDocName = "spans";
         EXPECT_EQ(dl_->pfnDlJobStart(ctx, &job), 0);
-        DL_PAGEINFO page = tqtools::PageRecord(9, kPage, kPage, kPage, kPage, 64, angle);
+        DL_PAGEINFO page = tqtools::PageRecord(9, kPage, kPage, kPage, kPage, kBand, angle);
         EXPECT_EQ(dl_->pfnDlPageStart(ctx, &page), 0);
         d.m.pDlTable = reinterpret_cast<void**>(const_cast<DLFUNCTIONS*>(dl_));
         d.d()->dvWriter = ctx;
         d.d()->dvAngle = angle;
-        d.d()->dvBandSize = 64;
+        d.d()->dvBandSize = kBand;
         return ctx;
     }
     // Ends page and job; the page of the printer's last job.
@@ -98,7 +100,8 @@ protected:
         EXPECT_EQ(f.pages.size(), 1u);
         return f.pages.empty() ? kesl::Page{} : f.pages[0];
     }
-    // The same; the spans of the page.
+    // The same; what the page fills: its spans and its filled polygons,
+    // each cut to its band.
     std::vector<kesl::Span> Finish(DrawDevice& d, DLCONTEXT* ctx, int printer = 0) {
         kesl::Page page = FinishPage(d, ctx, printer);
         std::vector<kesl::Span> spans;
@@ -106,6 +109,10 @@ protected:
         std::string error;
         EXPECT_TRUE(kesl::PageSpanRegions(page, &regions, &error)) << error;
         for (const auto& r : regions) spans.insert(spans.end(), r.spans.begin(), r.spans.end());
+        std::vector<kesl::Span> filled;
+        EXPECT_TRUE(kesl::PagePolygonSpans(page, kBand, &filled, &error)) << error;
+        outlined_ = !filled.empty();
+        spans.insert(spans.end(), filled.begin(), filled.end());
         return spans;
     }
 
@@ -113,6 +120,7 @@ protected:
     const DLFUNCTIONS* dl_ = nullptr;
     DWORD limits_[5] = {0x100000, 0x40000, 0x20000, 0x100000, 0};
     DL_INITINFO info_[2] = {};
+    bool outlined_ = false;  // the last page finished filled polygons
 };
 
 struct Row {
@@ -180,25 +188,35 @@ void ExpectCoverage(const std::vector<kesl::Span>& spans, const Pixels& want, SH
     }
 }
 
+// Upright pages send merged rows as scan lines. Turned pages send scan
+// lines when the data file allows them and there is no layout, else
+// outlines, trimmed by the edge switch since the printer fills their
+// boundary; under a layout the switch for scan lines changes nothing.
 TEST_F(WriterJob, RowsLandOnceAtEveryAngleAndLayout) {
     struct Case {
         SHORT angle;
         int cells;
-        bool direct;
+        bool scanLines;  // the data file allows direct scan lines
     } cases[] = {
-        {0, 1, false}, {180, 1, false}, {90, 1, true}, {270, 1, true},
-        {0, 2, false}, {180, 2, false}, {0, 4, false}, {180, 4, false},
+        {0, 1, false},   {180, 1, false}, {90, 1, true},   {270, 1, true}, {90, 1, false},
+        {270, 1, false}, {0, 2, false},   {180, 2, false}, {0, 4, false},  {180, 4, false},
+        {90, 2, true},   {270, 2, true},  {90, 4, true},   {270, 4, true}, {90, 2, false},
+        {270, 2, false}, {90, 4, false},  {270, 4, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " cells " << c.cells);
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " cells " << c.cells
+                                        << (c.scanLines ? " scan lines allowed" : ""));
+        bool turned = c.angle == 90 || c.angle == 270;
+        bool direct = turned && c.scanLines && c.cells == 1;
         DrawDevice d(c.cells, kPage, kPage);
         ASSERT_TRUE(d.ok);
         if (c.cells > 1) d.d()->dvSheetSlots = WORD(c.cells - 1);
-        d.TagFlags(c.direct ? MDT_DIRECT_SCANLINES : 0);
+        d.TagFlags(c.scanLines ? MDT_DIRECT_SCANLINES : 0);
+        d.d()->dvExclusiveEdges = turned && !direct;
         DLCONTEXT* ctx = Start(d, c.angle);
         ASSERT_NE(ctx, nullptr);
         // Rows narrower than the bands go out as scan lines.
-        if (c.direct) d.d()->dvBandSize = 400;
+        if (c.scanLines) d.d()->dvBandSize = 400;
         DL_BRUSH brush = {DLBR_SOLID, 0, 0, 0x203040, 0xFFFFFF, 0, 0, nullptr};
         DL_ATTR attr = {13, 1, 0, 0xFFFFFF, 0};
         std::vector<Row> rows = CellDisc(d, 500, 400, 150);
@@ -208,6 +226,7 @@ TEST_F(WriterJob, RowsLandOnceAtEveryAngleAndLayout) {
         }
         Pixels want = Expected(d, rows);
         ExpectCoverage(Finish(d, ctx), want, c.angle);
+        EXPECT_EQ(outlined_, turned && !direct);
     }
 }
 
