@@ -130,14 +130,18 @@ struct Row {
 // A disc of one-row fills. Under a layout several source rows land on one
 // device row; they get the extent of the first of them, so that the rows a
 // device row drops are the ones it has drawn. The left ends step so that
-// no rows of different device rows merge into a taller rectangle.
+// no rows of different device rows merge into a taller rectangle. No end
+// of the disc collapses in the cell (a mapped fill keeps a collapsed row
+// one pixel high, a mapped outline draws its exact image): the last row
+// ends where a device row ends and every row is at least three pixels wide.
 std::vector<Row> CellDisc(DrawDevice& d, LONG cx, LONG cy, LONG r) {
     std::vector<Row> rows;
-    LONG last = -1, i = 0, x0 = 0, x1 = 0;
-    for (LONG y = cy - r; y < cy + r; y++) {
+    LONG last = -1, i = 0, x0 = 0, x1 = 0, bottom = cy + r;
+    while (d.Map({0, bottom}).y == d.Map({0, bottom - 1}).y) bottom--;
+    for (LONG y = cy - r; y < bottom; y++) {
         LONG row = d.Map({0, y}).y;
         if (row != last) {
-            LONG dy = y - cy, half = 0;
+            LONG dy = y - cy, half = 2;
             while ((half + 1) * (half + 1) + dy * dy <= r * r) half++;
             x0 = cx - half + i++ % 3;
             x1 = cx + half + 1;
