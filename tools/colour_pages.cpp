@@ -169,13 +169,6 @@ LONG RunJob(DRVMODULES* m, PDEV* dev, HANDLE h, DWORD jobId) {
     return st ? st : end;
 }
 
-std::vector<uint8_t> ReadFrom(const std::string& path, uintmax_t offset) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(offset));
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
 COLORREF Bgr(const uint8_t* p) { return RGB(p[2], p[1], p[0]); }
 
 void ReadImage(const kesl::Command& c, ColourPageReport* r) {
@@ -258,7 +251,7 @@ bool PrintColourPage(DRVMODULES* m, const std::u16string& printer, const ColourS
     else if (st)
         report->error = "the writer reported status " + std::to_string(st);
     else
-        Describe(ReadFrom(path, before), report);
+        Describe(ReadFileFrom(path, before), report);
     return report->error.empty();
 }
 
