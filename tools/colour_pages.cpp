@@ -122,6 +122,30 @@ LONG DrawImage(const DLFUNCTIONS* dl, DLCONTEXT* ctx, PDEV* dev, const Row& row,
     return dl->pfnDlStretchBlt(ctx, &b, row.Header(), row.bits.data(), nullptr, &attr, nullptr);
 }
 
+// A line in a printer-resident font, its glyphs declared by their metrics.
+LONG TextLine(DRVMODULES* m, const DLFUNCTIONS* dl, DLCONTEXT* ctx, PDEV* dev, COLORREF c) {
+    static const char kText[] = "COLOUR";
+    DL_FONTINFO f{};
+    f.wKind = DLFONT_DEVICE;
+    f.wFontCode = 3;
+    f.wHeight = f.wMaxWidth = 72;
+    f.wAvgWidth = 48;
+    f.wAscent = 60;
+    f.wWeight = 400;
+    const LONG count = static_cast<LONG>(sizeof kText - 1);
+    for (LONG i = 0; i < count; i++) {
+        DL_GLYPHINFO g = GlyphRecord(f, static_cast<BYTE>(kText[i]));
+        g.wAscent = static_cast<SHORT>(f.wAscent);
+        g.wAdvance = static_cast<SHORT>(f.wAvgWidth);
+        g.wCellHeight = static_cast<SHORT>(f.wHeight);
+        if (dl->pfnDlFontQuery(ctx, &g)) continue;
+        if (LONG st = dl->pfnDlFontCache(ctx, &g)) return st;
+    }
+    DL_ATTR attr{13, 1, AdjustSolidColor(m, dev, c, COLOROBJ_TEXT), kWhite, 0};
+    RECTL box{100, 2400, 100 + f.wAvgWidth * count, 2400 + f.wHeight};
+    return dl->pfnDlStringOut(ctx, box.left, box.top, &box, nullptr, kText, count, &f, &attr);
+}
+
 // Solid fills of every colour, a two-colour pattern brush, then the images.
 LONG DrawColours(DRVMODULES* m, const DLFUNCTIONS* dl, DLCONTEXT* ctx, PDEV* dev) {
     const std::vector<COLORREF>& colours = ColourPageColours();
@@ -145,6 +169,7 @@ LONG DrawColours(DRVMODULES* m, const DLFUNCTIONS* dl, DLCONTEXT* ctx, PDEV* dev
     if (!st) st = dl->pfnDlFillRect(ctx, &box, &pattern, &attr, nullptr);
     if (!st) st = DrawImage(dl, ctx, dev, Row(8, colours), 1600);
     if (!st) st = DrawImage(dl, ctx, dev, Row(24, colours), 1700);
+    if (!st) st = TextLine(m, dl, ctx, dev, colours[4]);
     return st;
 }
 
@@ -203,10 +228,13 @@ void Describe(const std::vector<uint8_t>& bytes, ColourPageReport* r) {
         r->error = "job: " + job.error;
         return;
     }
+    COLORREF colour = CLR_INVALID;
     for (const kesl::Band& band : job.pages[0].bands)
         for (const kesl::Command& c : band.commands) {
             if (c.op == 0x46)  // colour A and B, little-endian 0x00BBGGRR
-                r->fills.push_back(static_cast<COLORREF>(c.U8(2) | c.U8(3) << 8 | c.U8(4) << 16));
+                colour = static_cast<COLORREF>(c.U8(2) | c.U8(3) << 8 | c.U8(4) << 16);
+            if (c.op == 0x24) r->fills.push_back(colour);
+            if (c.op >= 0x20 && c.op <= 0x23) r->text.push_back(colour);
             if (c.op == 0x29) ReadImage(c, r);
         }
 }

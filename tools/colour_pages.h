@@ -1,8 +1,8 @@
 // Colour pages: a device of the graphics driver enabled with colour
 // settings (brightness, contrast, saturation, levels) and a colour-matching
 // road, one page drawn through the writer with the driver's colour
-// adjustment (solid fills, a pattern brush, a palette image and a 24-bit
-// image of the same colours), and what the printer's stream carries back.
+// adjustment (solid fills, a pattern brush, a palette image, a 24-bit
+// image of the same colours and a line of text), and what the printer's stream carries back.
 #pragma once
 
 #include <windows.h>
@@ -27,7 +27,10 @@ struct ColourSettings {
 const std::vector<COLORREF>& ColourPageColours();
 
 struct ColourPageReport {
-    std::vector<COLORREF> fills;    // colour A of each colour command, in order
+    // The colour in force (colour A of the last colour command) at each
+    // rectangle and at each text command, in order.
+    std::vector<COLORREF> fills;
+    std::vector<COLORREF> text;
     std::vector<COLORREF> palette;  // of the palette image
     std::vector<COLORREF> pixels;   // of the 24-bit image's first line
     // With the driver's own matching: the profiles its transforms were made

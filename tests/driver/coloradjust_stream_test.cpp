@@ -1,5 +1,5 @@
 // Adjusted colours in the printer's stream: a device of a prepared root
-// draws fills, a pattern brush, a palette image and a 24-bit image through
+// draws fills, a pattern brush, a palette image, a 24-bit image and text through
 // the writer, and the decoded stream carries the adjusted colours; the
 // system's colour management with a profile that swaps red and green sends
 // red as green; the driver's own matching with the shipped profiles stays
@@ -61,10 +61,12 @@ TEST_F(ColourStreamTest, StreamCarriesTheAdjustedColours) {
                                               : want.back());
         }
         ColourPageReport r = Print(s);
-        ASSERT_GE(r.fills.size(), colours.size() + 1);
+        ASSERT_EQ(r.fills.size(), colours.size() + 1);
+        ASSERT_FALSE(r.text.empty());
         ASSERT_GE(r.palette.size(), colours.size());
         EXPECT_EQ(std::vector<COLORREF>(r.fills.begin(), r.fills.begin() + colours.size()), solids);
         EXPECT_EQ(r.fills[colours.size()], solids[1]);  // the pattern's set bits
+        EXPECT_EQ(r.text[0], solids[4]);
         EXPECT_EQ(std::vector<COLORREF>(r.palette.begin(), r.palette.begin() + colours.size()),
                   want);
         EXPECT_EQ(r.pixels, want);
@@ -84,8 +86,10 @@ TEST_F(ColourStreamTest, SwappedProfileSendsRedAsGreen) {
     for (COLORREF sent : {r.fills[0], r.palette[0], r.pixels[0]}) {
         EXPECT_LE(Distance(sent, RGB(0, 255, 0)), 8) << std::hex << sent;
     }
-    // Green comes back as red.
+    // Green comes back as red; the text (200, 100, 50) is sent as (100, 200, 50).
     EXPECT_LE(Distance(r.fills[1], RGB(255, 0, 0)), 8) << std::hex << r.fills[1];
+    ASSERT_FALSE(r.text.empty());
+    EXPECT_LE(Distance(r.text[0], RGB(100, 200, 50)), 8) << std::hex << r.text[0];
 }
 
 // lcms2's evaluation of a destination profile's table, which takes the
