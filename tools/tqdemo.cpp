@@ -175,14 +175,13 @@ bool PrintColourPages(const std::u16string& printer) {
             continue;
         }
         const bool wanted = s.matching != Matching::None;
-        std::printf("  %s%s\n    fills   %s\n    palette %s\n    pixels  %s\n", s.name,
-                    wanted && !r.matched ? " (no transform: colours left unmatched)" : "",
-                    Hex(r.fills).c_str(),
-                    Hex(std::vector<COLORREF>(
-                            r.palette.begin(),
-                            r.palette.begin() + std::min(r.palette.size(), r.pixels.size())))
-                        .c_str(),
-                    Hex(r.pixels).c_str());
+        const size_t drawn = std::min(r.palette.size(), r.pixels.size());
+        std::printf(
+            "  %s%s\n    fills   %s\n    text    %s\n    palette %s\n    pixels  %s\n", s.name,
+            wanted && !r.matched ? " (no transform: colours left unmatched)" : "",
+            Hex(r.fills).c_str(), Hex(r.text).c_str(),
+            Hex(std::vector<COLORREF>(r.palette.begin(), r.palette.begin() + drawn)).c_str(),
+            Hex(r.pixels).c_str());
     }
     DisableDriverModules();
     return ok;
