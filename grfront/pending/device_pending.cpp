@@ -3,6 +3,7 @@
 // clip cache is reset where clip handles end.
 #include "clipcache.h"
 #include "dispatch.h"
+#include "device.h"
 #include "drvmodules.h"
 #include "hooks.h"
 #include "pdev.h"
@@ -14,8 +15,12 @@ BOOL DrvResetPDEV(DRVMODULES*, DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     return TRUE;
 }
 
+// Colours adjusted for an earlier document are not reused: its settings or
+// transforms may have changed.
 BOOL DrvStartDoc(DRVMODULES* m, SURFOBJ* pso, LPWSTR, DWORD) {
-    if (!SurfaceDevice(pso)) return FALSE;
+    PDEV* dev = SurfaceDevice(pso);
+    if (!dev) return FALSE;
+    ResetColorCaches(dev);
     if (m) m->fDocOpen = TRUE;
     return TRUE;
 }
