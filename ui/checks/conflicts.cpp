@@ -126,7 +126,8 @@ int PaperChangeC(HWND owner, PUICONTEXT c, int p) {
             else
                 result = 0;
         } else if ((p == 6 || p == 11) && (s == 273 || s == 274)) {
-            ShowNotice(c, owner, 3008);
+            // The text takes the tray name: shown formatted, naming none.
+            TrayNotice(c, owner, 3008);
             result = 0;
         }
     }
