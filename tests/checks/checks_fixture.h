@@ -136,7 +136,7 @@ protected:
     }
     // Offsets of the settings record's bytes that differ from the snapshot,
     // outside the named fields.
-    std::vector<size_t> OtherChanges(std::initializer_list<std::pair<size_t, size_t>> fields) {
+    std::vector<size_t> OtherChanges(const std::vector<std::pair<size_t, size_t>>& fields) {
         std::vector<size_t> out;
         const BYTE* a = reinterpret_cast<const BYTE*>(&before_);
         const BYTE* b = reinterpret_cast<const BYTE*>(rec_.get());
