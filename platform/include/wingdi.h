@@ -600,6 +600,7 @@ typedef struct tagLOGPEN {
 #define BS_HATCHED 2
 #define BS_PATTERN 3
 #define BS_DIBPATTERN 5
+#define BS_DIBPATTERNPT 6
 
 typedef struct tagLOGBRUSH {
     UINT lbStyle;
@@ -774,6 +775,22 @@ WINBASEAPI int WINAPI EndDoc(HDC hdc);
 WINBASEAPI int WINAPI AbortDoc(HDC hdc);
 WINBASEAPI int WINAPI StartPage(HDC hdc);
 WINBASEAPI int WINAPI EndPage(HDC hdc);
+// The printer DC with the driver's device made anew from lpdm; NULL when
+// that fails, the DC then as it was.
+WINBASEAPI HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm);
+
+// Printer escapes.
+#define QUERYESCSUPPORT 8
+#define GETPHYSPAGESIZE 12
+#define GETPRINTINGOFFSET 13
+#define SETCOPYCOUNT 17
+#define PASSTHROUGH 19
+#define GETTECHNOLOGY 20
+#define GETDEVICEUNITS 42
+
+WINBASEAPI int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID pvOut);
+WINBASEAPI int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput,
+                                LPSTR lpOutData);
 WINBASEAPI int WINAPI SaveDC(HDC hdc);
 WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);
@@ -799,6 +816,8 @@ WINBASEAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen);
 WINBASEAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 WINBASEAPI HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
 WINBASEAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush);
+WINBASEAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm);
+WINBASEAPI HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage);
 WINBASEAPI HGDIOBJ WINAPI GetStockObject(int i);
 WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
 WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
