@@ -40,10 +40,10 @@ struct ModelDataRow {
     WORD jobWord;
     WORD modelWord;
     const char16_t* sourceProfile;
-    const char16_t* destPrefix;   // destination profile names start with it
-    WORD toneGamma[MDF_CLASSES];  // per resolution class, in hundredths
+    const char16_t* destPrefix;      // destination profile names start with it
+    WORD toneGamma[MDF_CLASSES];     // per resolution class, in hundredths
     DitherSize dither[MDF_CLASSES];  // colour planes; grey is always 32 by 32
-    DWORD bold[6];  // bold mode, two size limits in points, three widths
+    DWORD bold[6];                   // bold mode, two size limits in points, three widths
     DWORD logVersion;
 };
 

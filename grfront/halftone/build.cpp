@@ -12,8 +12,8 @@ namespace {
 // The output's colour tables (blue, green, red, reserved): a 4-bit pixel is
 // 1 blue + 2 green + 4 red, a 1-bit pixel 1 for white.
 constexpr RGBQUAD kColourTable[16] = {
-    {0, 0, 0, 0},     {255, 0, 0, 0},   {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},   {255, 0, 255, 0}, {0, 255, 255, 0},   {255, 255, 255, 0},
+    {0, 0, 0, 0},   {255, 0, 0, 0},   {0, 255, 0, 0},   {255, 255, 0, 0},
+    {0, 0, 255, 0}, {255, 0, 255, 0}, {0, 255, 255, 0}, {255, 255, 255, 0},
 };
 constexpr RGBQUAD kMonoTable[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
 
@@ -34,7 +34,7 @@ bool PowerOfTwo(DWORD v) { return v && !(v & (v - 1)); }
 bool PlaneUsable(const HTCONTEXT* ctx, int p) {
     const HTPLANE& m = ctx->aPlane[p];
     return ctx->apMatrix[p] && PowerOfTwo(m.wColumns) && PowerOfTwo(m.wRows) &&
-           m.wColumns <= MDF_MATRIX_MAX_COLUMNS && m.wRowBytes * m.wRows <= HT_LEVEL_BYTES;
+           m.wColumns <= MDF_MATRIX_MAX_COLUMNS && m.wRowBytes * m.wRows <= MDF_MATRIX_LEVEL_BYTES;
 }
 
 // Step 1: each plane's matrix and tone table of the class.
@@ -57,10 +57,9 @@ void SetPlanes(HTCONTEXT* ctx, const MODELDATA* file, int c) {
             ctx->fSameSize = 0;
 }
 
-// The ordered dither reads the planes of its output, and plane 0's sizes
-// for every plane when they agree.
+// The ordered dither reads the planes of its output (plane 0's sizes serve
+// every plane only when they agree).
 bool DitherUsable(const HTCONTEXT* ctx, BOOL colour) {
-    if (ctx->fSameSize && !PlaneUsable(ctx, 0)) return false;
     if (!colour) return PlaneUsable(ctx, HT_PLANE_GREY);
     return PlaneUsable(ctx, 0) && PlaneUsable(ctx, 1) && PlaneUsable(ctx, 2);
 }

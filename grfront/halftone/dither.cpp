@@ -21,13 +21,13 @@ PlaneRow RowOf(const HTCONTEXT* ctx, int plane, WORD y) {
 
 inline bool Lit(const PlaneRow& p, WORD x, BYTE v) {
     WORD q = x & p.columnMask;
-    return p.matrix[p.tone[v] * HT_LEVEL_BYTES + p.rowIndex + q / 8] & (0x80 >> (q % 8));
+    return p.matrix[p.tone[v] * MDF_MATRIX_LEVEL_BYTES + p.rowIndex + q / 8] & (0x80 >> (q % 8));
 }
 
 // The 24-cell grey reading: 24 columns and rows of the grey plane's pattern.
 inline bool Lit24(const PlaneRow& p, DWORD rowBytes, WORD x, WORD y, BYTE v) {
     DWORD index = rowBytes * (y % HT_GREY24_CELLS) + (x % HT_GREY24_CELLS) / 8;
-    return p.matrix[p.tone[v] * HT_LEVEL_BYTES + index] & (0x80 >> (x % 8));
+    return p.matrix[p.tone[v] * MDF_MATRIX_LEVEL_BYTES + index] & (0x80 >> (x % 8));
 }
 
 BYTE* OutputLine(const HTCONTEXT* ctx, const HTSOURCE* s, LONG r) {
@@ -70,9 +70,9 @@ void DitherColour(const HTCONTEXT* ctx, const HTSOURCE* s) {
         for (LONG i = 0; i < s->dstW; i++) {
             const WORD x = static_cast<WORD>(static_cast<DWORD>(s->dstX) + i);
             const HTRGB c = HtReadRgb<Bits>(s, line, HtColumn(s, i));
-            const BYTE nibble = static_cast<BYTE>((Lit(blue, x, c.b) ? 1 : 0) |
-                                                  (Lit(green, x, c.g) ? 2 : 0) |
-                                                  (Lit(red, x, c.r) ? 4 : 0));
+            const BYTE nibble =
+                static_cast<BYTE>((Lit(blue, x, c.b) ? 1 : 0) | (Lit(green, x, c.g) ? 2 : 0) |
+                                  (Lit(red, x, c.r) ? 4 : 0));
             if (i & 1)
                 out[i / 2] |= nibble;
             else
@@ -98,8 +98,8 @@ void Dither(const HTCONTEXT* ctx, const HTSOURCE* s, bool grey24) {
 // least 24 columns and rows holds it; a smaller one is read as it is.
 int DitherImage(HTCONTEXT* ctx, const HTSOURCE* src, BOOL fGrey24) {
     const HTPLANE& grey = ctx->aPlane[HT_PLANE_GREY];
-    const bool grey24 = fGrey24 && src->pbih->biBitCount == 8 &&
-                        grey.wColumns >= HT_GREY24_CELLS && grey.wRows >= HT_GREY24_CELLS;
+    const bool grey24 = fGrey24 && src->pbih->biBitCount == 8 && grey.wColumns >= HT_GREY24_CELLS &&
+                        grey.wRows >= HT_GREY24_CELLS;
     switch (src->pbih->biBitCount) {
     case 4: Dither<4>(ctx, src, grey24); break;
     case 8: Dither<8>(ctx, src, grey24); break;

@@ -17,8 +17,7 @@ inline LONG HtColumn(const HTSOURCE* s, LONG i) {
 const BYTE* HtSourceLine(const HTSOURCE* s, LONG y);
 
 inline BYTE HtChannelValue(const HTCHANNEL& c, DWORD pixel) {
-    return static_cast<BYTE>((((pixel >> c.iShift) & c.dwMask) << c.iLeftShift & 0xFF) +
-                             c.iOffset);
+    return static_cast<BYTE>((((pixel >> c.iShift) & c.dwMask) << c.iLeftShift & 0xFF) + c.iOffset);
 }
 
 inline DWORD HtWord16(const BYTE* p) { return p[0] | p[1] << 8; }
@@ -69,4 +68,3 @@ void HtSampleLine(const HTSOURCE* s, LONG y, int plane, BYTE* out);
 
 // Fills the palette tables of a 4- or 8-bit source.
 void HtBuildPalette(const HTSOURCE* s, HTPALETTE* pal);
-

@@ -14,17 +14,16 @@ struct PDEV;
 #define HT_PLANE_GREY 3
 #define HT_COLOUR_HEADER_SIZE 104  // header and 16 colours
 #define HT_MONO_HEADER_SIZE 48     // header and 2 colours
-#define HT_LEVEL_BYTES 128      // one level's pattern
 #define HT_GREY24_CELLS 24
 
 // Dither matrix of one plane: B rows, A columns, their masks and the bytes
 // of one pattern row.
 struct HTPLANE {
-    WORD wRows;       // B
-    WORD wColumns;    // A
-    WORD wRowMask;    // B - 1
-    WORD wColumnMask; // A - 1
-    WORD wRowBytes;   // R = (A + 7) / 8
+    WORD wRows;        // B
+    WORD wColumns;     // A
+    WORD wRowMask;     // B - 1
+    WORD wColumnMask;  // A - 1
+    WORD wRowBytes;    // R = (A + 7) / 8
 };
 
 // The working record of one call.
