@@ -8,6 +8,7 @@
 
 namespace {
 
+using tqtest::FlatGrey8;
 using tqtest::GreyTable;
 using tqtest::HalftoneTest;
 using tqtest::HtImage;
@@ -222,12 +223,6 @@ TEST(HalftoneDiffuseRow, NoiseDraws) {
             }
         }
     }
-}
-
-HtImage FlatGrey8(LONG w, LONG h, BYTE v) {
-    HtImage img(w, h, 8, BI_RGB, GreyTable());
-    std::fill(img.bits.begin(), img.bits.end(), v);
-    return img;
 }
 
 // Black gives every dot, white none, in both outputs.

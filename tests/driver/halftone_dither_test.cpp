@@ -7,18 +7,13 @@
 
 namespace {
 
+using tqtest::FlatGrey8;
 using tqtest::GreyTable;
 using tqtest::HalftoneTest;
 using tqtest::HtImage;
 using tqtest::HtOut;
 
 constexpr BYTE kDither = 3, kDiffusion = 2;  // pdImageCorrect
-
-HtImage FlatGrey8(LONG w, LONG h, BYTE v) {
-    HtImage img(w, h, 8, BI_RGB, GreyTable());
-    std::fill(img.bits.begin(), img.bits.end(), v);
-    return img;
-}
 
 TEST_F(HalftoneTest, OutputHeaders) {
     LoadModel();

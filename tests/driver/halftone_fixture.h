@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -70,6 +71,13 @@ inline std::vector<DWORD> GreyTable() {
     std::vector<DWORD> t(256);
     for (DWORD i = 0; i < 256; i++) t[i] = i | i << 8 | i << 16;
     return t;
+}
+
+// An 8-bit grey image of one value.
+inline HtImage FlatGrey8(LONG w, LONG h, BYTE v) {
+    HtImage img(w, h, 8, BI_RGB, GreyTable());
+    std::fill(img.bits.begin(), img.bits.end(), v);
+    return img;
 }
 
 // The halftoned image as handed out.
