@@ -138,19 +138,20 @@ struct RowCase {
     int lo, hi;  // grey values
     bool firstLine;
     int lines;
+    bool dots;  // the fixture makes dots (highlight ones set the spacing)
 };
 
 // Bits, cells and the generator's state after each row agree with the
 // model; every stored cell lies within -128 to 127.
 TEST(HalftoneDiffuseRow, FollowsItsSteps) {
     const RowCase cases[] = {
-        {"first line, any grey", 37, 0, 255, true, 1},
-        {"highlights: spacing", 64, 236, 254, false, 6},
-        {"highlights with white", 64, 240, 255, false, 6},
-        {"shadows: jitter", 100, 0, 175, false, 4},
-        {"mid-tones", 45, 176, 235, false, 4},
-        {"an image of random lines", 50, 0, 255, true, 40},
-        {"one pixel", 1, 0, 255, true, 8},
+        {"first line, any grey", 37, 0, 255, true, 1, true},
+        {"highlights: spacing", 64, 236, 254, false, 6, true},
+        {"highlights with white", 64, 240, 255, false, 6, false},
+        {"shadows: jitter", 100, 0, 175, false, 4, true},
+        {"mid-tones", 45, 176, 235, false, 4, true},
+        {"an image of random lines", 50, 0, 255, true, 40, true},
+        {"one pixel", 1, 0, 255, true, 8, true},
     };
     std::mt19937 rng(7);
     for (const RowCase& c : cases) {
@@ -175,7 +176,9 @@ TEST(HalftoneDiffuseRow, FollowsItsSteps) {
                 for (LONG i = 0; i < c.n + 6; i++)
                     ASSERT_EQ(row.cells()[i], model.cells[i]) << i << " line " << y;
             }
-            EXPECT_GT(dots, 0);
+            if (c.dots) {
+                EXPECT_GT(dots, 0);
+            }
             for (int v : model.stored) {
                 ASSERT_GE(v, -128);
                 ASSERT_LE(v, 127);

@@ -108,10 +108,7 @@ TEST_F(HalftoneTest, FlatValuesLightTheirPatterns) {
             for (LONG y = 0; y < 64; y++)
                 for (LONG x = 0; x < 64; x++) {
                     wrong += mono.Pixel(x, y) != PatternLit(c.cls, 3, Tone(c.cls, 3, v), x, y);
-                    int want = 0;
-                    for (int p = 0; p < 3; p++)
-                        if (PatternLit(c.cls, p, Tone(c.cls, p, values[p]), x, y)) want |= 4 >> p;
-                    wrong += colour.Pixel(x, y) != want;
+                    wrong += colour.Pixel(x, y) != ColourIndex(c.cls, x, y, values);
                 }
             EXPECT_EQ(wrong, 0);
             FreeOuts();
@@ -166,10 +163,7 @@ TEST_F(HalftoneTest, PlaneSizes) {
         ASSERT_NE(out.bmi, nullptr);
         for (LONG y = 0; y < 24; y++)
             for (LONG x = 0; x < 40; x++) {
-                int want = 0;
-                for (int p = 0; p < 3; p++)
-                    if (PatternLit(0, p, Tone(0, p, values[p]), x + 3, y + 7)) want |= 4 >> p;
-                ASSERT_EQ(out.Pixel(x, y), want) << x << "," << y;
+                ASSERT_EQ(out.Pixel(x, y), ColourIndex(0, x + 3, y + 7, values)) << x << "," << y;
             }
         FreeOuts();
     }
@@ -323,8 +317,8 @@ TEST(HalftoneChannels, DecodeColorMasks) {
     EXPECT_EQ(HtChannelValue(ch[0], 0), 0);
 }
 
-// 16- and 32-bit pure colours through the ordered dither: full channels
-// light every cell, empty ones none.
+// 16- and 32-bit colours through the ordered dither: each channel decoded
+// (a 5- or 6-bit field of 0 reads 2^(8 - width) - 1) lights its pattern.
 TEST_F(HalftoneTest, SixteenAndThirtyTwoBitSources) {
     LoadModel();
     Settings(true, 300, 3, kDither);
@@ -334,26 +328,40 @@ TEST_F(HalftoneTest, SixteenAndThirtyTwoBitSources) {
         DWORD compression;
         std::vector<DWORD> masks;
         DWORD pixel;
-        int index;
+        BYTE rgb[3];
     } cases[] = {
-        {"16-bit default red", 16, BI_RGB, {}, 0x7C00, 4},
-        {"16-bit 565 red", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, 0xF800, 4},
-        {"16-bit 565 green", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, 0x07E0, 2},
-        {"16-bit 555 blue and green", 16, BI_BITFIELDS, {0x7C00, 0x03E0, 0x001F}, 0x03FF, 3},
-        {"32-bit default white", 32, BI_RGB, {}, 0xFFFFFF, 7},
-        {"32-bit default blue", 32, BI_RGB, {}, 0x0000FF, 1},
-        {"32-bit fields red", 32, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}, 0x0000FF, 4},
+        {"16-bit default red", 16, BI_RGB, {}, 0x7C00, {255, 7, 7}},
+        {"16-bit default mid", 16, BI_RGB, {}, 0x4210, {135, 135, 135}},
+        {"16-bit 565 red", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, 0xF800, {255, 3, 7}},
+        {"16-bit 565 green", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, 0x07E0, {7, 255, 7}},
+        {"16-bit 555 blue and green",
+         16,
+         BI_BITFIELDS,
+         {0x7C00, 0x03E0, 0x001F},
+         0x03FF,
+         {7, 255, 255}},
+        {"16-bit zero masks", 16, BI_BITFIELDS, {0, 0, 0}, 0x7FFF, {31, 31, 31}},
+        {"32-bit default", 32, BI_RGB, {}, 0x123456, {0x12, 0x34, 0x56}},
+        {"32-bit fields swapped",
+         32,
+         BI_BITFIELDS,
+         {0xFF, 0xFF00, 0xFF0000},
+         0x123456,
+         {0x56, 0x34, 0x12}},
+        {"32-bit zero masks", 32, BI_BITFIELDS, {0, 0, 0}, 0x123456, {0x12, 0x34, 0x56}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        HtImage img(8, 8, c.bpp, c.compression, c.masks);
-        for (LONG y = 0; y < 8; y++)
-            for (LONG x = 0; x < 8; x++)
+        HtImage img(16, 16, c.bpp, c.compression, c.masks);
+        for (LONG y = 0; y < 16; y++)
+            for (LONG x = 0; x < 16; x++)
                 c.bpp == 16 ? img.Set16(x, y, static_cast<WORD>(c.pixel))
                             : img.Set32(x, y, c.pixel);
-        HtOut out = Run(img, {0, 0, 8, 8});
+        HtOut out = Run(img, {0, 0, 16, 16});
         ASSERT_NE(out.bmi, nullptr);
-        EXPECT_DOUBLE_EQ(out.LightShare(c.index), 1.0);
+        for (LONG y = 0; y < 16; y++)
+            for (LONG x = 0; x < 16; x++)
+                ASSERT_EQ(out.Pixel(x, y), ColourIndex(0, x, y, c.rgb)) << x << "," << y;
         FreeOuts();
     }
 }

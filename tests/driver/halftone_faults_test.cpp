@@ -27,6 +27,7 @@ HtImage Photo(LONG w, LONG h) {
 // behind, except the column table, without which the output is the same.
 TEST_F(HalftoneTest, EveryAllocationFails) {
     LoadModel();
+    const LONG base = DrvAllocLiveBlocks();
     HtImage img = Photo(90, 70);
     for (bool colour : {true, false}) {
         for (BYTE correct : {3, 2}) {
@@ -54,7 +55,7 @@ TEST_F(HalftoneTest, EveryAllocationFails) {
                     EXPECT_EQ(out.Bytes(), want);
                     same++;
                 } else {
-                    EXPECT_EQ(DrvAllocLiveBlocks(), live_);
+                    EXPECT_EQ(DrvAllocLiveBlocks(), base);
                     declined++;
                 }
                 FreeOuts();

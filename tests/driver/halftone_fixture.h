@@ -191,6 +191,13 @@ protected:
         const BYTE* pattern = file_->apMatrix[c][p] + 128 * level;
         return pattern[rowBytes * (y % Rows(c, p)) + q / 8] & (0x80 >> (q % 8));
     }
+    // The 4-bit index of red, green and blue values at page position (x, y).
+    int ColourIndex(int c, DWORD x, DWORD y, const BYTE rgb[3]) const {
+        int index = 0;
+        for (int p = 0; p < 3; p++)
+            if (PatternLit(c, p, Tone(c, p, rgb[p]), x, y)) index |= 4 >> p;
+        return index;
+    }
 
     std::vector<BYTE> bytes_;
     MODELDATA* file_ = nullptr;
