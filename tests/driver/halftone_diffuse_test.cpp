@@ -246,7 +246,7 @@ TEST_F(HalftoneTest, DiffusionBlackAndWhite) {
     }
 }
 
-// Over a large area a flat grey lights about v / 255 of its pixels.
+// Over 256 x 256 pixels a flat grey lights v / 255 of them, within 1 %.
 TEST_F(HalftoneTest, DiffusionKeepsTheTone) {
     LoadModel();
     Settings(false, 600, 3, kDiffusion);
@@ -254,7 +254,7 @@ TEST_F(HalftoneTest, DiffusionKeepsTheTone) {
         SCOPED_TRACE(int(v));
         HtOut out = Run(FlatGrey8(256, 256, v), {0, 0, 256, 256});
         ASSERT_NE(out.bmi, nullptr);
-        EXPECT_NEAR(out.LightShare(1), v / 255.0, 0.03);
+        EXPECT_NEAR(out.LightShare(1), v / 255.0, 0.01);
         FreeOuts();
     }
     Settings(true, 600, 3, kDiffusion);
@@ -266,9 +266,9 @@ TEST_F(HalftoneTest, DiffusionKeepsTheTone) {
     for (LONG y = 0; y < 256; y++)
         for (LONG x = 0; x < 256; x++)
             for (int p = 0; p < 3; p++) share[p] += (out.Pixel(x, y) & (4 >> p)) != 0;
-    EXPECT_NEAR(share[0] / 65536, 64 / 255.0, 0.03);
-    EXPECT_NEAR(share[1] / 65536, 128 / 255.0, 0.03);
-    EXPECT_NEAR(share[2] / 65536, 192 / 255.0, 0.03);
+    EXPECT_NEAR(share[0] / 65536, 64 / 255.0, 0.01);
+    EXPECT_NEAR(share[1] / 65536, 128 / 255.0, 0.01);
+    EXPECT_NEAR(share[2] / 65536, 192 / 255.0, 0.01);
 }
 
 // Only the first line of an image starts from fresh noise: the colour
