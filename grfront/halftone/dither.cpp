@@ -5,79 +5,103 @@
 
 namespace {
 
-// Where one row of one plane reads its patterns.
+// Where one row of one plane reads its patterns: the row of every level's
+// pattern, and the column mask.
 struct PlaneRow {
-    const BYTE* matrix;
+    const BYTE* row;  // matrix + R * (y AND (B - 1))
     const BYTE* tone;
-    DWORD rowIndex;  // R * (y AND (B - 1))
     WORD columnMask;
 };
 
 PlaneRow RowOf(const HTCONTEXT* ctx, int plane, WORD y) {
     const HTPLANE& at = ctx->aPlane[ctx->fSameSize ? 0 : plane];
-    return {ctx->apMatrix[plane], ctx->apTone[plane],
-            static_cast<DWORD>(at.wRowBytes) * (y & at.wRowMask), at.wColumnMask};
+    return {ctx->apMatrix[plane] + static_cast<DWORD>(at.wRowBytes) * (y & at.wRowMask),
+            ctx->apTone[plane], at.wColumnMask};
 }
 
 inline bool Lit(const PlaneRow& p, WORD x, BYTE v) {
-    WORD q = x & p.columnMask;
-    return p.matrix[p.tone[v] * MDF_MATRIX_LEVEL_BYTES + p.rowIndex + q / 8] & (0x80 >> (q % 8));
+    const WORD q = x & p.columnMask;
+    return p.row[p.tone[v] * MDF_MATRIX_LEVEL_BYTES + q / 8] & (0x80 >> (q % 8));
 }
 
 // The 24-cell grey reading: 24 columns and rows of the grey plane's pattern.
-inline bool Lit24(const PlaneRow& p, DWORD rowBytes, WORD x, WORD y, BYTE v) {
-    DWORD index = rowBytes * (y % HT_GREY24_CELLS) + (x % HT_GREY24_CELLS) / 8;
-    return p.matrix[p.tone[v] * MDF_MATRIX_LEVEL_BYTES + index] & (0x80 >> (x % 8));
+inline bool Lit24(const PlaneRow& p, WORD x, BYTE v) {
+    return p.row[p.tone[v] * MDF_MATRIX_LEVEL_BYTES + (x % HT_GREY24_CELLS) / 8] &
+           (0x80 >> (x % 8));
+}
+
+PlaneRow Row24(const HTCONTEXT* ctx, WORD y) {
+    const HTPLANE& grey = ctx->aPlane[HT_PLANE_GREY];
+    return {
+        ctx->apMatrix[HT_PLANE_GREY] + static_cast<DWORD>(grey.wRowBytes) * (y % HT_GREY24_CELLS),
+        ctx->apTone[HT_PLANE_GREY], 0};
 }
 
 BYTE* OutputLine(const HTCONTEXT* ctx, const HTSOURCE* s, LONG r) {
     return ctx->pbOut + static_cast<SIZE_T>(s->dstH - 1 - r) * ctx->cbStride;
 }
 
-// Monochrome: eight pixels to a byte, each byte stored whole.
-template <int Bits>
-void DitherGrey(const HTCONTEXT* ctx, const HTSOURCE* s, bool grey24) {
-    const DWORD rowBytes = ctx->aPlane[HT_PLANE_GREY].wRowBytes;
-    for (LONG r = 0; r < s->dstH; r++) {
-        const BYTE* line = HtSourceLine(s, r);
-        BYTE* out = OutputLine(ctx, s, r);
-        const WORD y = static_cast<WORD>(static_cast<DWORD>(s->dstY) + r);
-        const PlaneRow p = RowOf(ctx, HT_PLANE_GREY, y);
-        BYTE acc = 0;
-        for (LONG i = 0; i < s->dstW; i++) {
-            const WORD x = static_cast<WORD>(static_cast<DWORD>(s->dstX) + i);
-            const BYTE v = HtReadGrey<Bits>(s, line, HtColumn(s, i));
-            if (grey24 ? Lit24(p, rowBytes, x, y, v) : Lit(p, x, v))
-                acc |= static_cast<BYTE>(0x80 >> (i % 8));
-            if (i % 8 == 7) {
-                out[i / 8] = acc;
-                acc = 0;
-            }
+// The loops read a copy of the source record, which no store into the
+// output can alias.
+template <int Bits, bool Grey24>
+void DitherGreyLines(const HTCONTEXT* ctx, const HTSOURCE* src) {
+    const HTSOURCE s = *src;
+    for (LONG r = 0; r < s.dstH; r++) {
+        const BYTE* line = HtSourceLine(&s, r);
+        BYTE* out = OutputLine(ctx, &s, r);
+        const WORD y = static_cast<WORD>(static_cast<DWORD>(s.dstY) + r);
+        const PlaneRow p = Grey24 ? Row24(ctx, y) : RowOf(ctx, HT_PLANE_GREY, y);
+        auto lit = [&](LONG i) {
+            const WORD x = static_cast<WORD>(static_cast<DWORD>(s.dstX) + i);
+            const BYTE v = HtReadGrey<Bits>(&s, line, HtColumn(&s, i));
+            return Grey24 ? Lit24(p, x, v) : Lit(p, x, v);
+        };
+        const LONG whole = s.dstW / 8;
+        for (LONG b = 0; b < whole; b++) {
+            BYTE acc = 0;
+            for (int k = 0; k < 8; k++)
+                if (lit(8 * b + k)) acc |= static_cast<BYTE>(0x80 >> k);
+            out[b] = acc;
         }
-        if (s->dstW % 8) out[s->dstW / 8] = acc;
+        BYTE acc = 0;
+        for (LONG i = 8 * whole; i < s.dstW; i++)
+            if (lit(i)) acc |= static_cast<BYTE>(0x80 >> (i % 8));
+        if (s.dstW % 8) out[whole] = acc;
     }
 }
 
-// Colour: one nibble per pixel, blue 1, green 2, red 4; the even pixel of a
-// byte is its high nibble.
+// Monochrome: eight pixels to a byte, each byte stored whole.
 template <int Bits>
-void DitherColour(const HTCONTEXT* ctx, const HTSOURCE* s) {
-    for (LONG r = 0; r < s->dstH; r++) {
-        const BYTE* line = HtSourceLine(s, r);
-        BYTE* out = OutputLine(ctx, s, r);
-        const WORD y = static_cast<WORD>(static_cast<DWORD>(s->dstY) + r);
+void DitherGrey(const HTCONTEXT* ctx, const HTSOURCE* s, bool grey24) {
+    if (grey24)
+        DitherGreyLines<Bits, true>(ctx, s);
+    else
+        DitherGreyLines<Bits, false>(ctx, s);
+}
+
+// Colour: one nibble per pixel, blue 1, green 2, red 4; the even pixel of a
+// byte is its high nibble, and an odd width leaves the last low nibble 0.
+template <int Bits>
+void DitherColour(const HTCONTEXT* ctx, const HTSOURCE* src) {
+    const HTSOURCE s = *src;
+    for (LONG r = 0; r < s.dstH; r++) {
+        const BYTE* line = HtSourceLine(&s, r);
+        BYTE* out = OutputLine(ctx, &s, r);
+        const WORD y = static_cast<WORD>(static_cast<DWORD>(s.dstY) + r);
         const PlaneRow red = RowOf(ctx, 0, y), green = RowOf(ctx, 1, y), blue = RowOf(ctx, 2, y);
-        for (LONG i = 0; i < s->dstW; i++) {
-            const WORD x = static_cast<WORD>(static_cast<DWORD>(s->dstX) + i);
-            const HTRGB c = HtReadRgb<Bits>(s, line, HtColumn(s, i));
-            const BYTE nibble =
-                static_cast<BYTE>((Lit(blue, x, c.b) ? 1 : 0) | (Lit(green, x, c.g) ? 2 : 0) |
-                                  (Lit(red, x, c.r) ? 4 : 0));
-            if (i & 1)
-                out[i / 2] |= nibble;
-            else
-                out[i / 2] = static_cast<BYTE>(nibble << 4);
+        BYTE acc = 0;
+        for (LONG i = 0; i < s.dstW; i++) {
+            const WORD x = static_cast<WORD>(static_cast<DWORD>(s.dstX) + i);
+            const HTRGB c = HtReadRgb<Bits>(&s, line, HtColumn(&s, i));
+            const int nibble = (Lit(blue, x, c.b) ? 1 : 0) | (Lit(green, x, c.g) ? 2 : 0) |
+                               (Lit(red, x, c.r) ? 4 : 0);
+            if (i & 1) {
+                out[i / 2] = static_cast<BYTE>(acc | nibble);
+            } else {
+                acc = static_cast<BYTE>(nibble << 4);
+            }
         }
+        if (s.dstW & 1) out[s.dstW / 2] = acc;
     }
 }
 

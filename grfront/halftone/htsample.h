@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "coloradjust.h"
+#include "colour/greyscale.h"
 #include "halftone.h"
 
 // Source column of output pixel i.

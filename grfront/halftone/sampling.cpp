@@ -4,16 +4,27 @@
 
 namespace {
 
+template <int Bits, int Plane>
+void SampleLineOf(const HTSOURCE* src, const BYTE* line, BYTE* out) {
+    const HTSOURCE s = *src;  // a copy no store into out can alias
+    for (LONG i = 0; i < s.dstW; i++) {
+        const LONG col = HtColumn(&s, i);
+        if constexpr (Plane == HT_PLANE_GREY) {
+            out[i] = HtReadGrey<Bits>(&s, line, col);
+        } else if constexpr (Bits != 4) {
+            const HTRGB c = HtReadRgb<Bits>(&s, line, col);
+            out[i] = Plane == 0 ? c.r : Plane == 1 ? c.g : c.b;
+        }
+    }
+}
+
 template <int Bits>
 void SampleLine(const HTSOURCE* s, const BYTE* line, int plane, BYTE* out) {
-    for (LONG i = 0; i < s->dstW; i++) {
-        LONG col = HtColumn(s, i);
-        if (plane == HT_PLANE_GREY) {
-            out[i] = HtReadGrey<Bits>(s, line, col);
-        } else if constexpr (Bits != 4) {
-            HTRGB c = HtReadRgb<Bits>(s, line, col);
-            out[i] = plane == 0 ? c.r : plane == 1 ? c.g : c.b;
-        }
+    switch (plane) {
+    case 0: SampleLineOf<Bits, 0>(s, line, out); break;
+    case 1: SampleLineOf<Bits, 1>(s, line, out); break;
+    case 2: SampleLineOf<Bits, 2>(s, line, out); break;
+    default: SampleLineOf<Bits, HT_PLANE_GREY>(s, line, out); break;
     }
 }
 
