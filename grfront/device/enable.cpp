@@ -14,6 +14,7 @@
 #include "hooks.h"
 #include "icc.h"
 #include "imageopt.h"
+#include "jobroad.h"
 #include "nuplayout.h"
 #include "pdev.h"
 #include "cms.h"
@@ -132,6 +133,7 @@ BOOL CreateDeviceObjects(DRVMODULES* m, PDEV* dev, ULONG cPat, HSURF* phsurfPatt
 
 // Everything the device owns, then the device.
 void ReleaseDevice(DRVMODULES* m, PDEV* dev) {
+    ReleaseJob(dev);
     DestroyDeviceLayout(m, dev);
     DestroyClipState(dev);
     DestroyImageOptimizer(m, dev);
