@@ -171,7 +171,7 @@ BOOL StartJob(PDEV* dev, LPCWSTR docName, DWORD jobId) {
         ReleaseJobStart(dev);
         return NoMemory();
     }
-    OpenPrintLog(dev->dvModules, dev, dev->dvPrinter, dev->dvPort);
+    dev->dvPrintLog = OpenPrintLog(dev->dvModules, dev, dev->dvPrinter, dev->dvPort);
     SetLogDocument(dev->dvModules, dev, docName ? docName : TEXT(""));
     BYTE* data = nullptr;
     WORD cb = 0;

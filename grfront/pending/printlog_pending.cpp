@@ -3,7 +3,7 @@
 
 #include "pdev.h"
 
-void OpenPrintLog(DRVMODULES*, PDEV* dev, HANDLE, LPCWSTR) { dev->dvPrintLog = nullptr; }
+PRINTLOG* OpenPrintLog(DRVMODULES*, PDEV*, HANDLE, LPCWSTR) { return nullptr; }
 
 void SetLogDocument(DRVMODULES*, PDEV*, LPCWSTR) {}
 

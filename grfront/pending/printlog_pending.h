@@ -6,9 +6,11 @@
 
 struct DRVMODULES;
 struct PDEV;
+struct PRINTLOG;
 
-// Creates dvPrintLog when logging is on; NULL otherwise.
-void OpenPrintLog(DRVMODULES* m, PDEV* dev, HANDLE hPrinter, LPCWSTR port);
+// The job's log state (the device keeps it in dvPrintLog) when logging is
+// on; NULL otherwise.
+PRINTLOG* OpenPrintLog(DRVMODULES* m, PDEV* dev, HANDLE hPrinter, LPCWSTR port);
 void SetLogDocument(DRVMODULES* m, PDEV* dev, LPCWSTR docName);
 void CountLogicalPage(DRVMODULES* m, PDEV* dev);
 // flags 1: a page was ended.
