@@ -328,10 +328,13 @@ BOOL DrvStartPage(DRVMODULES* m, SURFOBJ* pso) {
     return TRUE;
 }
 
+// Outside a job, with no page started (the bands of a surface drawn
+// without a document), there is nothing to send.
 BOOL DrvSendPage(DRVMODULES* m, SURFOBJ* pso) {
     PDEV* dev = SurfaceDevice(pso);
     if (!dev) return FALSE;
     if (!m) m = dev->dvModules;
+    if (!dev->dvWriter && !(dev->dvJobFlags & DVJ_PAGEOPEN)) return TRUE;
     if (!dev->dvWriter) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
