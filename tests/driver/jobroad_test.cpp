@@ -121,6 +121,53 @@ TEST_F(JobRoadTest, ReverseOrderPrintsTheLastPageFirst) {
     EXPECT_EQ(jobs[0].pages[1].paper, 0x05);  // A4
 }
 
+// Posters and booklets print on their own sheet: the page records the page
+// store keeps carry its paper, size, feed and angle.
+TEST_F(JobRoadTest, PostersAndBookletsTakeTheirSheet) {
+    const struct {
+        const char* name;
+        BYTE poster, booklet;
+    } cases[] = {{"poster", 4, 0}, {"booklet", 0, DRVBOOK_ON}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pages_.clear();
+        PDEV* dev = JobDevice();
+        ASSERT_NE(dev, nullptr);
+        PRIVDEVMODE& pd = dev->dvDevmode.pd;
+        pd.pdPosterMode = c.poster;
+        pd.pdBookletFlags = c.booklet;
+        pd.pdPosterPaper = pd.pdBookletPaper = DMPAPER_A3;
+        pd.pdPosterWidth = pd.pdBookletWidth = 2970;
+        pd.pdPosterLength = pd.pdBookletLength = 4200;
+        pd.pdPosterWidthPx = pd.pdBookletWidthPx = 6800;
+        pd.pdPosterLengthPx = pd.pdBookletLengthPx = 9700;
+        pd.pdPosterAngle = pd.pdBookletAngle = 90;
+        pd.pdPosterFeedCode = pd.pdBookletFeedCode = 2;
+        pd.pdPosterOrientation = pd.pdBookletOrientation = DMORIENT_LANDSCAPE;
+        pd.pdRotate180 = 0;
+        pd.pdDuplexFlags = 0;
+        ASSERT_TRUE(StartDoc(dev));
+        ASSERT_TRUE(Pages(dev, 2));
+        ASSERT_EQ(pages_.size(), 2u);
+        const SHORT dpi = dev->dvDevmode.dm.dmPrintQuality;
+        const SHORT ydpi = dev->dvDevmode.dm.dmYResolution;
+        for (const auto& sent : pages_) {
+            EXPECT_EQ(sent.page.wPaper, DMPAPER_A3);
+            EXPECT_EQ(sent.page.cxPage, 6800);
+            EXPECT_EQ(sent.page.cyPage, 9700);
+            EXPECT_EQ(sent.page.cxPaper, 2970 * dpi / 254);
+            EXPECT_EQ(sent.page.cyPaper, 4200 * ydpi / 254);
+            EXPECT_EQ(sent.page.wFeed, 2);
+            EXPECT_EQ(sent.page.nAngle, 90);
+            EXPECT_EQ(sent.page.fwOrient & 0x0F, DMORIENT_LANDSCAPE);
+        }
+        // Stored for the composition, which is not there yet: nothing prints.
+        EXPECT_EQ(dev->dvStoredPages, 3u);
+        ASSERT_TRUE(EndDoc(dev));
+        Disable(dev);
+    }
+}
+
 TEST_F(JobRoadTest, SkippedPagesSendNothingButEndForTheRules) {
     const struct {
         BYTE flags;
