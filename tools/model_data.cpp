@@ -11,6 +11,10 @@
 namespace tqtools {
 namespace {
 
+constexpr int kGreyPlane = 3;
+constexpr DitherSize kGreyDither = {32, 32};
+constexpr DWORD kHalftoneBlocks = 2 * MDF_CLASSES;
+
 void Put32(std::vector<BYTE>& b, size_t at, DWORD v) {
     for (int i = 0; i < 4; i++) b[at + i] = static_cast<BYTE>(v >> (8 * i));
 }
@@ -50,15 +54,16 @@ std::vector<int> CellRanks(int a, int b) {
 }
 
 // 256 patterns of 128 bytes: pattern L lights the cells whose rank lies
-// below L / 256 of the matrix.
+// below L / 255 of the matrix, so level 0 lights none, level 255 all, and
+// every cell lit at one level stays lit at the next.
 void PutMatrixBlock(std::vector<BYTE>& b, size_t at, DitherSize size) {
     int a = size.columns, rows = size.rows, rowBytes = (a + 7) / 8;
     std::vector<int> rank = CellRanks(a, rows);
     for (int level = 0; level < 256; level++) {
         for (int y = 0; y < rows; y++) {
             for (int x = 0; x < a; x++) {
-                if (rank[y * a + x] * 256 < level * a * rows)
-                    b[at + 128 * level + rowBytes * y + x / 8] |=
+                if (rank[y * a + x] * 255 < level * a * rows)
+                    b[at + MDF_MATRIX_LEVEL_BYTES * level + rowBytes * y + x / 8] |=
                         static_cast<BYTE>(0x80 >> (x % 8));
             }
         }
@@ -106,21 +111,31 @@ void PutHeader(std::vector<BYTE>& b, const ModelDataRow& row) {
     Put32(b, MDF_FEATURES2, row.features2);
 }
 
-// Tone tables follow the class's gamma; class c's matrices are block c + 1,
-// one matrix for every plane.
+void PutMatrix(std::vector<BYTE>& b, int c, int p, DitherSize size, DWORD block) {
+    Put32(b, MDF_MATRIX_SIZES + 0x20 * c + 8 * p, size.columns);
+    Put32(b, MDF_MATRIX_SIZES + 0x20 * c + 8 * p + 4, size.rows);
+    Put32(b, MDF_MATRIX_BLOCKS + 0x10 * c + 4 * p, block);
+}
+
+// Tone tables rise with the class's gamma, the same for every plane. The
+// colour planes of class c share the class's matrix in block 2c + 1; the
+// grey plane has a 32-by-32 matrix in block 2c + 2, which holds the 24-cell
+// grey reading inside every pattern.
 void PutHalftone(std::vector<BYTE>& b, const ModelDataRow& row) {
-    Put32(b, MDF_BLOCK_COUNT, MDF_CLASSES);
+    Put32(b, MDF_BLOCK_COUNT, kHalftoneBlocks);
     for (int c = 0; c < MDF_CLASSES; c++) {
         double gamma = row.toneGamma[c] / 100.0;
         for (int p = 0; p < MDF_PLANES; p++) {
             for (int v = 0; v < 256; v++)
                 b[MDF_TONE_TABLES + 0x300 * p + 0x100 * c + v] =
                     static_cast<BYTE>(std::lround(255.0 * std::pow(v / 255.0, gamma)));
-            Put32(b, MDF_MATRIX_SIZES + 0x20 * c + 8 * p, row.dither[c].columns);
-            Put32(b, MDF_MATRIX_SIZES + 0x20 * c + 8 * p + 4, row.dither[c].rows);
-            Put32(b, MDF_MATRIX_BLOCKS + 0x10 * c + 4 * p, c + 1);
+            if (p == kGreyPlane)
+                PutMatrix(b, c, p, kGreyDither, 2 * c + 2);
+            else
+                PutMatrix(b, c, p, row.dither[c], 2 * c + 1);
         }
-        PutMatrixBlock(b, MDF_HEADER_SIZE + MDF_BLOCK_SIZE * c, row.dither[c]);
+        PutMatrixBlock(b, MDF_HEADER_SIZE + MDF_BLOCK_SIZE * (2 * c), row.dither[c]);
+        PutMatrixBlock(b, MDF_HEADER_SIZE + MDF_BLOCK_SIZE * (2 * c + 1), kGreyDither);
     }
 }
 
@@ -151,7 +166,7 @@ std::u16string DestProfileName(const ModelDataRow& row, int index) {
 }
 
 std::vector<BYTE> ModelDataBytes(const ModelDataRow& row) {
-    std::vector<BYTE> b(MDF_HEADER_SIZE + MDF_BLOCK_SIZE * MDF_CLASSES, 0);
+    std::vector<BYTE> b(MDF_HEADER_SIZE + MDF_BLOCK_SIZE * kHalftoneBlocks, 0);
     PutHeader(b, row);
     PutHalftone(b, row);
     return b;

@@ -40,10 +40,10 @@ struct ModelDataRow {
     WORD jobWord;
     WORD modelWord;
     const char16_t* sourceProfile;
-    const char16_t* destPrefix;   // destination profile names start with it
-    WORD toneGamma[MDF_CLASSES];  // per resolution class, in hundredths
-    DitherSize dither[MDF_CLASSES];
-    DWORD bold[6];  // bold mode, two size limits in points, three widths
+    const char16_t* destPrefix;      // destination profile names start with it
+    WORD toneGamma[MDF_CLASSES];     // per resolution class, in hundredths
+    DitherSize dither[MDF_CLASSES];  // colour planes; grey is always 32 by 32
+    DWORD bold[6];                   // bold mode, two size limits in points, three widths
     DWORD logVersion;
 };
 
@@ -61,7 +61,8 @@ const ModelDataRow* ModelDataRowArgument(const char* arg);
 // Name of destination profile 'index' (0 to 35) of a row.
 std::u16string DestProfileName(const ModelDataRow& row, int index);
 
-// The whole file: header and one matrix block per resolution class.
+// The whole file: header and two matrix blocks per resolution class (the
+// colour planes' and the grey plane's).
 std::vector<BYTE> ModelDataBytes(const ModelDataRow& row);
 
 // Writes the file; false with a message when it cannot.

@@ -2,7 +2,12 @@
 // value here is invented for this driver (no printer's measured figures):
 // memory keys hold each model's memory sizes and its minimum; the store
 // limits grow with memory and leave an image strip room for rows of 14,000
-// pixels; the dither matrices fit their blocks.
+// pixels. Halftoning: per resolution class, a tone table of the class's
+// gamma (rising from 0 to 255, the same for every plane) and an ordered
+// dither matrix of the colour planes (powers of two, at most 32 columns and
+// 128 bytes a pattern); the grey plane's matrix is 32 by 32 in every class.
+// Each matrix's patterns nest: level L lights the cells of L - 1 and more,
+// level 0 none and level 255 all.
 #include "model_data.h"
 
 namespace tqtools {

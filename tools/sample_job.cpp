@@ -50,13 +50,6 @@ LONG RunSampleJob(const DLFUNCTIONS* dl, HANDLE printer, DWORD jobId) {
     return st ? st : end;
 }
 
-std::vector<uint8_t> ReadFrom(const std::string& path, uintmax_t offset) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(offset));
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
 // Shape commands carry their mode byte first: 3 is a rectangle clip, 5 and
 // 6 a polygon or figure clip.
 bool IsClip(const kesl::Command& c) {
@@ -152,7 +145,7 @@ bool PrintSampleJob(const std::u16string& printer, SampleJobReport* report) {
         report->error = "the writer reported status " + std::to_string(st);
         return false;
     }
-    Describe(ReadFrom(report->outputPath, before), report);
+    Describe(ReadFileFrom(report->outputPath, before), report);
     return report->error.empty();
 }
 

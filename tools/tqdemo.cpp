@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "colour_pages.h"
+#include "drvmodules.h"
 #include "frame.h"
 #include "pagetable.h"
 #include "prepare_root.h"
@@ -189,6 +191,62 @@ bool ShowUserInterface(const std::u16string& printer) {
     return pages != nullptr && listed;
 }
 
+std::string Hex(const std::vector<COLORREF>& colours) {
+    std::string s;
+    char b[16];
+    for (COLORREF c : colours) {
+        std::snprintf(b, sizeof b, "%s%02X%02X%02X", s.empty() ? "" : " ", GetRValue(c),
+                      GetGValue(c), GetBValue(c));
+        s += b;
+    }
+    return s;
+}
+
+// Colour pages through the graphics driver's colour adjustment, one job
+// each, and the colours each page sends.
+bool PrintColourPages(const std::u16string& printer) {
+    using tqtools::Matching;
+    const tqtools::ColourSettings pages[] = {
+        {"neutral", 50, 50, 50, 50, 50, 50, Matching::None},
+        {"brightness 80", 80, 50, 50, 50, 50, 50, Matching::None},
+        {"contrast 20", 50, 20, 50, 50, 50, 50, Matching::None},
+        {"saturation 90", 50, 50, 90, 50, 50, 50, Matching::None},
+        {"levels red 65 green 40 blue 55", 50, 50, 50, 65, 40, 55, Matching::None},
+        {"brightness 60, driver matching", 60, 50, 50, 50, 50, 50, Matching::Driver},
+        {"saturation 70, system matching", 50, 50, 70, 50, 50, 50, Matching::System},
+    };
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr)) return false;
+    NoteDriverEnabled(DDI_DRIVER_VERSION_NT5, sizeof(DRVENABLEDATA));
+    const bool loaded = InitDriverModules(h);
+    ClosePrinter(h);
+    if (!loaded) {
+        std::printf("Colour pages: the graphics driver's modules cannot be loaded\n");
+        DisableDriverModules();
+        return false;
+    }
+    std::printf("Colour pages (RRGGBB; drawn: %s):\n", Hex(tqtools::ColourPageColours()).c_str());
+    bool ok = true;
+    for (const tqtools::ColourSettings& s : pages) {
+        tqtools::ColourPageReport r;
+        if (!tqtools::PrintColourPage(DriverModules(), printer, s, &r)) {
+            std::printf("  %s: %s\n", s.name, r.error.c_str());
+            ok = false;
+            continue;
+        }
+        const bool wanted = s.matching != Matching::None;
+        const size_t drawn = std::min(r.palette.size(), r.pixels.size());
+        std::printf(
+            "  %s%s\n    fills   %s\n    text    %s\n    palette %s\n    pixels  %s\n", s.name,
+            wanted && !r.matched ? " (no transform: colours left unmatched)" : "",
+            Hex(r.fills).c_str(), Hex(r.text).c_str(),
+            Hex(std::vector<COLORREF>(r.palette.begin(), r.palette.begin() + drawn)).c_str(),
+            Hex(r.pixels).c_str());
+    }
+    DisableDriverModules();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,5 +295,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("Print log (vdrvlog.dll) -> %s:\n  %s\n", log.logFile.c_str(), log.line.c_str());
+    if (!PrintColourPages(report.printer)) {
+        std::fprintf(stderr, "tqdemo: colour pages failed\n");
+        return 1;
+    }
     return 0;
 }

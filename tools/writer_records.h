@@ -2,7 +2,12 @@
 // 600 dpi, the glyph record of a font's code, the module's table.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "dlapi.h"
 
@@ -66,6 +71,15 @@ inline const DLFUNCTIONS* EnableWriter(HMODULE module) {
     if (!enable || !enable(EM_VERSION_DRAW, &count, &table) || count != DL_FUNCTION_COUNT)
         return nullptr;
     return static_cast<const DLFUNCTIONS*>(table);
+}
+
+// The bytes of a host file from an offset on (what a job added to the
+// printer's output file).
+inline std::vector<uint8_t> ReadFileFrom(const std::string& path, uintmax_t offset) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 }  // namespace tqtools

@@ -14,6 +14,7 @@
 #include "hooks.h"
 #include "icc.h"
 #include "imageopt.h"
+#include "jobroad.h"
 #include "nuplayout.h"
 #include "pdev.h"
 #include "cms.h"
@@ -133,6 +134,7 @@ BOOL CreateDeviceObjects(DRVMODULES* m, PDEV* dev, ULONG cPat, HSURF* phsurfPatt
 
 // Everything the device owns, then the device.
 void ReleaseDevice(DRVMODULES* m, PDEV* dev) {
+    ReleaseJob(dev);
     // The writer may be gone: a run still pending is dropped.
     FreeSpanRun(dev->dvDraw.pPendingRun);
     dev->dvDraw.pPendingRun = nullptr;

@@ -4,6 +4,7 @@
 #include <icm.h>
 
 #include "arena.h"
+#include "device.h"
 #include "devsteps.h"
 #include "hooks.h"
 #include "pdev.h"
@@ -76,4 +77,13 @@ void ReleaseIcmTransforms(PDEV* dev) {
         dev->dvIcmXform = x->pNext;
         DeleteIcmTransform(x);
     }
+}
+
+void MoveIcmTransforms(PDEV* from, PDEV* to) {
+    if (!from->dvIcmXform) return;
+    ICMXFORM* last = from->dvIcmXform;
+    while (last->pNext) last = last->pNext;
+    last->pNext = to->dvIcmXform;
+    to->dvIcmXform = from->dvIcmXform;
+    from->dvIcmXform = nullptr;
 }

@@ -1,6 +1,7 @@
 // The device's working copies of its settings, its features from the model
 // data file and its colour profile paths.
 #include "arena.h"
+#include "device.h"
 #include "devsteps.h"
 #include "drvmodules.h"
 #include "pdev.h"
@@ -72,7 +73,11 @@ void CopyJobFields(PDEV* dev) {
     dev->dvFontMode = d.pd.pdTrueTypeMode;
 }
 
-void CopySheetState(PDEV* dev) {
+WCHAR* NewPath() { return static_cast<WCHAR*>(DrvAlloc(MAX_PATH * sizeof(WCHAR))); }
+
+}  // namespace
+
+void TakeSheetPaperState(PDEV* dev) {
     const DRVDEVMODE& d = dev->dvDevmode;
     dev->dvSheetPaperState = {d.dm.dmPaperSize,     d.dm.dmPaperLength, d.dm.dmPaperWidth,
                               d.pd.pdPageLengthPx,  d.pd.pdPageWidthPx, d.pd.pdOutputPaper,
@@ -84,10 +89,6 @@ void CopySheetState(PDEV* dev) {
     for (int i = 0; i < 7; i++) dev->dvNupSnapshot[i] = nup[i];
 }
 
-WCHAR* NewPath() { return static_cast<WCHAR*>(DrvAlloc(MAX_PATH * sizeof(WCHAR))); }
-
-}  // namespace
-
 BOOL CopySettings(PDEV* dev) {
     if (dev->dvDevmode.dm.dmPrintQuality <= 0 || dev->dvDevmode.dm.dmYResolution < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -97,7 +98,7 @@ BOOL CopySettings(PDEV* dev) {
     dev->dvSheetsStarted = 0;
     CopyGeometry(dev);
     CopyJobFields(dev);
-    CopySheetState(dev);
+    TakeSheetPaperState(dev);
     USHORT ansi = 0;
     EngGetCurrentCodePage(nullptr, &ansi);
     dev->dvAnsiCodePage = ansi;

@@ -33,6 +33,13 @@ ULONG HalftonePatternSize(ULONG xDpi, ULONG yDpi, BOOL fFlag);
 BYTE CharsetFromCodePage(UINT codePage);
 UINT CodePageFromCharset(BYTE charset);
 
+// dvSheetPaperState and dvNupSnapshot from the device's settings.
+void TakeSheetPaperState(PDEV* dev);
+
+// The transforms the engine made on one device handed to another, ahead of
+// the other's own.
+void MoveIcmTransforms(PDEV* from, PDEV* to);
+
 // The device's four colour caches: made (a cache that cannot be made stays
 // NULL), emptied, freed.
 void CreateColorCaches(PDEV* dev);

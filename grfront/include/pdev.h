@@ -40,11 +40,12 @@ struct SPANRUN;
 #define DV_BOLD_VALUES 6
 #define DV_SUBST_ENTRY_SIZE 66  // 32 UTF-16 face characters, a 16-bit device-font code
 
-// Image colour caches: one for flagged images and plain conversions, one for
-// the others.
+// Image colour caches: flagged images, the others, and plain conversions,
+// whose formula differs from both.
 struct IMAGECACHES {
     COLORCACHE* pcFlagged;
     COLORCACHE* pcUnflagged;
+    COLORCACHE* pcPlain;
 };
 
 // Paper of the current sheet.

@@ -343,21 +343,32 @@ typedef ULONG(WINAPI* PFN_GLYPHMODE)(DHPDEV, FONTOBJ*);
 typedef BOOL(WINAPI* PFN_STARTDOC)(SURFOBJ*, LPWSTR, DWORD);
 typedef BOOL(WINAPI* PFN_ENDDOC)(SURFOBJ*, FLONG);
 
-// Hooks without bodies yet: they accept a device's calls and draw nothing,
-// and refuse a call without a device.
-TEST_F(DriverEntryTest, HooksWithoutBodies) {
+// The job and page hooks through the table: each refuses a call without a
+// device; a page is refused outside a job, and a send with no page started
+// has nothing to send.
+TEST_F(DriverEntryTest, JobAndPageHooks) {
     ASSERT_TRUE(Enable());
     DHPDEV d = EnablePDEV();
     ASSERT_NE(d, nullptr);
     SURFOBJ so{};
     so.dhpdev = d;
     for (ULONG index : {INDEX_DrvStartPage, INDEX_DrvSendPage}) {
-        EXPECT_TRUE(Hook<PFN_SURFHOOK>(index)(&so)) << index;
         SetLastError(0xdeadbeef);
         EXPECT_FALSE(Hook<PFN_SURFHOOK>(index)(nullptr)) << index;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     }
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(Hook<PFN_STARTDOC>(INDEX_DrvStartDoc)(nullptr, nullptr, 1));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(Hook<PFN_ENDDOC>(INDEX_DrvEndDoc)(nullptr, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(Hook<PFN_SURFHOOK>(INDEX_DrvStartPage)(&so));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(Hook<PFN_SURFHOOK>(INDEX_DrvSendPage)(&so));
     EXPECT_TRUE(Hook<PFN_STARTDOC>(INDEX_DrvStartDoc)(&so, nullptr, 1));
+    EXPECT_TRUE(Hook<PFN_SURFHOOK>(INDEX_DrvStartPage)(&so));
     EXPECT_TRUE(Hook<PFN_ENDDOC>(INDEX_DrvEndDoc)(&so, 0));
     EXPECT_EQ(Hook<PFN_GLYPHMODE>(INDEX_DrvGetGlyphMode)(d, nullptr), FO_GLYPHBITS);
 }

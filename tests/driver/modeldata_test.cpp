@@ -472,8 +472,10 @@ TEST_P(GeneratedModelData, ProfileNames) {
                 }
 }
 
-// Pattern L of an A-by-B matrix lights ceil(L * A * B / 256) cells, and every
-// cell lit at one level stays lit at the next; tone tables rise from 0 to 255.
+// Pattern L of an A-by-B matrix lights ceil(L * A * B / 255) cells, and every
+// cell lit at one level stays lit at the next; the sizes fit the data model
+// and the grey plane's 32 by 32 holds the 24-cell reading; tone tables rise
+// from 0 to 255.
 TEST_P(GeneratedModelData, HalftoneTables) {
     for (int c = 0; c < 3; c++) {
         for (int p = 0; p < 4; p++) {
@@ -483,6 +485,12 @@ TEST_P(GeneratedModelData, HalftoneTables) {
             const BYTE* block = file_->apMatrix[c][p];
             ASSERT_NE(block, nullptr);
             DWORD rowBytes = (width + 7) / 8;
+            EXPECT_TRUE(width && !(width & (width - 1)) && width <= 32);
+            EXPECT_TRUE(height && !(height & (height - 1)) && rowBytes * height <= 128);
+            if (p == 3) {
+                EXPECT_EQ(width, 32u);
+                EXPECT_EQ(height, 32u);
+            }
             for (int level = 0; level < 256; level++) {
                 const BYTE* pat = block + 128 * level;
                 DWORD lit = 0;
@@ -494,7 +502,7 @@ TEST_P(GeneratedModelData, HalftoneTables) {
                             ASSERT_TRUE(pat[128 + rowBytes * y + x / 8] & (0x80 >> (x % 8)));
                         }
                     }
-                EXPECT_EQ(lit, (level * width * height + 255) / 256) << level;
+                EXPECT_EQ(lit, (level * width * height + 254) / 255) << level;
             }
             const BYTE* tone = file_->abHeader + 0x1280 + 0x300 * p + 0x100 * c;
             EXPECT_EQ(tone[0], 0);

@@ -1,23 +1,12 @@
-// Stand-ins for the presets, the overlay history, the group defaults, the
-// bidirectional exchange and the printer's readiness: they keep their
-// signatures and do nothing (the readiness is always TRUE), but the duplex
-// group, which the device settings reset on printers without a duplex unit.
+// Stand-ins for the presets, the overlay history, the bidirectional
+// exchange and the printer's readiness: they keep their signatures and do
+// nothing (the readiness is always TRUE).
 #include "pending.h"
 
 int LoadPresets(PUICONTEXT, PVOID) { return 1; }
 int SavePresets(PUICONTEXT, PVOID) { return 1; }
 void LoadOverlayHistory(PVOID, PUICONTEXT) {}
 void SaveOverlayHistory(PVOID, PUICONTEXT) {}
-
-void ResetSettingsGroup(PUICONTEXT context, int group) {
-    if (group != GROUP_DUPLEX) return;
-    PRIVDEVMODE& pd = context->ucDevMode->pd;
-    pd.pdDuplexFlags = 0;
-    pd.pdBindEdge = 3;
-    pd.pdDuplexOption = 0;
-    pd.pdBindMargin1 = 0;
-    pd.pdBindMargin2 = 0;
-}
 
 int CloseBidiChannel(PUICONTEXT) { return 1; }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <winddiui.h>
 
+#include "records.h"
 #include "uicontext.h"
 
 // The quality presets of keslqtys.ini into and out of the presets block.
@@ -13,12 +14,7 @@ int SavePresets(PUICONTEXT context, PVOID presets);
 // The recent overlay files of the extension record.
 void LoadOverlayHistory(PVOID ignored, PUICONTEXT context);
 void SaveOverlayHistory(PVOID ignored, PUICONTEXT context);
-// A group of the working record back to its defaults, by page template id.
-void ResetSettingsGroup(PUICONTEXT context, int group);
 // Ends the bidirectional exchange of the context. Always 1.
 int CloseBidiChannel(PUICONTEXT context);
 // Whether the printer is ready for the job of a DevQueryPrintEx query.
 BOOL QueryPrinterReady(PDRVGLOBALS core, PDEVQUERYPRINT_INFO query);
-
-// Group ids of ResetSettingsGroup.
-#define GROUP_DUPLEX 28

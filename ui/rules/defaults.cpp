@@ -222,17 +222,7 @@ void ReadStampText(LPCWSTR prefix, LPCWSTR language, LPCWSTR file, LPWSTR field)
 }
 
 void SetStampTexts(const MODELREC* model, DRVDEVMODE* record) {
-    WCHAR language[16];
-    LanCodeToName(language, DmModelLangCode(model));
-    WCHAR file[MAX_PATH];
-    UINT length = GetSystemDirectoryW(file, MAX_PATH);
-    if (length == 0 || length + WStrLen(model->mrUiIni) >= MAX_PATH) {
-        file[0] = 0;
-    } else {
-        WStrCat(file, model->mrUiIni);
-    }
-    ReadStampText(TEXT("Status Date "), language, file, record->pd.pdStampDateText);
-    ReadStampText(TEXT("Status UserName "), language, file, record->pd.pdStampUserText);
+    DmReadStampTexts(model, DmModelLangCode(model), record);
 }
 
 void SetLastDefaults(PRIVDEVMODE& pd) {
@@ -318,4 +308,18 @@ int DmGetLocaleDefault(int what) {
     case DMLD_LENGTH: return letter ? 2794 : 2970;
     default: return 0;
     }
+}
+
+void DmReadStampTexts(const MODELREC* model, DWORD langCode, DRVDEVMODE* record) {
+    WCHAR language[16];
+    LanCodeToName(language, langCode);
+    WCHAR file[MAX_PATH];
+    UINT length = GetSystemDirectoryW(file, MAX_PATH);
+    if (length == 0 || length + WStrLen(model->mrUiIni) >= MAX_PATH) {
+        file[0] = 0;
+    } else {
+        WStrCat(file, model->mrUiIni);
+    }
+    ReadStampText(TEXT("Status Date "), language, file, record->pd.pdStampDateText);
+    ReadStampText(TEXT("Status UserName "), language, file, record->pd.pdStampUserText);
 }

@@ -28,3 +28,7 @@ int DmGetLocaleDefault(int what);
 // The default form overlay and watermark options (not the form file and the
 // watermark's placement).
 void DmSetOverlayWatermarkDefaults(DRVDEVMODE* record);
+// The date and user-name stamp texts of a language from the model's
+// interface INI, cut to their 31 characters; "Not Found" for a missing file,
+// section or key.
+void DmReadStampTexts(const MODELREC* model, DWORD langCode, DRVDEVMODE* record);

@@ -22,17 +22,17 @@ void AppendCut(LPWSTR text, int length, LPCWSTR src, int chars) {
     text[n] = 0;
 }
 
+}  // namespace
+
 // The device name of the working record, which need not be terminated
 // within its 32 characters.
-void ReadDeviceName(const struct _DRVDEVMODE* devMode, WCHAR (&name)[CCHDEVICENAME + 1]) {
+void LangCaption(const struct _DRVDEVMODE* devMode, WCHAR (&name)[CCHDEVICENAME + 1]) {
     name[0] = 0;
     if (!devMode) return;
     const DEVMODEW* pub = reinterpret_cast<const DEVMODEW*>(devMode);
     WStrNCpy(name, pub->dmDeviceName, CCHDEVICENAME);
     name[CCHDEVICENAME] = 0;
 }
-
-}  // namespace
 
 LPWSTR LoadLangText(HINSTANCE langModule, UINT number) {
     LoadInto(langModule, number, g_langText, LANG_TEXT_CHARS);
@@ -50,6 +50,6 @@ int LangMessageBox(PUICONTEXT context, HWND owner, UINT number, UINT style) {
         AppendCut(text, length, more, UC_MESSAGE_CHARS);
     }
     WCHAR caption[CCHDEVICENAME + 1];
-    ReadDeviceName(context->ucDevMode, caption);
+    LangCaption(context->ucDevMode, caption);
     return MessageBoxW(owner, text, caption, style ? style : MB_ICONEXCLAMATION);
 }

@@ -44,6 +44,9 @@ LPWSTR LoadLangText(HINSTANCE langModule, UINT number);
 // it ends in "+++"), captioned with the working record's device name; style 0
 // is MB_ICONEXCLAMATION. Returns MessageBoxW's answer.
 int LangMessageBox(PUICONTEXT context, HWND owner, UINT number, UINT style);
+// The caption of the sheet's message boxes: the record's device name, which
+// need not be terminated within its 32 characters; "" without a record.
+void LangCaption(const struct _DRVDEVMODE* devMode, WCHAR (&name)[CCHDEVICENAME + 1]);
 
 // Language code and unit flags (0x1 inch, 0x2 Letter) of the user's locale;
 // with a printer also stored as its printer data "DefType". FALSE when that
