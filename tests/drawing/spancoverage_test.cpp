@@ -1,8 +1,8 @@
 // Span runs and clip pieces through a real writer context of tqemit.dll:
 // one-row fills go through the dispatch and the scan-run batcher, the
 // printed stream is decoded by the independent decoders, and its spans and
-// filled outlines must cover exactly the rows drawn (mapped into the cell under a layout
-// and turned with the page), each pixel once; the clips the stream
+// filled outlines must cover exactly the rows drawn (mapped into the cell
+// under a layout and turned with the page), each pixel once; the clips the stream
 // declares for a region must cover exactly the region.
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ protected:
     const DLFUNCTIONS* dl_ = nullptr;
     DWORD limits_[5] = {0x100000, 0x40000, 0x20000, 0x100000, 0};
     DL_INITINFO info_[2] = {};
-    bool outlined_ = false;  // the last page finished filled polygons
+    bool outlined_ = false;  // the last finished page filled polygons
 };
 
 struct Row {
