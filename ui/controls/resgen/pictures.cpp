@@ -15,8 +15,12 @@ int Colour(std::istringstream& in, const Picture& p, const std::string& where) {
     return c;
 }
 
+// A drawn pixel of an icon or cursor is no longer transparent.
 void Put(Picture& p, int x, int y, int c) {
-    if (x >= 0 && y >= 0 && x < p.cx && y < p.cy) p.pixels[static_cast<size_t>(y * p.cx + x)] = c;
+    if (x < 0 || y < 0 || x >= p.cx || y >= p.cy) return;
+    size_t at = static_cast<size_t>(y * p.cx + x);
+    p.pixels[at] = c;
+    p.clear[at] = false;
 }
 
 void Rect(Picture& p, int l, int t, int r, int b, int c) {

@@ -23,8 +23,9 @@
 //                         the built-in 3 x 5 font, each pixel scale x scale
 //   tiles <cx> <cy> <first>    cx x cy tiles from the top-left corner, row by
 //                         row, taking the colours first, first + 1, ...
-//   clear <l> <t> <r> <b>  transparent pixels of an icon or cursor; their
-//                         image bits are 0, and colour 0 must be black
+//   clear <l> <t> <r> <b>  transparent pixels of an icon or cursor until
+//                         drawn again; their image bits are 0, and colour 0
+//                         must be black
 //   end
 // Rows run from the top; colours <c> are indexes into the colour list.
 //
