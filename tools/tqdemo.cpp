@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_pictures.h"
 #include "frame.h"
 #include "pagetable.h"
 #include "prepare_root.h"
@@ -129,6 +130,20 @@ bool ShowUserInterface() {
     return pages != nullptr;
 }
 
+// One picture per dialog template of the controls library, in the
+// root's folder "pictures".
+bool ShowTemplatePictures() {
+    std::vector<std::string> files;
+    std::string error;
+    std::string folder = winplat::Root() + "/pictures";
+    if (!tqtools::DrawTemplatePictures(folder, &files, &error)) {
+        std::printf("Dialog templates: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("Dialog templates: %zu pictures in %s\n", files.size(), folder.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +163,7 @@ int main(int argc, char** argv) {
     if (report.files.empty()) std::printf("  (none: no modules built yet)\n");
     if (!ListPrinter(report.printer)) return 1;
     if (!ShowUserInterface()) return 1;
+    if (!ShowTemplatePictures()) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n",
                 winplat::PrinterOutputPath(report.printer).c_str());
