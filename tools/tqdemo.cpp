@@ -133,6 +133,11 @@ bool ShowUserInterface() {
 // One picture per dialog template of the controls library, in the
 // root's folder "pictures".
 bool ShowTemplatePictures() {
+    std::u16string path = std::u16string(tqtools::kDriverFolder) + u"\\tqctls.dll";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("Dialog templates: skipped (tqctls.dll is not installed)\n");
+        return true;
+    }
     std::vector<std::string> files;
     std::string error;
     std::string folder = winplat::Root() + "/pictures";
