@@ -12,17 +12,17 @@
 
 namespace {
 
-struct Run {
+struct GeneratorRun {
     int status;
     std::string output;
 };
 
-Run Generate(const std::string& folder, const std::string& description) {
+GeneratorRun Generate(const std::string& folder, const std::string& description) {
     std::string in = folder + "/in.txt", out = folder + "/out.cpp";
     std::ofstream(in) << description;
     std::string command = std::string("'") + TQRESGEN_PATH + "' '" + out + "' '" + in + "' 2>&1";
     FILE* p = ::popen(command.c_str(), "r");
-    Run r{-1, ""};
+    GeneratorRun r{-1, ""};
     if (!p) return r;
     char chunk[256];
     while (size_t n = std::fread(chunk, 1, sizeof chunk, p)) r.output.append(chunk, n);
@@ -40,13 +40,17 @@ TEST(ResourceGeneratorTest, RefusesBadDescriptionsWithTheLine) {
         const char* reason;
     } cases[] = {
         {"dialog 5 100 50\nend\n", "in.txt:1", "needs a font line"},
-        {std::string(kFont) + "dialog 5 100 50\n  knob 10\nend\n", "in.txt:3", "unknown control kind"},
+        {std::string(kFont) + "dialog 5 100 50\n  knob 10\nend\n", "in.txt:3",
+         "unknown control kind"},
         {std::string(kFont) + "dialog 5 100 50\n  push 20-10\nend\n", "in.txt:3", "unknown word"},
         {std::string(kFont) + "dialog 5 100 50\n  push\nend\n", "in.txt:3", "needs its ids"},
-        {std::string(kFont) + "dialog 5 100 50\n  Spin beside 7 8\nend\n", "in.txt:2", "no control 7"},
-        {std::string(kFont) + "dialog 5 100 50\nend\ndialog 5 80 40\nend\n", "in.txt:4", "is taken"},
+        {std::string(kFont) + "dialog 5 100 50\n  Spin beside 7 8\nend\n", "in.txt:2",
+         "no control 7"},
+        {std::string(kFont) + "dialog 5 100 50\nend\ndialog 5 80 40\nend\n", "in.txt:4",
+         "is taken"},
         {std::string(kFont) + "dialog 5 100 50 wide\nend\n", "in.txt:2", "unknown dialog word"},
-        {std::string(kFont) + "dialog 5 100 50\n  static 1 \"caf\xE9\"\nend\n", "in.txt:3", "UTF-8"},
+        {std::string(kFont) + "dialog 5 100 50\n  static 1 \"caf\xE9\"\nend\n", "in.txt:3",
+         "UTF-8"},
         {"bitmap A 4 4 8\ncolours 000000\ntext 0 0 0 1 a~\nend\n", "in.txt:3", "no letter ~"},
         {"bitmap A 4 4 8\nend\n", "in.txt:2", "without colours"},
         {"bitmap A 4 4 8\ncolours 000000\nrect 0 0 2 2 1\nend\n", "in.txt:3", "no such colour"},
@@ -57,7 +61,7 @@ TEST(ResourceGeneratorTest, RefusesBadDescriptionsWithTheLine) {
     tqtest::TempRoot folder;
     for (const auto& c : cases) {
         std::filesystem::remove(folder.host("out.cpp"));
-        Run r = Generate(folder.path(), c.text);
+        GeneratorRun r = Generate(folder.path(), c.text);
         EXPECT_EQ(r.status, 1) << c.text;
         EXPECT_NE(r.output.find(c.where), std::string::npos) << c.text << r.output;
         EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.text << r.output;
@@ -67,9 +71,9 @@ TEST(ResourceGeneratorTest, RefusesBadDescriptionsWithTheLine) {
 
 TEST(ResourceGeneratorTest, GroupsImagesOfOneNameThatFollowEachOther) {
     tqtest::TempRoot folder;
-    Run r = Generate(folder.path(),
-                     "cursor C 8 8 1 0 0\ncolours 000000 FFFFFF\nend\n"
-                     "cursor c 8 8 4 0 0\ncolours 000000\nend\n");
+    GeneratorRun r = Generate(folder.path(),
+                              "cursor C 8 8 1 0 0\ncolours 000000 FFFFFF\nend\n"
+                              "cursor c 8 8 4 0 0\ncolours 000000\nend\n");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream f(folder.host("out.cpp"));
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
