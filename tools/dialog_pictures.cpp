@@ -9,11 +9,13 @@
 namespace tqtools {
 namespace {
 
+// Buttons, edits, labels and statics but the icon ones.
 bool IsLabel(HWND c) {
     WCHAR cls[32] = {};
     GetClassNameW(c, cls, 32);
     std::u16string name = cls;
-    return name == u"Button" || name == u"Static" || name == u"Edit" || name == u"ctlx50JPString";
+    if (name == u"Static") return (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON;
+    return name == u"Button" || name == u"Edit" || name == u"ctlx50JPString";
 }
 
 // The ids stand in for the texts the pages set from the language library.
@@ -21,7 +23,6 @@ INT_PTR CALLBACK ShowIdsProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message != WM_INITDIALOG) return FALSE;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!IsLabel(c) || GetWindowTextLengthW(c) > 0) continue;
-        if ((GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) continue;
         std::string id = std::to_string(GetDlgCtrlID(c));
         SetWindowTextW(c, std::u16string(id.begin(), id.end()).c_str());
     }
