@@ -8,18 +8,8 @@ namespace {
 
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
 
-class ComboBoxTest : public DialogTest {
+class ComboBoxTest : public ListTraceTest<TraceAnswers> {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        Trace() = ListTrace{};
-        Proc().extra = TraceAnswers;
-    }
-    void TearDown() override {
-        Trace() = ListTrace{};
-        DialogTest::TearDown();
-    }
-
     // A shown dialog with combo 20 of five items (data 1 + index), the
     // first selected, painted.
     HWND Shown(DWORD style = kDropList) {

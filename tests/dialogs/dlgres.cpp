@@ -3,67 +3,45 @@
 // and icon 91, a 16 x 16 icon: black with a white left half.
 #include <vector>
 
+#include "support/dialog_template.h"
 #include "windows.h"
 
 namespace {
 
-// A classic template written word by word.
-class Words {
-public:
-    Words& Word(WORD v) {
-        w.push_back(v);
-        return *this;
-    }
-    Words& Dword(DWORD v) { return Word(LOWORD(v)).Word(HIWORD(v)); }
-    Words& Str(const char16_t* s) {
-        for (; *s; ++s) Word(*s);
-        return Word(0);
-    }
-    Words& Ordinal(WORD v) { return Word(0xFFFF).Word(v); }
-    // An item of a predefined class; its title a text, or an ordinal.
-    Words& Item(WORD cls, WORD id, DWORD style, short x, short y, short cx, short cy,
-                const char16_t* title, WORD titleOrdinal = 0) {
-        if (w.size() % 2) Word(0);
-        Dword(style | WS_CHILD | WS_VISIBLE).Dword(0);
-        for (short v : {x, y, cx, cy}) Word(static_cast<WORD>(v));
-        Word(id).Ordinal(cls);
-        if (titleOrdinal)
-            Ordinal(titleOrdinal);
-        else
-            Str(title);
-        ++w[4];
-        return Word(0);
-    }
-    std::vector<WORD> w;
-};
+using testsupport::Tpl;
+
+RECT Box(short x, short y, short cx, short cy) { return {x, y, x + cx, y + cy}; }
 
 constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kScrollBar = 0x84;
 
 std::vector<WORD> Sample() {
-    Words t;
-    t.Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT).Dword(0);
-    t.Word(0).Word(10).Word(10).Word(220).Word(150).Word(0).Word(0);
-    t.Str(u"Sample").Word(8).Str(u"MS Shell Dlg");
-    t.Item(kButton, 10, BS_GROUPBOX, 4, 4, 100, 66, u"Options");
-    t.Item(kButton, 11, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 16, 80, 10, u"First");
-    t.Item(kButton, 12, BS_AUTORADIOBUTTON, 10, 28, 80, 10, u"Second");
-    t.Item(kButton, 13, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 10, 40, 80, 10, u"Check");
-    t.Item(kButton, 14, BS_AUTO3STATE | WS_TABSTOP, 10, 52, 80, 10, u"Three");
-    t.Item(kStatic, 20, SS_LEFT, 110, 6, 60, 8, u"Left");
-    t.Item(kStatic, 21, SS_CENTER, 110, 16, 60, 8, u"Centre");
-    t.Item(kStatic, 22, SS_RIGHT, 110, 26, 60, 8, u"Right");
-    t.Item(kStatic, 23, SS_ICON, 180, 6, 20, 20, nullptr, 91);
-    t.Item(kStatic, 24, SS_ETCHEDFRAME, 110, 38, 60, 20, u"");
-    t.Item(kStatic, 25, SS_BLACKRECT, 180, 38, 20, 20, u"");
-    t.Item(kEdit, 30, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 4, 76, 100, 12, u"Edit text");
-    t.Item(kEdit, 31, ES_READONLY | WS_BORDER, 4, 92, 100, 12, u"Read only");
-    t.Item(kEdit, 32, ES_MULTILINE | WS_BORDER | WS_TABSTOP, 110, 62, 90, 30, u"");
-    t.Item(kScrollBar, 40, SBS_HORZ, 4, 108, 100, 10, u"");
-    t.Item(kScrollBar, 41, SBS_VERT, 206, 6, 10, 86, u"");
-    t.Item(kButton, 50, BS_OWNERDRAW, 110, 96, 40, 14, u"Drawn");
-    t.Item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 130, 50, 14, u"OK");
-    t.Item(kButton, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 166, 130, 50, 14, u"Cancel");
-    return t.w;
+    Tpl t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 220, 150, u"Sample",
+          u"MS Shell Dlg", 8);
+    t.Item(kButton, 10, BS_GROUPBOX | WS_VISIBLE, Box(4, 4, 100, 66), u"Options");
+    t.Item(kButton, 11, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE,
+           Box(10, 16, 80, 10), u"First");
+    t.Item(kButton, 12, BS_AUTORADIOBUTTON | WS_VISIBLE, Box(10, 28, 80, 10), u"Second");
+    t.Item(kButton, 13, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP | WS_VISIBLE, Box(10, 40, 80, 10),
+           u"Check");
+    t.Item(kButton, 14, BS_AUTO3STATE | WS_TABSTOP | WS_VISIBLE, Box(10, 52, 80, 10), u"Three");
+    t.Item(kStatic, 20, SS_LEFT | WS_VISIBLE, Box(110, 6, 60, 8), u"Left");
+    t.Item(kStatic, 21, SS_CENTER | WS_VISIBLE, Box(110, 16, 60, 8), u"Centre");
+    t.Item(kStatic, 22, SS_RIGHT | WS_VISIBLE, Box(110, 26, 60, 8), u"Right");
+    t.ItemOrdinal(kStatic, 23, SS_ICON | WS_VISIBLE, Box(180, 6, 20, 20), 91);
+    t.Item(kStatic, 24, SS_ETCHEDFRAME | WS_VISIBLE, Box(110, 38, 60, 20), u"");
+    t.Item(kStatic, 25, SS_BLACKRECT | WS_VISIBLE, Box(180, 38, 20, 20), u"");
+    t.Item(kEdit, 30, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, Box(4, 76, 100, 12),
+           u"Edit text");
+    t.Item(kEdit, 31, ES_READONLY | WS_BORDER | WS_VISIBLE, Box(4, 92, 100, 12), u"Read only");
+    t.Item(kEdit, 32, ES_MULTILINE | WS_BORDER | WS_TABSTOP | WS_VISIBLE, Box(110, 62, 90, 30),
+           u"");
+    t.Item(kScrollBar, 40, SBS_HORZ | WS_VISIBLE, Box(4, 108, 100, 10), u"");
+    t.Item(kScrollBar, 41, SBS_VERT | WS_VISIBLE, Box(206, 6, 10, 86), u"");
+    t.Item(kButton, 50, BS_OWNERDRAW | WS_VISIBLE, Box(110, 96, 40, 14), u"Drawn");
+    t.Item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, Box(110, 130, 50, 14), u"OK");
+    t.Item(kButton, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, Box(166, 130, 50, 14),
+           u"Cancel");
+    return t.words();
 }
 
 const std::vector<WORD> kSample = Sample();

@@ -51,17 +51,8 @@ INT_PTR SampleAnswers(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     return TraceAnswers(dlg, msg, wp, lp);
 }
 
-class ListStepsTest : public DialogTest {
+class ListStepsTest : public ListTraceTest<SampleAnswers> {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        Trace() = ListTrace{};
-        Proc().extra = SampleAnswers;
-    }
-    void TearDown() override {
-        Trace() = ListTrace{};
-        DialogTest::TearDown();
-    }
     static INT_PTR Run(std::vector<winplat::ModalStep> steps) {
         return Modal(Sample(), nullptr, std::move(steps), u"Lists");
     }

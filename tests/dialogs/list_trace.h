@@ -112,4 +112,20 @@ inline void ExpectPaintedChoice() {
         }
 }
 
+// A dialog test whose owner answers with `answers` and whose trace starts
+// and ends empty.
+template <INT_PTR (*answers)(HWND, UINT, WPARAM, LPARAM)>
+class ListTraceTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        Trace() = ListTrace{};
+        Proc().extra = answers;
+    }
+    void TearDown() override {
+        Trace() = ListTrace{};
+        DialogTest::TearDown();
+    }
+};
+
 }  // namespace dlgtest

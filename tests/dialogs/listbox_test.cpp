@@ -8,18 +8,8 @@ namespace {
 
 constexpr DWORD kOwnerDrawn = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY;
 
-class ListBoxTest : public DialogTest {
+class ListBoxTest : public ListTraceTest<TraceAnswers> {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        Trace() = ListTrace{};
-        Proc().extra = TraceAnswers;
-    }
-    void TearDown() override {
-        Trace() = ListTrace{};
-        DialogTest::TearDown();
-    }
-
     // A shown dialog with list 10 of n items (data 1 + index), painted.
     HWND Shown(DWORD style, int n, RECT box = {4, 4, 124, 84}) {
         Tpl t(WS_POPUP | WS_VISIBLE, 160, 100);

@@ -5,39 +5,14 @@
 
 #include <vector>
 
+#include "support/dialog_template.h"
 #include "windows.h"
 
 namespace {
 
-class Words {
-public:
-    Words(DWORD style, short cx, short cy, const char16_t* title) {
-        Dword(style).Dword(0).Word(0).Word(0).Word(0).Word(static_cast<WORD>(cx));
-        Word(static_cast<WORD>(cy)).Word(0).Word(0).Str(title);
-        if (style & DS_SETFONT) Word(8).Str(u"MS Shell Dlg");
-    }
-    Words& Item(WORD cls, WORD id, DWORD style, short x, short y, short cx, short cy,
-                const char16_t* title, bool visible = true) {
-        if (w.size() % 2) Word(0);
-        Dword(style | WS_CHILD | (visible ? WS_VISIBLE : 0)).Dword(0);
-        for (short v : {x, y, cx, cy}) Word(static_cast<WORD>(v));
-        Word(id).Word(0xFFFF).Word(cls).Str(title).Word(0);
-        ++w[4];
-        return *this;
-    }
-    std::vector<WORD> w;
+using testsupport::Tpl;
 
-private:
-    Words& Word(WORD v) {
-        w.push_back(v);
-        return *this;
-    }
-    Words& Dword(DWORD v) { return Word(LOWORD(v)).Word(HIWORD(v)); }
-    Words& Str(const char16_t* s) {
-        for (; *s; ++s) Word(*s);
-        return Word(0);
-    }
-};
+RECT Box(short x, short y, short cx, short cy) { return {x, y, x + cx, y + cy}; }
 
 constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kList = 0x83, kCombo = 0x85;
 constexpr DWORD kTab = WS_TABSTOP;
@@ -45,35 +20,41 @@ constexpr DWORD kTab = WS_TABSTOP;
 // The standard controls; OK hidden and disabled when the template brings
 // buttons of its own.
 std::vector<WORD> FileTemplate(bool ownButtons) {
-    Words t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 280, 142, u"");
-    t.Item(kStatic, stc3, SS_LEFT, 6, 6, 90, 9, u"Name")
-        .Item(kEdit, edt1, kTab | WS_BORDER | ES_AUTOHSCROLL, 6, 16, 90, 12, u"")
-        .Item(kList, lst1, kTab | WS_BORDER | WS_VSCROLL | LBS_SORT | LBS_NOTIFY, 6, 32, 90, 68,
+    Tpl t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 280, 142, u"",
+          u"MS Shell Dlg", 8);
+    t.At(0, 0);
+    t.Item(kStatic, stc3, SS_LEFT | WS_VISIBLE, Box(6, 6, 90, 9), u"Name")
+        .Item(kEdit, edt1, kTab | WS_BORDER | ES_AUTOHSCROLL | WS_VISIBLE, Box(6, 16, 90, 12), u"")
+        .Item(kList, lst1, kTab | WS_BORDER | WS_VSCROLL | LBS_SORT | LBS_NOTIFY | WS_VISIBLE,
+              Box(6, 32, 90, 68), u"")
+        .Item(kStatic, stc5, SS_LEFT | WS_VISIBLE, Box(110, 6, 92, 9), u"Folders")
+        .Item(kStatic, stc1, SS_LEFT | WS_VISIBLE, Box(110, 18, 92, 9), u"")
+        .Item(kList, lst2, kTab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | WS_VISIBLE,
+              Box(110, 32, 92, 68), u"")
+        .Item(kStatic, stc2, SS_LEFT | WS_VISIBLE, Box(6, 104, 90, 9), u"Types")
+        .Item(kCombo, cmb1, kTab | CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE, Box(6, 114, 90, 60),
               u"")
-        .Item(kStatic, stc5, SS_LEFT, 110, 6, 92, 9, u"Folders")
-        .Item(kStatic, stc1, SS_LEFT, 110, 18, 92, 9, u"")
-        .Item(kList, lst2, kTab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 110, 32, 92, 68, u"")
-        .Item(kStatic, stc2, SS_LEFT, 6, 104, 90, 9, u"Types")
-        .Item(kCombo, cmb1, kTab | CBS_DROPDOWNLIST | WS_VSCROLL, 6, 114, 90, 60, u"")
-        .Item(kStatic, stc4, SS_LEFT, 110, 104, 92, 9, u"Drives")
-        .Item(kCombo, cmb2, kTab | CBS_DROPDOWNLIST | WS_VSCROLL, 110, 114, 92, 60, u"")
-        .Item(kButton, IDCANCEL, kTab | BS_PUSHBUTTON, 220, 24, 50, 14, u"Cancel")
-        .Item(kButton, 1037, kTab | BS_PUSHBUTTON, 220, 42, 50, 14, u"Help");
+        .Item(kStatic, stc4, SS_LEFT | WS_VISIBLE, Box(110, 104, 92, 9), u"Drives")
+        .Item(kCombo, cmb2, kTab | CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE,
+              Box(110, 114, 92, 60), u"")
+        .Item(kButton, IDCANCEL, kTab | BS_PUSHBUTTON | WS_VISIBLE, Box(220, 24, 50, 14), u"Cancel")
+        .Item(kButton, 1037, kTab | BS_PUSHBUTTON | WS_VISIBLE, Box(220, 42, 50, 14), u"Help");
     if (!ownButtons) {
-        t.Item(kButton, IDOK, kTab | BS_DEFPUSHBUTTON, 220, 6, 50, 14, u"OK");
-        return t.w;
+        t.Item(kButton, IDOK, kTab | BS_DEFPUSHBUTTON | WS_VISIBLE, Box(220, 6, 50, 14), u"OK");
+        return t.words();
     }
-    t.Item(kButton, IDOK, BS_PUSHBUTTON | WS_DISABLED, 220, 6, 50, 14, u"OK", false);
-    t.Item(kButton, 1501, kTab | BS_DEFPUSHBUTTON, 220, 60, 50, 14, u"Save")
-        .Item(kButton, 1502, kTab | BS_PUSHBUTTON, 220, 78, 50, 14, u"Read")
-        .Item(kButton, 1503, kTab | BS_PUSHBUTTON, 220, 96, 50, 14, u"Delete");
-    return t.w;
+    t.Item(kButton, IDOK, BS_PUSHBUTTON | WS_DISABLED, Box(220, 6, 50, 14), u"OK");
+    t.Item(kButton, 1501, kTab | BS_DEFPUSHBUTTON | WS_VISIBLE, Box(220, 60, 50, 14), u"Save")
+        .Item(kButton, 1502, kTab | BS_PUSHBUTTON | WS_VISIBLE, Box(220, 78, 50, 14), u"Read")
+        .Item(kButton, 1503, kTab | BS_PUSHBUTTON | WS_VISIBLE, Box(220, 96, 50, 14), u"Delete");
+    return t.words();
 }
 
 std::vector<WORD> PageTemplate() {
-    Words t(WS_CHILD | WS_CAPTION | DS_SETFONT, 180, 90, u"Resource page");
-    t.Item(kEdit, 100, kTab | WS_BORDER, 6, 6, 80, 12, u"");
-    return t.w;
+    Tpl t(WS_CHILD | WS_CAPTION | DS_SETFONT, 180, 90, u"Resource page", u"MS Shell Dlg", 8);
+    t.At(0, 0);
+    t.Item(kEdit, 100, kTab | WS_BORDER | WS_VISIBLE, Box(6, 6, 80, 12), u"");
+    return t.words();
 }
 
 const std::vector<WORD> kSettings = FileTemplate(true);
