@@ -53,6 +53,8 @@ TEST(ResourceGeneratorTest, RefusesBadDescriptionsWithTheLine) {
          "UTF-8"},
         {"bitmap A 4 4 8\ncolours 000000\ntext 0 0 0 1 a~\nend\n", "in.txt:3", "no letter ~"},
         {"bitmap A 4 4 8\nend\n", "in.txt:2", "without colours"},
+        {"bitmap #9x 4 4 8\ncolours 000000\nend\n", "in.txt:1", "a number is expected"},
+        {std::string(kFont) + "dialog 70000 100 50\nend\n", "in.txt:2", "from 1 to 65535"},
         {"bitmap A 4 4 8\ncolours 000000\nrect 0 0 2 2 1\nend\n", "in.txt:3", "no such colour"},
         {"bitmap A 4 4 8\ncolours 000000\n", "in.txt", "missing end"},
         {"bitmap A 4 4 8\ncolours 000000\nend\nbitmap a 2 2 8\ncolours 000000\nend\n", "in.txt:4",

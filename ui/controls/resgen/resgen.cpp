@@ -194,10 +194,16 @@ void WriteGroup(const std::vector<const Picture*>& images, const std::vector<siz
     }
 }
 
-std::string Id(const std::string& name) {
-    if (name[0] == '#' || std::isdigit(static_cast<unsigned char>(name[0])))
-        return "MAKEINTRESOURCEW(" + std::to_string(std::stoi(name.substr(name[0] == '#'))) + ")";
-    return "u\"" + name + "\"";
+// A name of digits (or "#" and digits) is a number from 1 to 65535.
+std::string Id(const std::string& name, const std::string& where) {
+    std::string digits = name.substr(name[0] == '#');
+    bool number = !digits.empty() && digits.size() <= 5 &&
+                  digits.find_first_not_of("0123456789") == std::string::npos;
+    if (!number && name[0] == '#') Fail(where, "a number is expected after # in " + name);
+    if (!number) return "u\"" + name + "\"";
+    long v = std::stol(digits);
+    if (v < 1 || v > 0xFFFF) Fail(where, "resource numbers run from 1 to 65535: " + name);
+    return "MAKEINTRESOURCEW(" + std::to_string(v) + ")";
 }
 
 void Array(std::ostream& out, const std::string& symbol, const Bytes& bytes) {
@@ -224,7 +230,7 @@ void EmitPictures(std::ostream& out, const std::vector<Picture>& pictures,
             Bytes image;
             WriteDib(p, image);
             Array(out, symbol, image);
-            table.push_back({"RT_BITMAP", Id(p.name), symbol, 0});
+            table.push_back({"RT_BITMAP", Id(p.name, p.where), symbol, 0});
             ++i;
             continue;
         }
@@ -250,7 +256,7 @@ void EmitPictures(std::ostream& out, const std::vector<Picture>& pictures,
         WriteGroup(images, sizes, firstId, group);
         Array(out, symbol + "Group", group);
         table.push_back(
-            {icon ? "RT_GROUP_ICON" : "RT_GROUP_CURSOR", Id(p.name), symbol + "Group", 0});
+            {icon ? "RT_GROUP_ICON" : "RT_GROUP_CURSOR", Id(p.name, p.where), symbol + "Group", 0});
     }
 }
 
@@ -264,7 +270,7 @@ void Emit(std::ostream& out, const Descriptions& d) {
         WriteTemplate(d.dialogs[i], bytes);
         std::string symbol = "kDialog" + std::to_string(i);
         Array(out, symbol, bytes);
-        table.push_back({"RT_DIALOG", Id(d.dialogs[i].name), symbol, 1033});
+        table.push_back({"RT_DIALOG", Id(d.dialogs[i].name, d.dialogs[i].where), symbol, 1033});
     }
     out << "\n}  // namespace\n\nextern \"C\" DECLSPEC_EXPORT const WINPLAT_RESOURCE "
            "WinplatResourceTable[] = {\n";
