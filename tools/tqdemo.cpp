@@ -14,6 +14,7 @@
 #include "sample_job.h"
 #include "windows.h"
 #include "winplat_test.h"
+#include "winddiui.h"
 #include "winspool.h"
 
 namespace {
@@ -95,9 +96,66 @@ void ListPages(const char* name, WORD count, WORD start, const PAGELIST& list, H
     }
 }
 
-// Loads tqconf.dll from the driver directory, lists the modules of its core
-// and the page lists of this build's model.
-bool ShowUserInterface() {
+// A name of a capability list: at most chars characters, terminated or not.
+std::string EntryText(const WCHAR* entry, size_t chars) {
+    size_t length = 0;
+    while (length < chars && entry[length]) ++length;
+    return winplat::ToUtf8(std::u16string(entry, length));
+}
+
+using DeviceCaps = DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, PVOID, PDEVMODEW);
+
+// One list of the printer's default settings, as an application asks for it:
+// the count without a buffer, then the entries; empty when unanswered.
+template <typename T>
+std::vector<T> CapabilityList(DeviceCaps caps, HANDLE printer, LPWSTR name, WORD capability,
+                              size_t perEntry = 1) {
+    DWORD count = caps(printer, name, capability, nullptr, nullptr);
+    if (count == GDI_ERROR || count == 0) return {};
+    std::vector<T> list(count * perEntry);
+    if (caps(printer, name, capability, list.data(), nullptr) != count) return {};
+    return list;
+}
+
+// The papers (code, name, size) and bins (code, name) that tqconf.dll
+// reports for the printer.
+bool ListPapersAndBins(HMODULE conf, const std::u16string& printer) {
+    auto caps = reinterpret_cast<DeviceCaps>(
+        reinterpret_cast<void*>(GetProcAddress(conf, "DrvDeviceCapabilities")));
+    HANDLE h = nullptr;
+    std::u16string name = printer;
+    if (!caps || !OpenPrinterW(name.data(), &h, nullptr)) {
+        std::printf("Capabilities: cannot ask the printer (error %u)\n", GetLastError());
+        return false;
+    }
+    constexpr size_t kPaperChars = 64, kBinChars = 24;
+    auto papers = CapabilityList<WORD>(caps, h, name.data(), DC_PAPERS);
+    auto paperNames = CapabilityList<WCHAR>(caps, h, name.data(), DC_PAPERNAMES, kPaperChars);
+    auto sizes = CapabilityList<POINT>(caps, h, name.data(), DC_PAPERSIZE);
+    auto bins = CapabilityList<WORD>(caps, h, name.data(), DC_BINS);
+    auto binNames = CapabilityList<WCHAR>(caps, h, name.data(), DC_BINNAMES, kBinChars);
+    ClosePrinter(h);
+    bool ok = !papers.empty() && paperNames.size() == papers.size() * kPaperChars &&
+              sizes.size() == papers.size() && !bins.empty() &&
+              binNames.size() == bins.size() * kBinChars;
+    if (!ok) {
+        std::printf("Capabilities: the paper or bin lists are not answered\n");
+        return false;
+    }
+    std::printf("Papers of the printer (DrvDeviceCapabilities), %zu:\n", papers.size());
+    for (size_t i = 0; i < papers.size(); ++i)
+        std::printf("  %4u  %-40s %5d x %5d (0.1 mm)\n", papers[i],
+                    EntryText(&paperNames[i * kPaperChars], kPaperChars).c_str(),
+                    static_cast<int>(sizes[i].x), static_cast<int>(sizes[i].y));
+    std::printf("Bins of the printer, %zu:\n", bins.size());
+    for (size_t i = 0; i < bins.size(); ++i)
+        std::printf("  %4u  %s\n", bins[i], EntryText(&binNames[i * kBinChars], kBinChars).c_str());
+    return true;
+}
+
+// Loads tqconf.dll from the driver directory, lists the modules of its core,
+// the page lists of this build's model and the printer's papers and bins.
+bool ShowUserInterface(const std::u16string& printer) {
     std::u16string path = std::u16string(tqtools::kDriverFolder) + u"\\tqconf.dll";
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         std::printf("User interface: skipped (tqconf.dll is not installed)\n");
@@ -126,8 +184,9 @@ bool ShowUserInterface() {
     FreePageTable(pages);
     if (model) GlobalFree(model);
     if (lang) FreeLibrary(lang);
+    bool listed = ListPapersAndBins(conf, printer);
     FreeLibrary(conf);
-    return pages != nullptr;
+    return pages != nullptr && listed;
 }
 
 // One picture per dialog template of the controls library, in the
@@ -167,7 +226,7 @@ int main(int argc, char** argv) {
     for (const auto& f : report.files) std::printf("  %s\n", winplat::ToUtf8(f).c_str());
     if (report.files.empty()) std::printf("  (none: no modules built yet)\n");
     if (!ListPrinter(report.printer)) return 1;
-    if (!ShowUserInterface()) return 1;
+    if (!ShowUserInterface(report.printer)) return 1;
     if (!ShowTemplatePictures()) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n",

@@ -565,6 +565,7 @@ typedef DHPDEV(WINAPI* PFN_DrvEnablePDEV)(DEVMODEW* pdm, LPWSTR pwszLogAddress, 
                                           ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev,
                                           LPWSTR pwszDeviceName, HANDLE hDriver);
 typedef VOID(WINAPI* PFN_DrvCompletePDEV)(DHPDEV dhpdev, HDEV hdev);
+typedef BOOL(WINAPI* PFN_DrvResetPDEV)(DHPDEV dhpdevOld, DHPDEV dhpdevNew);
 typedef VOID(WINAPI* PFN_DrvDisablePDEV)(DHPDEV dhpdev);
 typedef HSURF(WINAPI* PFN_DrvEnableSurface)(DHPDEV dhpdev);
 typedef VOID(WINAPI* PFN_DrvDisableSurface)(DHPDEV dhpdev);
@@ -572,6 +573,8 @@ typedef BOOL(WINAPI* PFN_DrvStartDoc)(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dw
 typedef BOOL(WINAPI* PFN_DrvEndDoc)(SURFOBJ* pso, FLONG fl);
 typedef BOOL(WINAPI* PFN_DrvStartPage)(SURFOBJ* pso);
 typedef BOOL(WINAPI* PFN_DrvSendPage)(SURFOBJ* pso);
+typedef ULONG(WINAPI* PFN_DrvEscape)(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut,
+                                     PVOID pvOut);
 
 // Clips.
 typedef struct _CLIPOBJ {
@@ -1006,6 +1009,9 @@ typedef BOOL(WINAPI* PFN_DrvStrokeAndFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPO
                                                XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
                                                LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
                                                POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+// Banding: the first band and each next one; (-1, -1) ends the page.
+typedef BOOL(WINAPI* PFN_DrvStartBanding)(SURFOBJ* pso, POINTL* pptl);
+typedef BOOL(WINAPI* PFN_DrvNextBand)(SURFOBJ* pso, POINTL* pptl);
 
 ENGAPI IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* pfo);
 ENGAPI XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo);

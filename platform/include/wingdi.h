@@ -196,6 +196,48 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define DM_OUT_BUFFER DM_COPY
 #define DM_OUT_DEFAULT DM_UPDATE
 
+// DeviceCapabilities queries.
+#define DC_FIELDS 1
+#define DC_PAPERS 2
+#define DC_PAPERSIZE 3
+#define DC_MINEXTENT 4
+#define DC_MAXEXTENT 5
+#define DC_BINS 6
+#define DC_DUPLEX 7
+#define DC_SIZE 8
+#define DC_EXTRA 9
+#define DC_VERSION 10
+#define DC_DRIVER 11
+#define DC_BINNAMES 12
+#define DC_ENUMRESOLUTIONS 13
+#define DC_FILEDEPENDENCIES 14
+#define DC_TRUETYPE 15
+#define DC_PAPERNAMES 16
+#define DC_ORIENTATION 17
+#define DC_COPIES 18
+#define DC_BINADJUST 19
+#define DC_EMF_COMPLIANT 20
+#define DC_DATATYPE_PRODUCED 21
+#define DC_COLLATE 22
+#define DC_MANUFACTURER 23
+#define DC_MODEL 24
+#define DC_PERSONALITY 25
+#define DC_PRINTRATE 26
+#define DC_PRINTRATEUNIT 27
+#define DC_PRINTERMEM 28
+#define DC_MEDIAREADY 29
+#define DC_STAPLE 30
+#define DC_PRINTRATEPPM 31
+#define DC_COLORDEVICE 32
+#define DC_NUP 33
+#define DC_MEDIATYPENAMES 34
+#define DC_MEDIATYPES 35
+
+// DC_TRUETYPE answers.
+#define DCTT_BITMAP 0x0000001L
+#define DCTT_DOWNLOAD 0x0000002L
+#define DCTT_SUBDEV 0x0000004L
+
 #define DMORIENT_PORTRAIT 1
 #define DMORIENT_LANDSCAPE 2
 
@@ -558,6 +600,7 @@ typedef struct tagLOGPEN {
 #define BS_HATCHED 2
 #define BS_PATTERN 3
 #define BS_DIBPATTERN 5
+#define BS_DIBPATTERNPT 6
 
 typedef struct tagLOGBRUSH {
     UINT lbStyle;
@@ -732,6 +775,22 @@ WINBASEAPI int WINAPI EndDoc(HDC hdc);
 WINBASEAPI int WINAPI AbortDoc(HDC hdc);
 WINBASEAPI int WINAPI StartPage(HDC hdc);
 WINBASEAPI int WINAPI EndPage(HDC hdc);
+// The printer DC with the driver's device made anew from lpdm; NULL when
+// that fails, the DC then as it was.
+WINBASEAPI HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm);
+
+// Printer escapes.
+#define QUERYESCSUPPORT 8
+#define GETPHYSPAGESIZE 12
+#define GETPRINTINGOFFSET 13
+#define SETCOPYCOUNT 17
+#define PASSTHROUGH 19
+#define GETTECHNOLOGY 20
+#define GETDEVICEUNITS 42
+
+WINBASEAPI int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID pvOut);
+WINBASEAPI int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput,
+                                LPSTR lpOutData);
 WINBASEAPI int WINAPI SaveDC(HDC hdc);
 WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);
@@ -757,6 +816,8 @@ WINBASEAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen);
 WINBASEAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 WINBASEAPI HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
 WINBASEAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush);
+WINBASEAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm);
+WINBASEAPI HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage);
 WINBASEAPI HGDIOBJ WINAPI GetStockObject(int i);
 WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
 WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);

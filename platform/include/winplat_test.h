@@ -370,6 +370,15 @@ struct DdiCall {
 };
 WINPLAT_TESTAPI std::vector<DdiCall> DdiCalls();
 WINPLAT_TESTAPI void ClearDdiCalls();
+// A printer DC on a banding surface: a bitmap of its whole page as the
+// bands make it up (the page's drawing calls so far, played by the engine
+// alone into a white page of the surface's format), for EngLockSurface and
+// WriteBitmapPng; the caller deletes it with EngDeleteSurface. nullptr with
+// the last error for any other DC.
+WINPLAT_TESTAPI HSURF RenderPrinterPage(HDC hdc);
+// Page journals alive (one per printer DC with drawing on a banding
+// surface not yet sent).
+WINPLAT_TESTAPI size_t LiveJournals();
 
 // A translation from one palette's values to another's (XO_TABLE for an
 // indexed source, XO_TRIVIAL between equal kinds); nullptr on failure.

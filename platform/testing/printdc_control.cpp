@@ -1,5 +1,5 @@
 // Test control of printer DCs: the record of calls into graphics drivers.
-#include "gdi32/printdc/printdc.h"
+#include "gdi32/printdc/journal.h"
 #include "winplat_test.h"
 
 namespace winplat {
@@ -11,5 +11,14 @@ std::vector<DdiCall> DdiCalls() {
 }
 
 void ClearDdiCalls() { gdi::ClearRecordedDdiCalls(); }
+
+// Under the DC's own call, as its drawing: the journal is played without
+// the GDI lock.
+HSURF RenderPrinterPage(HDC hdc) {
+    gdi::PrinterCall call(hdc);
+    return call.get() ? gdi::RenderJournal(*call.get()) : nullptr;
+}
+
+size_t LiveJournals() { return gdi::LiveJournals(); }
 
 }  // namespace winplat

@@ -1,10 +1,8 @@
 // Jobs: the bytes of every document are appended to the printer's output
-// file (C:\spool\<printer name>.prn); WritePrinter also records them.
-#include <fcntl.h>
-#include <unistd.h>
+// file (C:\spool\<printer name>.prn), one job after another
+// (winspool/output.cpp); WritePrinter also records them.
 
 #include <atomic>
-#include <cerrno>
 #include <filesystem>
 #include <new>
 
@@ -16,20 +14,6 @@ namespace spool = winplat::spool;
 using spool::Fail;
 
 std::atomic<DWORD> g_nextJobId{1};
-
-DWORD ErrorOf(int err) {
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_WRITE_FAULT;
-    }
-}
 
 // The handle's record when it has a document open; else NULL with the last
 // error set.
@@ -57,16 +41,6 @@ bool TakeFault(DWORD* count) {
     return !fail;
 }
 
-bool WriteAll(int fd, const BYTE* p, DWORD n) {
-    for (DWORD done = 0; done < n;) {
-        ssize_t r = ::write(fd, p + done, n - done);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        done += static_cast<DWORD>(r);
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace winplat::spool {
@@ -91,12 +65,9 @@ WINBASEAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         auto job = std::make_unique<spool::Job>();
-        job->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (job->fd < 0) return Fail(ErrorOf(errno));
-        job->startSize = ::lseek(job->fd, 0, SEEK_END);
-        if (job->startSize < 0) return Fail(ErrorOf(errno));
         do job->id = g_nextJobId++;
         while (!job->id);
+        if (DWORD error = spool::BeginOutput(job.get(), path.string())) return Fail(error);
         h->job = std::move(job);
         return h->job->id;
     } catch (const std::bad_alloc&) {
@@ -108,11 +79,9 @@ WINBASEAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
     spool::HandleLock lock(hPrinter);
     spool::PrinterHandle* h = WithDocument(lock);
     if (!h) return FALSE;
-    int r = ::close(h->job->fd);
-    int err = errno;
-    h->job->fd = -1;
+    DWORD error = spool::EndOutput(h->job.get());
     h->job.reset();
-    return r == 0 ? TRUE : Fail(ErrorOf(err));
+    return error ? Fail(error) : TRUE;
 }
 
 WINBASEAPI BOOL WINAPI StartPagePrinter(HANDLE hPrinter) {
@@ -130,10 +99,9 @@ WINBASEAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
     spool::HandleLock lock(hPrinter);
     spool::PrinterHandle* h = WithDocument(lock);
     if (!h) return FALSE;
-    int r = ::ftruncate(h->job->fd, h->job->startSize);
-    int err = errno;
+    DWORD error = spool::AbortOutput(h->job.get());
     h->job.reset();
-    return r == 0 ? TRUE : Fail(ErrorOf(err));
+    return error ? Fail(error) : TRUE;
 }
 
 WINBASEAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
@@ -148,7 +116,7 @@ WINBASEAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
         if (!TakeFault(&count)) return Fail(ERROR_WRITE_FAULT);
         const BYTE* bytes = static_cast<const BYTE*>(pBuf);
         std::vector<BYTE> record(bytes, bytes + count);
-        if (!WriteAll(h->job->fd, bytes, count)) return Fail(ErrorOf(errno));
+        if (DWORD error = spool::WriteOutput(h->job.get(), bytes, count)) return Fail(error);
         spool::WriteLog& log = spool::Writes();
         std::lock_guard<std::mutex> guard(log.lock);
         log.writes.push_back(std::move(record));

@@ -62,10 +62,6 @@ std::string OutputHostPath(const std::u16string& printer) {
     return MapPath(u"C:\\spool\\" + file + u".prn");
 }
 
-Job::~Job() {
-    if (fd >= 0) ::close(fd);
-}
-
 HANDLE AddPrinterHandle(const std::u16string& printer, DWORD access) {
     std::unique_ptr<PrinterHandle> record(new (std::nothrow) PrinterHandle);
     if (!record) {

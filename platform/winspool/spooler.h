@@ -29,13 +29,26 @@ DWORD FindPrinter(const std::u16string& name, std::vector<registry::Value>* valu
 // Host path of the file that a printer's jobs are appended to.
 std::string OutputHostPath(const std::u16string& printer);
 
-// An open document: the output file and its size when the job started.
+// Where an open document's bytes go (winspool/output.cpp); it outlives the
+// job while its bytes wait for the jobs before them.
+struct JobOutput;
+
 struct Job {
     DWORD id = 0;
-    int fd = -1;
-    long long startSize = 0;
+    std::shared_ptr<JobOutput> output;
+    // A job still open is ended, its bytes kept.
     ~Job();
 };
+
+// The job's output: ERROR_SUCCESS or the error of the file operation
+// that failed. All under one lock of the printers' output.
+DWORD BeginOutput(Job* job, const std::string& output);
+DWORD WriteOutput(Job* job, const BYTE* bytes, DWORD count);
+// Ended: the bytes are in the output file, or follow when the jobs before
+// them are out.
+DWORD EndOutput(Job* job);
+// Takes the job's bytes back out.
+DWORD AbortOutput(Job* job);
 
 // What a printer handle holds. Calls that use it hold its lock.
 struct PrinterHandle {

@@ -71,6 +71,47 @@ TEST(Bezier, FlattenedWithinHalfAPixelBothWays) {
     }
 }
 
+// Bands of a page see its curves moved by whole pixels; each must flatten
+// into the same lines moved, or bands would not meet.
+TEST(Bezier, MovedByWholePixelsFlattensIntoTheSameLinesMoved) {
+    const POINT kMoves[] = {{0, -16}, {-40, -32}, {1000, 7}, {-3, 2500}, {10, 0}};
+    std::vector<CurveCase> curves(std::begin(kCurves), std::end(kCurves));
+    // Its steps fall on half units, on both sides of zero.
+    curves.push_back({"half steps", {{8, -14}, {-28, 22}, {-37, 9}, {15, 37}}});
+    for (const CurveCase& c : curves) {
+        std::vector<POINTFIX> base;
+        FlattenBezier(c.c, base);
+        for (POINT m : kMoves) {
+            POINTFIX moved[4];
+            for (int i = 0; i < 4; ++i) moved[i] = {c.c[i].x + m.x * 16, c.c[i].y + m.y * 16};
+            std::vector<POINTFIX> out;
+            FlattenBezier(moved, out);
+            ASSERT_EQ(out.size(), base.size()) << c.name;
+            for (size_t i = 0; i < out.size(); ++i) {
+                EXPECT_EQ(out[i].x, base[i].x + m.x * 16) << c.name << " point " << i;
+                EXPECT_EQ(out[i].y, base[i].y + m.y * 16) << c.name << " point " << i;
+            }
+        }
+    }
+}
+
+TEST(Path, OffsetMovesEveryPointAndRefusesOverflow) {
+    Path path;
+    path.MoveTo(Fx(3, -2));
+    POINTFIX three[] = {Fx(20, -9), Fx(0, 0), Fx(1, 1)};
+    ASSERT_TRUE(path.BezierTo(three, 3));
+    Path moved = path;
+    ASSERT_TRUE(moved.Offset(-32, 48));
+    for (size_t i = 0; i < path.Points().size(); ++i) {
+        EXPECT_EQ(moved.Points()[i].x, path.Points()[i].x - 32);
+        EXPECT_EQ(moved.Points()[i].y, path.Points()[i].y + 48);
+    }
+    EXPECT_EQ(moved.Types(), path.Types());
+    Path kept = path;
+    EXPECT_FALSE(kept.Offset(INT32_MAX - 10, 0));
+    EXPECT_EQ(kept.Points()[1].x, path.Points()[1].x);
+}
+
 TEST(Bezier, FlatCurvesTakeFewSteps) {
     std::vector<POINTFIX> out;
     FlattenBezier(kCurves[4].c, out);

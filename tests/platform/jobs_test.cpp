@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,91 @@ TEST_F(JobsTest, ClosingWithADocumentOpenKeepsItsBytes) {
     EXPECT_TRUE(ClosePrinter(h_));
     h_ = nullptr;
     EXPECT_EQ(Output(), "partial");
+}
+
+// Jobs open at the same time on one printer: each job's bytes stay
+// together, in the order the jobs started; a job's bytes appear once every
+// job before it is done.
+TEST_F(JobsTest, JobsOpenAtOnceAreKeptApart) {
+    struct Step {
+        char op;  // S start, W write, E end, A abort, C close with the job open
+        int job;
+        const char* bytes;  // W: what is written; else the output expected after the step
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"later job ends first",
+         {{'S', 0, ""},
+          {'S', 1, ""},
+          {'W', 1, "b1"},
+          {'W', 0, "a1"},
+          {'E', 1, "a1"},
+          {'W', 0, "a2"},
+          {'E', 0, "a1a2b1"}}},
+        {"later job writes on once the first is out",
+         {{'S', 0, ""},
+          {'S', 1, ""},
+          {'W', 1, "b1"},
+          {'W', 0, "a1"},
+          {'E', 0, "a1b1"},
+          {'W', 1, "b2"},
+          {'S', 2, "a1b1b2"},
+          {'W', 2, "c1"},
+          {'E', 1, "a1b1b2c1"},
+          {'E', 2, "a1b1b2c1"}}},
+        {"three jobs end in reverse",
+         {{'S', 0, ""},
+          {'S', 1, ""},
+          {'S', 2, ""},
+          {'W', 2, "c"},
+          {'W', 1, "b"},
+          {'W', 0, "a"},
+          {'E', 2, "a"},
+          {'E', 1, "a"},
+          {'E', 0, "abc"}}},
+        {"first job aborted",
+         {{'S', 0, ""}, {'S', 1, ""}, {'W', 0, "a"}, {'W', 1, "b"}, {'E', 1, "a"}, {'A', 0, "b"}}},
+        {"waiting job aborted",
+         {{'S', 0, ""}, {'S', 1, ""}, {'W', 0, "a"}, {'W', 1, "b"}, {'A', 1, "a"}, {'E', 0, "a"}}},
+        {"handle closed with its job open",
+         {{'S', 0, ""}, {'S', 1, ""}, {'W', 0, "a"}, {'W', 1, "b"}, {'C', 1, "a"}, {'E', 0, "ab"}}},
+    };
+    const std::string folder =
+        std::filesystem::path(winplat::PrinterOutputPath(kPrinter)).parent_path().string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(winplat::PrinterOutputPath(kPrinter).c_str());
+        HANDLE h[3] = {Open(), Open(), Open()};
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"job"), nullptr, nullptr};
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(testing::Message() << s.op << s.job);
+            DWORD written = 0;
+            switch (s.op) {
+            case 'S':
+                EXPECT_NE(StartDocPrinterW(h[s.job], 1, reinterpret_cast<BYTE*>(&doc)), 0u);
+                break;
+            case 'W':
+                EXPECT_TRUE(WritePrinter(h[s.job], const_cast<char*>(s.bytes),
+                                         DWORD(std::string(s.bytes).size()), &written));
+                break;
+            case 'E': EXPECT_TRUE(EndDocPrinter(h[s.job])); break;
+            case 'A': EXPECT_TRUE(AbortPrinter(h[s.job])); break;
+            case 'C':
+                EXPECT_TRUE(ClosePrinter(h[s.job]));
+                h[s.job] = nullptr;
+                break;
+            }
+            if (s.op != 'W') {
+                EXPECT_EQ(Output(), s.bytes);
+            }
+        }
+        for (HANDLE each : h)
+            if (each) ClosePrinter(each);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().extension(), ".prn") << "left behind: " << entry.path();
+    }
 }
 
 }  // namespace

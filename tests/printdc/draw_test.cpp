@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -12,24 +13,17 @@
 #include <vector>
 
 #include "printdc_fixture.h"
+#include "scene.h"
 
 namespace {
+
+using namespace tqtest;
 
 const std::map<std::string, FLONG> kHookBits = {
     {"DrvBitBlt", HOOK_BITBLT},         {"DrvCopyBits", HOOK_COPYBITS},
     {"DrvStretchBlt", HOOK_STRETCHBLT}, {"DrvStrokePath", HOOK_STROKEPATH},
     {"DrvFillPath", HOOK_FILLPATH},     {"DrvStrokeAndFillPath", HOOK_STROKEANDFILLPATH},
     {"DrvTextOut", HOOK_TEXTOUT}};
-
-const POINT kTriangle[] = {{4, 4}, {40, 10}, {12, 40}};
-const POINT kCurve[] = {{2, 30}, {20, 2}, {40, 46}, {60, 20}};
-
-// A 2 x 2 24-bit image, bottom-up: blue, white / red, green.
-struct Image {
-    BITMAPINFO bmi{};
-    BYTE bits[2][8] = {{0, 0, 255, 255, 255, 255, 0, 0}, {255, 0, 0, 0, 255, 0, 0, 0}};
-    Image() { bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}; }
-};
 
 class PrintDrawTest : public PrinterDcTest {
 protected:
@@ -286,31 +280,77 @@ TEST_F(PrintDrawTest, EachCallReachesItsHookOrTheEnginesBreakdown) {
     }
 }
 
-// The same figures, images and clip on a memory DC over a DIB section of
-// the driver's format.
-void DrawScene(HDC dc) {
-    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 128, 0));
-    HPEN wide = CreatePen(PS_SOLID, 4, RGB(200, 0, 0));
-    HGDIOBJ oldBrush = SelectObject(dc, hatch);
-    SetBkColor(dc, RGB(255, 255, 0));
-    EXPECT_TRUE(Polygon(dc, kTriangle, 3));
-    EXPECT_TRUE(PolyBezier(dc, kCurve, 4));
-    HGDIOBJ oldPen = SelectObject(dc, wide);
-    const POINT zig[] = {{44, 4}, {60, 12}, {44, 20}};
-    EXPECT_TRUE(Polyline(dc, zig, 3));
-    SelectObject(dc, oldPen);
-    Image image;
-    EXPECT_EQ(StretchDIBits(dc, 46, 26, 16, 16, 0, 0, 2, 2, image.bits, &image.bmi, DIB_RGB_COLORS,
-                            SRCCOPY),
-              2);
-    IntersectClipRect(dc, 0, 30, 40, 48);
-    SetROP2(dc, R2_NOTXORPEN);
-    const POINT box[] = {{2, 28}, {38, 28}, {38, 46}, {2, 46}};
-    const INT sizes[] = {4};
-    EXPECT_TRUE(PolyPolygon(dc, box, sizes, 1));
-    SelectObject(dc, oldBrush);
-    DeleteObject(hatch);
-    DeleteObject(wide);
+// A 24-bit device value (PAL_BGR): blue in the low byte.
+std::string DeviceHex(COLORREF c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X",
+                  unsigned(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)));
+    return text;
+}
+
+// A pattern brush reaches DrvRealizeBrush as a tile of its own format: a
+// monochrome one translated to the text and background colours, an indexed
+// DIB to its colours, a direct one as device values.
+TEST_F(PrintDrawTest, PatternBrushesReachRealizeBrushInTheirFormat) {
+    struct Case {
+        const char* name;
+        std::function<HBRUSH()> make;
+        std::string expected;
+        COLORREF at22;  // the tile's pixel (2, 2), the brush origin at 0, 0
+    };
+    const COLORREF text = RGB(0, 0, 200), back = RGB(255, 220, 220);
+    const Case kCases[] = {
+        {"monochrome bitmap",
+         [] {
+             HBITMAP tile = CreateBitmap(8, 8, 1, 1, kMonoTile);
+             HBRUSH b = CreatePatternBrush(tile);
+             DeleteObject(tile);
+             return b;
+         },
+         "format=1 size=8x8 " + DeviceHex(text) + " " + DeviceHex(back), text},
+        {"four-bit DIB",
+         [] {
+             PackedDib dib;
+             return CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+         },
+         "format=2 size=5x3 " + DeviceHex(RGB(255, 0, 0)) + " " + DeviceHex(RGB(0, 200, 0)) + " " +
+             DeviceHex(RGB(255, 255, 255)) + " 000000",
+         RGB(255, 255, 255)},
+        {"24-bit DIB",
+         [] {
+             Image image;
+             std::vector<BYTE> packed(sizeof image.bmi.bmiHeader + sizeof image.bits);
+             std::memcpy(packed.data(), &image.bmi.bmiHeader, sizeof image.bmi.bmiHeader);
+             std::memcpy(packed.data() + sizeof image.bmi.bmiHeader, image.bits, sizeof image.bits);
+             return CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS);
+         },
+         "format=5 size=2x2", RGB(0, 0, 255)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Open(HOOK_BITBLT, 0);
+        HBRUSH brush = c.make();
+        ASSERT_NE(brush, nullptr);
+        SetTextColor(dc_, text);
+        SetBkColor(dc_, back);
+        RECT box{2, 2, 30, 20};
+        EXPECT_TRUE(FillRect(dc_, &box, brush));
+        std::vector<std::string> realized;
+        for (const std::string& line : state_->received)
+            if (line.rfind("DrvRealizeBrush", 0) == 0) realized.push_back(line);
+        ASSERT_EQ(realized.size(), 1u);
+        EXPECT_NE(realized[0].find(c.expected), std::string::npos) << realized[0];
+        EXPECT_EQ(Drawing().size(), 1u);
+        SURFOBJ* pso = EngLockSurface(state_->surface);
+        ASSERT_NE(pso, nullptr);
+        const BYTE* px = static_cast<const BYTE*>(pso->pvScan0) + 2 * pso->lDelta + 2 * 3;
+        EXPECT_EQ(RGB(px[2], px[1], px[0]), c.at22);
+        EngUnlockSurface(pso);
+        Close();
+        EXPECT_TRUE(DeleteObject(brush));
+        ExpectNothingLeft();
+        EXPECT_EQ(winplat::LiveBrushes(), 0u);
+    }
 }
 
 TEST_F(PrintDrawTest, EngineBreakdownPaintsWhatAMemoryDcPaints) {
@@ -322,25 +362,14 @@ TEST_F(PrintDrawTest, EngineBreakdownPaintsWhatAMemoryDcPaints) {
         DrawScene(dc_);
         SURFOBJ* pso = EngLockSurface(state_->surface);
         ASSERT_NE(pso, nullptr);
-
-        BITMAPINFO bmi{};
-        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -48, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(dib, nullptr);
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, dib);
-        EXPECT_TRUE(FillRect(mem, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
-        DrawScene(mem);
-        EXPECT_EQ(std::memcmp(pso->pvScan0, bits, 64 * 3 * 48), 0);
+        std::vector<BYTE> expected = OnMemoryDc(64, 48, DrawScene);
+        ASSERT_EQ(expected.size(), size_t(64 * 3 * 48));
+        EXPECT_EQ(std::memcmp(pso->pvScan0, expected.data(), expected.size()), 0);
         if (hooks) {
             std::filesystem::create_directories(TQ_PICTURE_DIR);
             EXPECT_TRUE(winplat::WriteBitmapPng(pso, nullptr,
                                                 std::string(TQ_PICTURE_DIR) + "/printdc_page.png"));
         }
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(dib);
         EngUnlockSurface(pso);
         Close();
     }
@@ -349,6 +378,8 @@ TEST_F(PrintDrawTest, EngineBreakdownPaintsWhatAMemoryDcPaints) {
 }  // namespace
 
 namespace {
+
+using namespace tqtest;
 
 BOOL DrawText(HDC dc) {
     SetBkMode(dc, TRANSPARENT);
@@ -441,6 +472,74 @@ TEST_F(PrintDrawTest, FontsByFaceAndExtentsAsSumsOfAdvances) {
         DeleteObject(font);
         Close();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The driver's device font is chosen by its exact family name, and only
+// when the surface hooks text; its advances come from DrvQueryFontData,
+// and only the driver can draw it.
+TEST_F(PrintDrawTest, DeviceFontsByExactFaceWhenTheSurfaceHooksText) {
+    struct Case {
+        const char* name;
+        FLONG hooks;
+        const char16_t* face;
+        BOOL textOut;       // DrvTextOut's answer
+        std::string line;   // the start of the one drawing call, or "" for a failure
+        std::string shows;  // a part of that line
+    };
+    const Case kCases[] = {
+        {"device face", HOOK_TEXTOUT, u"Test Device Face", TRUE,
+         "DrvTextOut mix=0B0D clip=trivial glyphs=4 font=device",
+         "face=Test Device Face at 3 23 43 63"},
+        {"other case", HOOK_TEXTOUT, u"test device face", TRUE, "DrvTextOut", "font=engine"},
+        {"text not hooked", HOOK_BITBLT, u"Test Device Face", TRUE, "DrvBitBlt rop4=E2E2", ""},
+        {"left to the engine", HOOK_TEXTOUT, u"Test Device Face", FALSE, "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        state_->deviceFace = u"Test Device Face";
+        state_->answers["DrvTextOut"] = c.textOut;
+        Open(c.hooks, 0);
+        LOGFONTW lf{};
+        lf.lfHeight = -40;
+        std::u16string(c.face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(dc_, font);
+        SetBkMode(dc_, TRANSPARENT);
+        SetTextAlign(dc_, TA_BASELINE);
+        SetLastError(0xDEADBEEF);
+        BOOL drawn = ExtTextOutW(dc_, 3, 30, 0, nullptr, u"Wave", 4, nullptr);
+        std::vector<std::string> lines = Drawing();
+        if (c.line.empty()) {
+            EXPECT_FALSE(drawn);
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+        } else {
+            EXPECT_TRUE(drawn);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+            EXPECT_NE(lines[0].find(c.shows), std::string::npos) << lines[0];
+        }
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32W(dc_, u"Wave", 4, &size));
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+        if (c.hooks & HOOK_TEXTOUT && c.shows != "font=engine") {
+            EXPECT_EQ(size.cx, 4 * state_->advance);
+            // 1000 units to the em at 40 pixels: ascender 800, descender 200.
+            EXPECT_EQ(tm.tmAscent, 32);
+            EXPECT_EQ(tm.tmHeight, 40);
+        }
+        SelectObject(dc_, old);
+        DeleteObject(font);
+        state_->answers.clear();
+        Close();
+        ExpectNothingLeft();
+        EXPECT_EQ(winplat::LiveFonts(), 0u);
+    }
+    state_->deviceFace.clear();
 }
 
 }  // namespace

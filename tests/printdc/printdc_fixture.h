@@ -1,5 +1,6 @@
 // The fixture of the printer DC tests: the test driver installed in a
-// fresh root with a printer on it, and its control block.
+// fresh root with a printer on it, its control block, and the recorded DDI
+// call sequences the tests compare.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +14,11 @@
 #include "winplat_test.h"
 #include "winspool.h"
 
-namespace {
+namespace tqtest {
 
-const std::u16string kDriverPath =
+inline const std::u16string kDriverPath =
     u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqtestdrv.dll";
-const char16_t kPrinter[] = u"Test Printer";
+inline constexpr char16_t kPrinter[] = u"Test Printer";
 
 inline std::vector<std::string> Names() {
     std::vector<std::string> names;
@@ -30,6 +31,13 @@ inline std::vector<std::string> Concat(std::vector<std::vector<std::string>> par
     for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
+
+inline const std::vector<std::string> kOpen = {"DrvQueryDriverInfo", "DrvEnableDriver",
+                                               "DrvEnablePDEV", "DrvCompletePDEV"};
+inline const std::vector<std::string> kDevice = {"DrvEnablePDEV", "DrvCompletePDEV"};
+inline const std::vector<std::string> kDocStart = {"DrvEnableSurface", "DrvStartDoc"};
+inline const std::vector<std::string> kPage = {"DrvStartPage", "DrvSendPage"};
+inline const std::vector<std::string> kClose = {"DrvDisableSurface", "DrvDisablePDEV"};
 
 class PrinterDcTest : public tqtest::RootTest {
 protected:
@@ -58,6 +66,19 @@ protected:
         if (module_) FreeLibrary(module_);
     }
     HDC Create() { return CreateDCW(u"WINSPOOL", kPrinter, nullptr, nullptr); }
+    // What the driver received in calls whose line starts with prefix.
+    std::vector<std::string> Received(const std::string& prefix) {
+        std::vector<std::string> lines;
+        std::lock_guard<std::mutex> guard(state_->lock);
+        for (const std::string& line : state_->received)
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        return lines;
+    }
+    // A page, its start and end both succeeding.
+    void PrintPage(HDC dc) {
+        EXPECT_EQ(StartPage(dc), 1);
+        EXPECT_EQ(EndPage(dc), 1);
+    }
     // Nothing of a printer DC left in the engine, the heap or the driver.
     void ExpectNothingLeft() {
         EXPECT_EQ(winplat::LiveHeapBlocks(), heapBlocks_);
@@ -75,4 +96,4 @@ protected:
     size_t heapBlocks_ = 0, surfaces_ = 0, palettes_ = 0, engineBlocks_ = 0;
 };
 
-}  // namespace
+}  // namespace tqtest

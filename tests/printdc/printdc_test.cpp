@@ -4,22 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "printdc_fixture.h"
-#include "winplat_test.h"
-#include "winspool.h"
+#include "scene.h"
 
 namespace {
 
-const std::vector<std::string> kOpen = {"DrvQueryDriverInfo", "DrvEnableDriver", "DrvEnablePDEV",
-                                        "DrvCompletePDEV"};
-const std::vector<std::string> kDevice = {"DrvEnablePDEV", "DrvCompletePDEV"};
-const std::vector<std::string> kDocStart = {"DrvEnableSurface", "DrvStartDoc"};
-const std::vector<std::string> kPage = {"DrvStartPage", "DrvSendPage"};
-const std::vector<std::string> kClose = {"DrvDisableSurface", "DrvDisablePDEV"};
+using namespace tqtest;
 
 TEST_F(PrinterDcTest, OneDcDrivesTheDriverInOrder) {
     HDC dc = Create();
@@ -49,7 +43,7 @@ TEST_F(PrinterDcTest, OneDcDrivesTheDriverInOrder) {
                   std::to_string(sizeof(DEVINFO)) + " device=Test Printer printer=given");
     EXPECT_EQ(state_->received[3], "DrvCompletePDEV hdev=given");
     EXPECT_EQ(state_->received[5],
-              "DrvStartDoc doc=Report job=" + std::to_string(job) + " surface=ours");
+              "DrvStartDoc doc=Report job=" + std::to_string(job) + " surface=ours device=1");
     EXPECT_EQ(winplat::DdiCalls()[10].args, "fl=0");
     ExpectNothingLeft();
 }
@@ -207,32 +201,72 @@ TEST_F(PrinterDcTest, KernelModeDriverIsRefused) {
     ExpectNothingLeft();
 }
 
-// Each failing call's error reaches the application, and the DC's end
+// A job of every kind of driver call: a document with an escape, a page
+// with a fill and an image, a reset and a second such page. True when each
+// step succeeded; the first failing step leaves its error.
+bool PrintJob(HDC dc, const DOCINFOW* doc) {
+    const char in[4] = {1, 2, 3, 4};
+    char out[4] = {};
+    RECT box{2, 2, 30, 20};
+    Image image;
+    auto page = [&] {
+        return StartPage(dc) == 1 &&
+               FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))) &&
+               StretchDIBits(dc, 40, 20, 16, 16, 0, 0, 2, 2, image.bits, &image.bmi, DIB_RGB_COLORS,
+                             SRCCOPY) == 2 &&
+               EndPage(dc) == 1;
+    };
+    return StartDocW(dc, doc) > 0 && ExtEscape(dc, 0x1001, 4, in, 4, out) > 0 && page() &&
+           ResetDCW(dc, nullptr) == dc && page() && EndDoc(dc) == 1;
+}
+
+// Hooks with no result, which cannot fail.
+const std::set<std::string> kVoidHooks = {"DrvCompletePDEV", "DrvDisableSurface", "DrvDisablePDEV",
+                                          "DrvDisableDriver"};
+
+// Each call of a whole job, on a plain and on a banding surface, failed in
+// turn: the job stops there with the driver's error, and the DC's end
 // leaves nothing behind.
 TEST_F(PrinterDcTest, DriverFailingEachCallLeavesNothing) {
-    const char* kCalls[] = {"DrvQueryDriverInfo", "DrvEnableDriver", "DrvEnablePDEV",
-                            "DrvEnableSurface",   "DrvStartDoc",     "DrvStartPage",
-                            "DrvSendPage",        "DrvEndDoc"};
-    for (const char* failing : kCalls) {
-        SCOPED_TRACE(failing);
-        state_->fail = failing;
+    state_->hooks = HOOK_BITBLT | HOOK_STRETCHBLT;
+    for (SIZEL band : {SIZEL{0, 0}, SIZEL{32, 16}}) {
+        SCOPED_TRACE(band.cx ? "banded" : "plain");
+        state_->band = band;
         winplat::ClearDdiCalls();
-        SetLastError(0xdeadbeef);
         HDC dc = Create();
-        bool failed = !dc || StartDocW(dc, &doc_) <= 0 || StartPage(dc) != 1 || EndPage(dc) != 1 ||
-                      EndDoc(dc) != 1;
-        EXPECT_TRUE(failed);
-        EXPECT_EQ(GetLastError(), state_->error);
-        if (dc) {
-            EXPECT_TRUE(DeleteDC(dc));
+        ASSERT_TRUE(dc && PrintJob(dc, &doc_));
+        EXPECT_TRUE(DeleteDC(dc));
+        const std::vector<std::string> job = Names();
+        ASSERT_GT(job.size(), 20u);
+        for (size_t i = 0; i < job.size(); ++i) {
+            if (kVoidHooks.count(job[i])) continue;
+            int before = int(std::count(job.begin(), job.begin() + ptrdiff_t(i), job[i]));
+            SCOPED_TRACE(job[i] + " after " + std::to_string(before));
+            state_->fail = job[i];
+            state_->failAfter = before;
+            winplat::ClearDdiCalls();
+            SetLastError(0xdeadbeef);
+            dc = Create();
+            EXPECT_FALSE(dc && PrintJob(dc, &doc_));
+            EXPECT_EQ(GetLastError(), state_->error);
+            if (dc) {
+                EXPECT_TRUE(DeleteDC(dc));
+            }
+            state_->fail.clear();
+            std::vector<std::string> names = Names();
+            // The job went as far as the failing call and no further.
+            ASSERT_GT(names.size(), i);
+            EXPECT_TRUE(std::equal(job.begin(), job.begin() + ptrdiff_t(i) + 1, names.begin()));
+            bool enabled = job[i] != "DrvQueryDriverInfo" && job[i] != "DrvEnableDriver";
+            EXPECT_EQ(std::count(names.begin(), names.end(), "DrvDisableDriver"), enabled ? 1 : 0);
+            ExpectNothingLeft();
+            EXPECT_EQ(winplat::LiveJournals(), 0u);
+            EXPECT_EQ(winplat::LiveClips(), 0u);
+            EXPECT_EQ(winplat::LiveBrushes(), 0u);
+            EXPECT_EQ(winplat::LiveTranslations(), 0u);
+            state_->serial = 0;
         }
-        std::vector<std::string> names = Names();
-        EXPECT_NE(std::find(names.begin(), names.end(), failing), names.end());
-        // An enabled driver is disabled again, once.
-        bool enabled = std::string(failing) != "DrvQueryDriverInfo" &&
-                       std::string(failing) != "DrvEnableDriver";
-        EXPECT_EQ(std::count(names.begin(), names.end(), "DrvDisableDriver"), enabled ? 1 : 0);
-        ExpectNothingLeft();
+        state_->serial = 0;
     }
 }
 

@@ -20,23 +20,14 @@ const CONTEXTHOOKS kDefaultHooks = {DmMergeDevMode};
 constexpr DWORD kDomesticLanguage = 0xF000;
 
 // Step 5: the sheet's language from [printer] "Language".
-DWORD ContextLanguage(const DRVGLOBALS* core, LPCWSTR value) {
-    if (!(core->pModelRec->mrModelFlags & MRMF_MULTILANG)) return kDomesticLanguage;
+DWORD ContextLanguage(const MODELREC* model, LPCWSTR value) {
+    if (!(model->mrModelFlags & MRMF_MULTILANG)) return kDomesticLanguage;
     int code = LanguageFromIniName(value);
-    return code >= 0 ? static_cast<DWORD>(code) : ContextDefaultLanguage(core);
+    return code >= 0 ? static_cast<DWORD>(code) : DmModelLangCode(model);
 }
 
-// Steps 5 to 8: language, units and the sheet's language library.
-void ReadPrinterLanguage(PUICONTEXT c, DWORD localeUnits) {
-    const DRVGLOBALS* core = c->ucGlobals;
-    LANGINIVALUES values;
-    ReadLanguageIni(core->pModelRec, c->ucPrinterName, values);
-    c->ucLangCode = c->ucNewLangCode = ContextLanguage(core, values[LANGINI_LANGUAGE]);
-    DWORD units = ApplyUnitValues(c->ucCommittedDevMode.pd.pdUnitFlags, values, localeUnits);
-    c->ucUnitFlags = c->ucNewUnitFlags = units;
-    if (c->ucLangCode != ContextDefaultLanguage(core))
-        c->ucLangModule = LoadLangRes(c->ucLangCode, 0);
-    if (!c->ucLangModule) c->ucLangModule = core->hLangModule;
+// Step 8: the choices into the committed record.
+void StoreLanguageChoices(PUICONTEXT c) {
     c->ucCommittedDevMode.pd.pdUnitFlags = static_cast<BYTE>(c->ucNewUnitFlags);
     c->ucCommittedDevMode.pd.pdLanguage = static_cast<SHORT>(c->ucNewLangCode);
 }
@@ -48,12 +39,6 @@ void SetHelpFile(PUICONTEXT c) {
     if (WStrLen(c->ucHelpFile) + 3 >= UC_PATH_CHARS) return;
     WStrCat(c->ucHelpFile, TEXT("\\3\\"));
     AppendHelpFileName(c->ucGlobals, c->ucLangCode, c->ucHelpFile);
-}
-
-void FreeSheetLanguage(PUICONTEXT c) {
-    if (c->ucLangModule && c->ucLangModule != c->ucGlobals->hLangModule)
-        FreeLangRes(0, c->ucLangModule);
-    c->ucLangModule = nullptr;
 }
 
 // Every working copy on the stacks; the committed copies become current.
@@ -138,6 +123,23 @@ void FreeWatermarks(PUICONTEXT c) {
 
 }  // namespace
 
+void ReadContextLanguage(const DRVGLOBALS* core, const MODELREC* model, PUICONTEXT c,
+                         DWORD localeUnits) {
+    LANGINIVALUES values;
+    ReadLanguageIni(model, c->ucPrinterName, values);
+    c->ucLangCode = c->ucNewLangCode = ContextLanguage(model, values[LANGINI_LANGUAGE]);
+    DWORD units = ApplyUnitValues(c->ucCommittedDevMode.pd.pdUnitFlags, values, localeUnits);
+    c->ucUnitFlags = c->ucNewUnitFlags = units;
+    if (c->ucLangCode != DmModelLangCode(model)) c->ucLangModule = LoadLangRes(c->ucLangCode, 0);
+    if (!c->ucLangModule) c->ucLangModule = core->hLangModule;
+}
+
+void FreeSheetLanguage(PUICONTEXT c) {
+    if (c->ucLangModule && c->ucLangModule != c->ucGlobals->hLangModule)
+        FreeLangRes(0, c->ucLangModule);
+    c->ucLangModule = nullptr;
+}
+
 DWORD ContextDefaultLanguage(const DRVGLOBALS* core) { return DmModelLangCode(core->pModelRec); }
 
 void RecomputePaperFields(PUICONTEXT c) {
@@ -185,7 +187,8 @@ PUICONTEXT CreateUiContextWith(const CONTEXTHOOKS* hooks, PDRVGLOBALS core, HAND
     c->ucFlags |= UCF_USABLE;
     c->ucDevMode = &c->ucCommittedDevMode;
     c->ucExtRec = &c->ucCommittedExt;
-    ReadPrinterLanguage(c, localeUnits);
+    ReadContextLanguage(core, core->pModelRec, c, localeUnits);
+    StoreLanguageChoices(c);
     SetHelpFile(c);
     LoadDeviceSettings(c);
     RecomputePaperFields(c);

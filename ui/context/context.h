@@ -53,5 +53,15 @@ void AppendHelpFileName(PDRVGLOBALS core, DWORD langCode, LPWSTR path);
 // the extension record's user size.
 void RecomputePaperFields(PUICONTEXT context);
 
+// Language, unit flags and language library of a context from its
+// ucPrinterName section of kesllang.ini: the unit flags start from
+// pdUnitFlags of the committed record, empty unit values take localeUnits,
+// and a language other than the model's default that has no library falls
+// back to the core's.
+void ReadContextLanguage(const DRVGLOBALS* core, const MODELREC* model, PUICONTEXT context,
+                         DWORD localeUnits);
+// Frees the context's language library unless it is the core's.
+void FreeSheetLanguage(PUICONTEXT context);
+
 // The model's default language code.
 DWORD ContextDefaultLanguage(const DRVGLOBALS* core);

@@ -73,6 +73,8 @@ const CONFFUNCTIONS kConfFunctions = {
     reinterpret_cast<PVOID>(FreeLangRes),
 };
 
+PDRVGLOBALS ConfCore(void) { return State().core; }
+
 const DRVGLOBALS* ConfCurrentCore(void) { return State().core; }
 
 const PAGETABLE* ConfCurrentPageTable(void) { return State().pageTable; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <winddiui.h>
 
 #include "modelrec.h"
 #include "modproto.h"
@@ -45,6 +46,15 @@ extern "C" {
 DECLSPEC_EXPORT BOOL WINAPI ConfDllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved);
 DECLSPEC_EXPORT HMODULE WINAPI LoadLangRes(DWORD langCode, WORD unused);
 DECLSPEC_EXPORT BOOL WINAPI FreeLangRes(WORD unused, HMODULE module);
+// The spooler's entry points.
+DECLSPEC_EXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, PDEVMODEW input, PDEVMODEW output,
+                                              PLONG size, DWORD mode);
+DECLSPEC_EXPORT BOOL WINAPI DevQueryPrint(HANDLE printer, PDEVMODEW record, LPDWORD messageId);
+DECLSPEC_EXPORT BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO query);
+DECLSPEC_EXPORT INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize,
+                                            PVOID input, ULONG outSize, PVOID output);
+DECLSPEC_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName,
+                                                   WORD capability, PVOID output, PDEVMODEW record);
 }
 
 // The core with its side modules; NULL when the slot count is not
@@ -72,6 +82,9 @@ void RunExpandFiles(DRVGLOBALS* core);
 // Whether an [Expand File] item names a file inside the driver directory:
 // no drive, no leading separator, no ".." part.
 bool IsInsideDriverDir(LPCWSTR item);
+
+// The process's core while the module is attached, else NULL.
+PDRVGLOBALS ConfCore(void);
 
 // The frame's process-wide state, for its tests.
 const DRVGLOBALS* ConfCurrentCore(void);

@@ -1,7 +1,7 @@
-// Stand-ins for the presets, the overlay history, the group defaults and the
-// bidirectional exchange: they keep their signatures and do nothing, but the
-// duplex group, which the device settings reset on printers without a
-// duplex unit.
+// Stand-ins for the presets, the overlay history, the group defaults, the
+// bidirectional exchange and the printer's readiness: they keep their
+// signatures and do nothing (the readiness is always TRUE), but the duplex
+// group, which the device settings reset on printers without a duplex unit.
 #include "pending.h"
 
 int LoadPresets(PUICONTEXT, PVOID) { return 1; }
@@ -20,3 +20,5 @@ void ResetSettingsGroup(PUICONTEXT context, int group) {
 }
 
 int CloseBidiChannel(PUICONTEXT) { return 1; }
+
+BOOL QueryPrinterReady(PDRVGLOBALS, PDEVQUERYPRINT_INFO) { return TRUE; }

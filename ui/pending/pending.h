@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <winddiui.h>
 
 #include "uicontext.h"
 
@@ -16,6 +17,8 @@ void SaveOverlayHistory(PVOID ignored, PUICONTEXT context);
 void ResetSettingsGroup(PUICONTEXT context, int group);
 // Ends the bidirectional exchange of the context. Always 1.
 int CloseBidiChannel(PUICONTEXT context);
+// Whether the printer is ready for the job of a DevQueryPrintEx query.
+BOOL QueryPrinterReady(PDRVGLOBALS core, PDEVQUERYPRINT_INFO query);
 
 // Group ids of ResetSettingsGroup.
 #define GROUP_DUPLEX 28

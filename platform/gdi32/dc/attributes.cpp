@@ -97,13 +97,13 @@ WINBASEAPI int WINAPI GetMapMode(HDC hdc) {
 // A printer's from its driver; the screen: its size in the system metrics,
 // 24 bits, 96 pixels per inch.
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index) {
+    if (IsPrinterDc(hdc)) return PrinterDeviceCaps(hdc, index);
     Guard guard(Lock());
     Dc* dc = FindDc(hdc);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    if (dc->kind == DcKind::Printer) return PrinterCaps(*dc->printer, index);
     int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     switch (index) {
     case DRIVERVERSION: return 0x4000;

@@ -1,8 +1,10 @@
 #include "gdi32/dc/dc.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
-#include "gdi32/printdc/printdc.h"
+#include "gdi32/printdc/journal.h"
 #include "gdi32/screen/screen.h"
 #include "kernel32/handles.h"
 
@@ -76,6 +78,15 @@ bool SurfaceOf(const Dc& dc, Surface* out) {
     if (dc.kind == DcKind::Printer) {
         const SURFOBJ* pso = dc.printer->pso;
         if (!pso) return false;
+        // A banding surface holds one band at a time; the DC draws on the
+        // whole page.
+        if (BandingSurface(*dc.printer)) {
+            const GDIINFO& g = dc.printer->gdiInfo;
+            out->view =
+                raster::View{nullptr, 0, LONG(std::min<ULONG>(g.ulHorzRes, INT32_MAX)),
+                             LONG(std::min<ULONG>(g.ulVertRes, INT32_MAX)), pso->iBitmapFormat};
+            return true;
+        }
         if (pso->iType == STYPE_BITMAP && raster::ViewOf(dc.printer->pso, &out->view)) return true;
         out->view =
             raster::View{nullptr, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy, pso->iBitmapFormat};
@@ -169,16 +180,22 @@ WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc) {
     return dc ? dc->handle : nullptr;
 }
 
+// A printer DC waits for its running call and is shut outside the GDI
+// lock.
 WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc) {
-    Guard guard(Lock());
-    Dc* dc = FindDc(hdc);
-    if (!dc || dc->kind == DcKind::Window) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    {
+        Guard guard(Lock());
+        Dc* dc = FindDc(hdc);
+        if (!dc || dc->kind == DcKind::Window) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (dc->kind != DcKind::Printer) {
+            FreeDc(dc);
+            return TRUE;
+        }
     }
-    if (dc->kind == DcKind::Printer) ClosePrinterDevice(dc->printer);
-    FreeDc(dc);
-    return TRUE;
+    return DeletePrinterDc(hdc);
 }
 
 WINBASEAPI int WINAPI SaveDC(HDC hdc) {

@@ -36,6 +36,10 @@ ULONG ConvertValue(const void* context, ULONG v) {
 bool Transfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& srcRect, BYTE rop3,
               const COLORREF* srcBk) {
     if (t.dc && t.dc->printer) return DdiTransfer(t, dst, src, srcRect, rop3, srcBk);
+    if (!src.view.scan0) {
+        SetLastError(ERROR_INVALID_PARAMETER);  // a printer's page has no pixels to read
+        return false;
+    }
     const Dc* dc = t.dc;
     bool mono = dc && srcBk;
     Convert c{&src,
@@ -62,9 +66,10 @@ bool Transfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& srcR
     geometry::Region r = area.Intersect(t.drawable);
     if (r.Empty()) return true;
     std::vector<RECTL> rects = r.Rects();
-    const Brush* brush = dc ? Find<Brush>(dc->brush, OBJ_BRUSH) : nullptr;
+    const Brush* brush = dc ? BrushOf(t) : nullptr;
     raster::Pattern p;
-    p.color = brush ? ValueOf(t.surface, BrushColor(*brush)) : 0;
+    std::vector<ULONG> tile;
+    if (brush) PatternOf(t, *brush, &p, &tile);
     raster::Blit b;
     b.dst = t.surface.view;
     b.dstRect = dst;
@@ -81,9 +86,11 @@ bool Transfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& srcR
 }
 
 // A copy of the source surface when it is the destination's, so that the
-// transfer reads pixels it has not yet written.
+// transfer reads pixels it has not yet written; and for a printer, whose
+// hooks read the source without the GDI lock.
 bool Detach(const Target& t, Surface& src, std::vector<BYTE>& copy) {
-    if (src.view.scan0 != t.surface.view.scan0) return true;
+    if (src.view.scan0 != t.surface.view.scan0 && !t.dc->printer) return true;
+    if (!src.view.scan0) return true;
     size_t rows = static_cast<size_t>(src.view.cy), stride = std::abs(src.view.delta);
     copy.resize(rows * stride);
     BYTE* top =
@@ -133,7 +140,7 @@ using namespace winplat;
 using namespace winplat::gdi;
 
 WINBASEAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         if (raster::Rop3UsesSource(static_cast<BYTE>(rop >> 16))) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
@@ -144,7 +151,7 @@ WINBASEAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 
 WINBASEAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
                               DWORD rop) {
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         if (cx < 0 || cy < 0) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
@@ -157,13 +164,13 @@ WINBASEAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc,
 // (COLORONCOLOR; the other modes sample the same way). Negative sizes mirror.
 WINBASEAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest,
                                   HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdcDest, FALSE, [&]() -> BOOL {
         return Blt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop, true);
     });
 }
 
 WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
-    return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
+    return Guarded<COLORREF>(hdc, CLR_INVALID, [&]() -> COLORREF {
         Target t;
         if (!Begin(hdc, &t) || !HasPixels(t)) return CLR_INVALID;
         POINTL p = ToSurface(*t.dc, x, y);
@@ -175,7 +182,7 @@ WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
 }
 
 WINBASEAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
+    return Guarded<COLORREF>(hdc, CLR_INVALID, [&]() -> COLORREF {
         Target t;
         if (!Begin(hdc, &t) || !HasPixels(t)) return CLR_INVALID;
         POINTL p = ToSurface(*t.dc, x, y);
@@ -201,7 +208,7 @@ HBRUSH BrushArg(HBRUSH hbr) {
 }  // namespace
 
 WINBASEAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
-    return Guarded(0, [&]() -> int {
+    return Guarded(hDC, 0, [&]() -> int {
         Target t;
         HBRUSH brush = BrushArg(hbr);
         if (!lprc || !Find<Brush>(brush, OBJ_BRUSH)) {
@@ -216,7 +223,7 @@ WINBASEAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 WINBASEAPI int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
-    return Guarded(0, [&]() -> int {
+    return Guarded(hDC, 0, [&]() -> int {
         Target t;
         HBRUSH brush = BrushArg(hbr);
         if (!lprc || !Find<Brush>(brush, OBJ_BRUSH)) {
@@ -237,7 +244,7 @@ WINBASEAPI int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 // Inverts every other pixel of the rectangle's one-pixel border: those whose
 // DC coordinates add up to an even number. Drawing it twice restores.
 WINBASEAPI BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hDC, FALSE, [&]() -> BOOL {
         Target t;
         if (!lprc) {
             SetLastError(ERROR_INVALID_PARAMETER);

@@ -72,7 +72,7 @@ using namespace winplat::gdi;
 
 WINBASEAPI int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const VOID* lpBits,
                                 const BITMAPINFO* lpbmi, UINT ColorUse) {
-    return Guarded(0, [&]() -> int {
+    return Guarded(hdc, 0, [&]() -> int {
         Bitmap* b = Find<Bitmap>(hbm, OBJ_BITMAP);
         Dib d;
         if (!b || ColorUse != DIB_RGB_COLORS) {
@@ -94,7 +94,7 @@ WINBASEAPI int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, c
 
 WINBASEAPI int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits,
                                 LPBITMAPINFO lpbmi, UINT usage) {
-    return Guarded(0, [&]() -> int {
+    return Guarded(hdc, 0, [&]() -> int {
         Bitmap* b = Find<Bitmap>(hbm, OBJ_BITMAP);
         if (!b || !lpbmi || usage != DIB_RGB_COLORS ||
             lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
@@ -152,7 +152,7 @@ WINBASEAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth
                                     int xSrc, int ySrc, int SrcWidth, int SrcHeight,
                                     const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
                                     DWORD rop) {
-    return Guarded(0, [&]() -> int {
+    return Guarded(hdc, 0, [&]() -> int {
         Target t;
         Dib d;
         if (iUsage != DIB_RGB_COLORS) {
@@ -183,7 +183,7 @@ WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return Guarded(0, [&]() -> int {
+    return Guarded(hdc, 0, [&]() -> int {
         Target t;
         Dib d;
         if (!Begin(hdc, &t) || !DibOf(lpbmi, lpvBits, static_cast<LONG>(cLines), &d)) return 0;

@@ -4,6 +4,7 @@
 
 #include "gdi32/geometry/cosmetic.h"
 #include "gdi32/printdc/draw_ddi.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -69,15 +70,15 @@ bool WidenAndFill(Target& t, const geometry::Path& path, const Pen& pen) {
     return FillFigure(t, outline, geometry::FillMode::Winding, Paint{nullptr, pen.log.lopnColor});
 }
 
-bool HasBrush(const Dc& dc) {
-    const Brush* b = Find<Brush>(dc.brush, OBJ_BRUSH);
+bool HasBrush(const Target& t) {
+    const Brush* b = BrushOf(t);
     return b && b->log.lbStyle != BS_NULL;
 }
 
 }  // namespace
 
-const Pen* StrokingPen(const Dc& dc) {
-    const Pen* p = Find<Pen>(dc.pen, OBJ_PEN);
+const Pen* StrokingPen(const Target& t) {
+    const Pen* p = PenOf(t);
     return p && (p->log.lopnStyle & PS_STYLE_MASK) != PS_NULL ? p : nullptr;
 }
 
@@ -123,7 +124,7 @@ bool EngineFill(Target& t, const geometry::Path& path, geometry::FillMode mode,
     RECTL limit = t.drawable.Bounds();
     geometry::Region r = geometry::Region::FromPath(path, mode, &limit);
     if (!paint.brush) return PaintSolid(t, r, paint.color, t.dc->rop2);
-    return PaintBrush(t, r, paint.brush, Rop3OfRop2(t.dc->rop2));
+    return PaintWithBrush(t, r, paint.brush, Rop3OfRop2(t.dc->rop2));
 }
 
 bool EngineStroke(Target& t, const geometry::Path& path, const Pen& pen) {
@@ -134,6 +135,7 @@ bool FillFigure(Target& t, const geometry::Path& path, geometry::FillMode mode,
                 const Paint& paint) {
     if (path.Empty()) return true;
     if (t.dc->printer) {
+        if (Journaling(t)) return JournalFill(t, path, mode, paint);
         DdiResult r = DdiFillPath(t, path, mode, paint);
         if (r != DdiResult::Engine) return r == DdiResult::Done;
     }
@@ -143,9 +145,10 @@ bool FillFigure(Target& t, const geometry::Path& path, geometry::FillMode mode,
 // Without GCAPS_BEZIERS the driver gets the flattened path; a wide pen
 // without GCAPS_GEOMETRICWIDE is widened into a fill.
 bool StrokeFigure(Target& t, const geometry::Path& path) {
-    const Pen* pen = StrokingPen(*t.dc);
+    const Pen* pen = StrokingPen(t);
     if (!pen || path.Empty()) return true;
     if (!t.dc->printer) return EngineStroke(t, path, *pen);
+    if (Journaling(t)) return JournalStroke(t, path, *pen);
     FLONG caps = DdiCaps(t);
     geometry::Path given = path.HasBeziers() && !(caps & GCAPS_BEZIERS) ? path.Flattened() : path;
     if (pen->geometric && !(caps & GCAPS_GEOMETRICWIDE)) return WidenAndFill(t, given, *pen);
@@ -158,9 +161,10 @@ bool StrokeFigure(Target& t, const geometry::Path& path) {
 // answers FALSE, the fill and then the stroke.
 bool StrokeAndFillFigure(Target& t, const geometry::Path& path) {
     const Dc& dc = *t.dc;
-    const Pen* pen = StrokingPen(dc);
-    Paint fill{dc.brush, 0};
-    if (dc.printer && pen && HasBrush(dc)) {
+    if (dc.printer && Journaling(t)) return JournalStrokeAndFill(t, path);
+    const Pen* pen = StrokingPen(t);
+    Paint fill{BrushOf(t), 0};
+    if (dc.printer && pen && HasBrush(t)) {
         DdiResult r = DdiStrokeAndFillPath(t, path, FillModeOf(dc), *pen, fill);
         if (r != DdiResult::Engine) return r == DdiResult::Done;
     }

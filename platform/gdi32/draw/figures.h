@@ -16,12 +16,13 @@ namespace winplat::gdi {
 // What a figure is painted with: a brush, or a solid colour when brush is
 // nullptr.
 struct Paint {
-    HBRUSH brush = nullptr;
+    const Brush* brush = nullptr;
     COLORREF color = 0;
 };
 
-// The pen of the DC, or nullptr when it draws nothing (PS_NULL).
-const Pen* StrokingPen(const Dc& dc);
+// The pen the target strokes with, or nullptr when it draws nothing
+// (PS_NULL).
+const Pen* StrokingPen(const Target& t);
 geometry::FillMode FillModeOf(const Dc& dc);
 // The widening of a geometric pen in device pixels.
 geometry::GeometricPen GeometricOf(const Pen& pen);

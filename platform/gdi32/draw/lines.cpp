@@ -4,22 +4,17 @@
 using namespace winplat::gdi;
 
 WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    Guard guard(Lock());
-    Dc* dc = FindDc(hdc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (lppt) *lppt = dc->pos;
-    dc->pos = {x, y};
-    if (!Recording(*dc)) return TRUE;
-    try {
-        dc->path.MoveTo(FixPoint(*dc, dc->pos));
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    return TRUE;
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
+        Dc* dc = FindDc(hdc);
+        if (!dc) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (lppt) *lppt = dc->pos;
+        dc->pos = {x, y};
+        if (Recording(*dc)) dc->path.MoveTo(FixPoint(*dc, dc->pos));
+        return TRUE;
+    });
 }
 
 WINBASEAPI BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT lppt) {
@@ -34,7 +29,7 @@ WINBASEAPI BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT lppt) {
 }
 
 WINBASEAPI BOOL WINAPI LineTo(HDC hdc, int x, int y) {
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         POINT pts[2] = {t.dc->pos, {x, y}};
@@ -54,7 +49,7 @@ WINBASEAPI BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         if (!Recording(*t.dc)) return StrokeLines(t, apt, static_cast<size_t>(cpt), false);

@@ -30,14 +30,14 @@ bool TakePath(Dc& dc, geometry::Path* out) {
 enum class Use { Stroke, Fill, Both };
 
 BOOL UsePath(HDC hdc, Use use) {
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         geometry::Path path;
         if (!TakePath(*t.dc, &path)) return FALSE;
         switch (use) {
         case Use::Stroke: return StrokeFigure(t, path);
-        case Use::Fill: return FillFigure(t, path, FillModeOf(*t.dc), Paint{t.dc->brush, 0});
+        case Use::Fill: return FillFigure(t, path, FillModeOf(*t.dc), Paint{BrushOf(t), 0});
         default: return StrokeAndFillFigure(t, path);
         }
     });
@@ -56,7 +56,7 @@ geometry::Region Combined(const geometry::Region& clip, const geometry::Region& 
 }  // namespace
 
 WINBASEAPI BOOL WINAPI BeginPath(HDC hdc) {
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Dc* dc = PathDc(hdc);
         if (!dc) return FALSE;
         dc->path = {};
@@ -66,35 +66,38 @@ WINBASEAPI BOOL WINAPI BeginPath(HDC hdc) {
 }
 
 WINBASEAPI BOOL WINAPI EndPath(HDC hdc) {
-    Guard guard(Lock());
-    Dc* dc = PathDc(hdc);
-    if (!dc) return FALSE;
-    if (!Recording(*dc)) {
-        SetLastError(ERROR_CAN_NOT_COMPLETE);
-        return FALSE;
-    }
-    dc->pathState = Dc::PathState::Closed;
-    return TRUE;
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
+        Dc* dc = PathDc(hdc);
+        if (!dc) return FALSE;
+        if (!Recording(*dc)) {
+            SetLastError(ERROR_CAN_NOT_COMPLETE);
+            return FALSE;
+        }
+        dc->pathState = Dc::PathState::Closed;
+        return TRUE;
+    });
 }
 
 WINBASEAPI BOOL WINAPI AbortPath(HDC hdc) {
-    Guard guard(Lock());
-    Dc* dc = PathDc(hdc);
-    if (!dc) return FALSE;
-    dc->path = {};
-    dc->pathState = Dc::PathState::None;
-    return TRUE;
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
+        Dc* dc = PathDc(hdc);
+        if (!dc) return FALSE;
+        dc->path = {};
+        dc->pathState = Dc::PathState::None;
+        return TRUE;
+    });
 }
 
 WINBASEAPI BOOL WINAPI CloseFigure(HDC hdc) {
-    Guard guard(Lock());
-    Dc* dc = PathDc(hdc);
-    if (!dc) return FALSE;
-    if (!Recording(*dc) || !dc->path.CloseFigure()) {
-        SetLastError(ERROR_CAN_NOT_COMPLETE);
-        return FALSE;
-    }
-    return TRUE;
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
+        Dc* dc = PathDc(hdc);
+        if (!dc) return FALSE;
+        if (!Recording(*dc) || !dc->path.CloseFigure()) {
+            SetLastError(ERROR_CAN_NOT_COMPLETE);
+            return FALSE;
+        }
+        return TRUE;
+    });
 }
 
 WINBASEAPI BOOL WINAPI StrokePath(HDC hdc) { return UsePath(hdc, Use::Stroke); }
@@ -107,7 +110,7 @@ WINBASEAPI BOOL WINAPI SelectClipPath(HDC hdc, int mode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Dc* dc = PathDc(hdc);
         if (!dc) return FALSE;
         geometry::Path path;
@@ -130,7 +133,7 @@ WINBASEAPI BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         geometry::Path path;
@@ -156,7 +159,7 @@ WINBASEAPI BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, in
         }
         total += static_cast<size_t>(asz[i]);
     }
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         geometry::Path path;

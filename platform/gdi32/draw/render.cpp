@@ -44,12 +44,40 @@ geometry::Region HatchRegion(ULONG style, const RECTL& bounds, POINTL origin) {
 
 }  // namespace
 
+DrawingCall::DrawingCall(HDC hdc) : hdc_(hdc) {
+    if (IsPrinterDc(hdc)) printer_.emplace(hdc);
+}
+
+void DrawingCall::Pin() {
+    if (!printer_) return;
+    Dc* dc = FindDc(hdc_);
+    if (!dc || dc->printer != printer_->get()) return;
+    HGDIOBJ objects[] = {dc->pen, dc->brush, dc->font};
+    for (size_t i = 0; i < 3; ++i) {
+        pinned_[i] = objects[i];
+        Retain(objects[i]);
+    }
+}
+
+DrawingCall::~DrawingCall() {
+    if (!pinned_[0] && !pinned_[1] && !pinned_[2]) return;
+    Guard guard(Lock());
+    for (HGDIOBJ h : pinned_) Release(h);
+}
+
+bool InItsCall(const Dc& dc) {
+    if (!dc.printer || dc.printer == RunningDevice()) return true;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+}
+
 bool Begin(HDC hdc, Target* t) {
     t->dc = FindDc(hdc);
     if (!t->dc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
+    if (!InItsCall(*t->dc)) return false;
     if (!SurfaceOf(*t->dc, &t->surface)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
@@ -63,6 +91,18 @@ bool Begin(HDC hdc, Target* t) {
     return true;
 }
 
+const Pen* PenOf(const Target& t) { return t.playing ? t.pen : Find<Pen>(t.dc->pen, OBJ_PEN); }
+
+const Brush* BrushOf(const Target& t) {
+    return t.playing ? t.brush : Find<Brush>(t.dc->brush, OBJ_BRUSH);
+}
+
+const LOGFONTW* FontOf(const Target& t) {
+    if (t.playing) return t.font;
+    const Font* f = Find<Font>(t.dc->font, OBJ_FONT);
+    return f ? &f->log : nullptr;
+}
+
 BYTE Rop3OfRop2(int rop2) {
     ULONG table = static_cast<ULONG>(rop2 - 1) & 0xF;  // bit P * 2 + D
     BYTE rop3 = 0;
@@ -71,6 +111,33 @@ BYTE Rop3OfRop2(int rop2) {
         if (table >> (p * 2 + d) & 1) rop3 |= BYTE(1 << i);
     }
     return rop3;
+}
+
+std::vector<COLORREF> PatternColors(const BrushPattern& p, const Dc& dc) {
+    Surface s;
+    s.view = p.View();
+    s.colors = p.colors.data();
+    s.colorCount = static_cast<ULONG>(p.colors.size());
+    std::vector<ULONG> row(static_cast<size_t>(p.cx));
+    std::vector<COLORREF> colors;
+    colors.reserve(static_cast<size_t>(p.cx) * static_cast<size_t>(p.cy));
+    for (LONG y = 0; y < p.cy; ++y) {
+        raster::ReadRow(s.view, 0, y, p.cx, row.data());
+        for (ULONG v : row)
+            colors.push_back(p.monochrome ? (v ? dc.bkColor : dc.textColor) & 0xFFFFFF
+                                          : ColorOf(s, v));
+    }
+    return colors;
+}
+
+void PatternOf(const Target& t, const Brush& b, raster::Pattern* out, std::vector<ULONG>* tile) {
+    out->color = ValueOf(t.surface, BrushColor(b));
+    if (!b.pattern) return;
+    for (COLORREF c : PatternColors(*b.pattern, *t.dc)) tile->push_back(ValueOf(t.surface, c));
+    out->pixels = tile->data();
+    out->cx = b.pattern->cx;
+    out->cy = b.pattern->cy;
+    out->origin = ToSurface(*t.dc, t.dc->brushOrg.x, t.dc->brushOrg.y);
 }
 
 COLORREF BrushColor(const Brush& b) {
@@ -86,11 +153,15 @@ bool PaintSolid(Target& t, const geometry::Region& region, COLORREF color, int r
 }
 
 bool PaintBrush(Target& t, const geometry::Region& region, HBRUSH hbr, BYTE rop3) {
-    const Brush* b = Find<Brush>(hbr, OBJ_BRUSH);
+    return PaintWithBrush(t, region, Find<Brush>(hbr, OBJ_BRUSH), rop3);
+}
+
+bool PaintWithBrush(Target& t, const geometry::Region& region, const Brush* b, BYTE rop3) {
     if (!b || b->log.lbStyle == BS_NULL || region.Empty()) return true;
-    if (t.dc && t.dc->printer) return DdiPaint(t, region, Paint{hbr, 0}, rop3);
+    if (t.dc && t.dc->printer) return DdiPaint(t, region, Paint{b, 0}, rop3);
     raster::Pattern p;
-    p.color = ValueOf(t.surface, BrushColor(*b));
+    std::vector<ULONG> tile;
+    PatternOf(t, *b, &p, &tile);
     if (b->log.lbStyle != BS_HATCHED) return Run(t, region, p, rop3);
     const Dc& dc = *t.dc;
     POINTL org = ToSurface(dc, dc.brushOrg.x, dc.brushOrg.y);
@@ -104,7 +175,7 @@ bool PaintBrush(Target& t, const geometry::Region& region, HBRUSH hbr, BYTE rop3
 }
 
 bool FillWithBrush(Target& t, const geometry::Region& region) {
-    return PaintBrush(t, region, t.dc->brush, Rop3OfRop2(t.dc->rop2));
+    return PaintWithBrush(t, region, BrushOf(t), Rop3OfRop2(t.dc->rop2));
 }
 
 geometry::Region RegionOfPixels(std::vector<POINTL> pixels) {

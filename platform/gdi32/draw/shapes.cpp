@@ -55,7 +55,7 @@ Box Ordered(int left, int top, int right, int bottom) {
 // draws its border on the outermost pixels, a wide one inside the box.
 // Without a pen the fill is one pixel smaller at the right and bottom.
 WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         Box k = Ordered(left, top, right, bottom);
@@ -82,7 +82,7 @@ WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bott
 // left out; a pen of width w draws the ring between it and the ellipse of
 // the box made w smaller on every side.
 WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         const Dc& dc = *t.dc;
@@ -106,7 +106,7 @@ WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Target t;
         if (!Begin(hdc, &t)) return FALSE;
         geometry::Path path;

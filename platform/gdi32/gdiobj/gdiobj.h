@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -13,9 +14,44 @@
 
 namespace winplat::gdi {
 
-// The lock of every GDI call: objects are shared between DCs.
-std::recursive_mutex& Lock();
-using Guard = std::lock_guard<std::recursive_mutex>;
+// The lock of every GDI call: objects are shared between DCs. Recursive;
+// it knows how deep the calling thread holds it.
+class GdiLock {
+public:
+    void lock() {
+        mutex_.lock();
+        ++depth_;
+    }
+    void unlock() {
+        --depth_;
+        mutex_.unlock();
+    }
+    unsigned HeldHere() const { return depth_; }
+
+private:
+    std::recursive_mutex mutex_;
+    static thread_local unsigned depth_;
+};
+
+GdiLock& Lock();
+using Guard = std::lock_guard<GdiLock>;
+
+// Lets go of the GDI lock, however deep this thread holds it, for the
+// scope: a driver hook runs without it.
+class GdiUnlocked {
+public:
+    GdiUnlocked() : depth_(Lock().HeldHere()) {
+        for (unsigned i = 0; i < depth_; ++i) Lock().unlock();
+    }
+    ~GdiUnlocked() {
+        for (unsigned i = 0; i < depth_; ++i) Lock().lock();
+    }
+    GdiUnlocked(const GdiUnlocked&) = delete;
+    GdiUnlocked& operator=(const GdiUnlocked&) = delete;
+
+private:
+    unsigned depth_;
+};
 
 struct Object {
     DWORD type = 0;  // OBJ_PEN ...
@@ -31,9 +67,24 @@ struct Pen : Object {
     std::vector<DWORD> userStyle;  // PS_USERSTYLE: dash and gap lengths
 };
 
+// The tile of a pattern brush, a copy of its bitmap: rows top-down at a
+// stride of whole DWORDs, in one of the bitmap formats.
+struct BrushPattern {
+    ULONG format = 0;
+    LONG cx = 0, cy = 0, stride = 0;
+    std::vector<BYTE> rows;
+    std::vector<RGBQUAD> colors;  // indexed formats
+    // A 1-bpp bitmap of CreatePatternBrush: 0 bits take the DC's text
+    // colour, 1 bits its background colour.
+    bool monochrome = false;
+
+    raster::View View() const;
+};
+
 struct Brush : Object {
     LOGBRUSH log{};
-    int sysColor = -1;  // the system colour index of GetSysColorBrush
+    int sysColor = -1;                            // the system colour index of GetSysColorBrush
+    std::shared_ptr<const BrushPattern> pattern;  // BS_PATTERN, BS_DIBPATTERN
 };
 
 struct Font : Object {

@@ -1,9 +1,13 @@
 // Pens, brushes and palettes.
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <new>
 
+#include "gdi32/draw/blits.h"
 #include "gdi32/gdiobj/gdiobj.h"
 
+using namespace winplat;
 using namespace winplat::gdi;
 
 namespace {
@@ -86,6 +90,11 @@ WINBASEAPI HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
 }
 
 WINBASEAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
+    if (plbrush && plbrush->lbStyle == BS_PATTERN)
+        return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
+    if (plbrush && plbrush->lbStyle == BS_DIBPATTERNPT)
+        return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(plbrush->lbHatch),
+                                       plbrush->lbColor);
     if (!plbrush || plbrush->lbStyle > BS_HATCHED ||
         (plbrush->lbStyle == BS_HATCHED && plbrush->lbHatch > HS_DIAGCROSS)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -158,4 +167,95 @@ WINBASEAPI UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntri
     UINT count = std::min(cEntries, n - iStart);
     std::copy_n(p->entries.begin() + iStart, count, pPalEntries);
     return count;
+}
+
+namespace winplat::gdi {
+
+raster::View BrushPattern::View() const {
+    return {const_cast<BYTE*>(rows.data()), stride, cx, cy, format};
+}
+
+}  // namespace winplat::gdi
+
+namespace {
+
+// Tiles larger than this are refused, as the engine refuses them.
+constexpr LONG kMaxTile = 0x10000;
+
+// A copy of the view's pixels, top-down.
+std::shared_ptr<BrushPattern> Tile(const raster::View& v, const RGBQUAD* colors, size_t count) {
+    auto p = std::make_shared<BrushPattern>();
+    LONG used = raster::MinStride(v.format, v.cx);
+    p->format = v.format;
+    p->cx = v.cx;
+    p->cy = v.cy;
+    p->stride = (used + 3) / 4 * 4;
+    p->rows.resize(size_t(p->stride) * size_t(v.cy));
+    for (LONG y = 0; y < v.cy; ++y)
+        std::copy_n(v.scan0 + static_cast<ptrdiff_t>(y) * v.delta, used,
+                    p->rows.data() + size_t(y) * size_t(p->stride));
+    p->colors.assign(colors, colors + count);
+    return p;
+}
+
+HBRUSH AddPatternBrush(const LOGBRUSH& log, std::shared_ptr<const BrushPattern> pattern) {
+    Brush* b = Make<Brush>(OBJ_BRUSH);
+    if (!b) return nullptr;
+    b->log = log;
+    b->pattern = std::move(pattern);
+    return static_cast<HBRUSH>(AddObject(b));
+}
+
+bool TileFits(LONG cx, LONG cy) {
+    if (cx > 0 && cy > 0 && cx <= kMaxTile && cy <= kMaxTile) return true;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
+}  // namespace
+
+// The bitmap is copied: the brush keeps its pattern after the bitmap goes.
+WINBASEAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) {
+    Guard guard(Lock());
+    const Bitmap* bm = Find<Bitmap>(hbm, OBJ_BITMAP);
+    if (!bm) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!TileFits(bm->cx, bm->cy)) return nullptr;
+    try {
+        std::shared_ptr<BrushPattern> p = Tile(bm->View(), bm->colors.data(), bm->colors.size());
+        p->monochrome = bm->bpp == 1;
+        return AddPatternBrush({BS_PATTERN, 0, reinterpret_cast<ULONG_PTR>(hbm)}, std::move(p));
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+}
+
+// A packed DIB: its header, its colour table, then its rows. Colours given
+// as palette indexes (DIB_PAL_COLORS) are not supported.
+WINBASEAPI HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage) {
+    const auto* bmi = static_cast<const BITMAPINFO*>(lpPackedDIB);
+    if (!bmi || iUsage != DIB_RGB_COLORS) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const BITMAPINFOHEADER& h = bmi->bmiHeader;
+    size_t entries = 0;
+    if (h.biBitCount >= 1 && h.biBitCount <= 8)
+        entries = h.biClrUsed ? std::min<size_t>(h.biClrUsed, size_t(1) << h.biBitCount)
+                              : size_t(1) << h.biBitCount;
+    const BYTE* bits = reinterpret_cast<const BYTE*>(bmi) + h.biSize + entries * sizeof(RGBQUAD);
+    LONG lines = h.biHeight < -kMaxTile || h.biHeight > kMaxTile ? 0 : std::abs(h.biHeight);
+    Guard guard(Lock());
+    try {
+        Dib d;
+        if (!TileFits(h.biWidth, lines) || !DibOf(bmi, bits, lines, &d)) return nullptr;
+        return AddPatternBrush({BS_DIBPATTERN, DIB_RGB_COLORS, 0},
+                               Tile(d.surface.view, d.colors.data(), d.colors.size()));
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
 }

@@ -39,8 +39,10 @@ std::atomic<size_t> g_live[OBJ_MEMDC + 1];
 
 }  // namespace
 
-std::recursive_mutex& Lock() {
-    static std::recursive_mutex* lock = new std::recursive_mutex;
+thread_local unsigned GdiLock::depth_ = 0;
+
+GdiLock& Lock() {
+    static GdiLock* lock = new GdiLock;
     return *lock;
 }
 

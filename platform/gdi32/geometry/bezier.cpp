@@ -17,7 +17,9 @@ double SecondDifference(const POINTFIX& a, const POINTFIX& b, const POINTFIX& c)
     return std::hypot(x, y);
 }
 
-FIX Round(double v) { return static_cast<FIX>(std::llround(v)); }
+// Half-way values round up, so that whole units added before rounding come
+// out unchanged.
+FIX Round(double v) { return static_cast<FIX>(std::floor(v + 0.5)); }
 
 }  // namespace
 
@@ -35,10 +37,16 @@ void FlattenBezier(const POINTFIX p[4], std::vector<POINTFIX>& out) {
     out.reserve(out.size() + n);
     for (size_t i = 1; i < n; ++i) {
         double t = double(i) / double(n), s = 1.0 - t;
-        double b0 = s * s * s, b1 = 3.0 * s * s * t, b2 = 3.0 * s * t * t, b3 = t * t * t;
-        double x = b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x;
-        double y = b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y;
-        out.push_back({Round(x), Round(y)});
+        double b1 = 3.0 * s * s * t, b2 = 3.0 * s * t * t, b3 = t * t * t;
+        // Measured from the first point, the steps are the same wherever
+        // the curve lies: a curve moved by whole units flattens into the
+        // same lines moved.
+        auto at = [&](FIX POINTFIX::*c) {
+            double a = p[0].*c;
+            return b1 * (p[1].*c - a) + b2 * (p[2].*c - a) + b3 * (p[3].*c - a);
+        };
+        double x = at(&POINTFIX::x), y = at(&POINTFIX::y);
+        out.push_back({p[0].x + Round(x), p[0].y + Round(y)});
     }
     out.push_back(p[3]);
 }

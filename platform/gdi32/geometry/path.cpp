@@ -1,6 +1,7 @@
 #include "gdi32/geometry/path.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gdi32/geometry/bezier.h"
 
@@ -84,6 +85,14 @@ Path Path::Flattened() const {
         if (f.closed) out.CloseFigure();
     }
     return out;
+}
+
+bool Path::Offset(FIX dx, FIX dy) {
+    auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    for (const POINTFIX& p : points_)
+        if (!fits(0LL + p.x + dx) || !fits(0LL + p.y + dy)) return false;
+    for (POINTFIX& p : points_) p.x += dx, p.y += dy;
+    return true;
 }
 
 }  // namespace winplat::geometry

@@ -50,6 +50,9 @@ public:
     RECTFX Bounds() const;
     // The same path with every Bezier flattened into lines.
     Path Flattened() const;
+    // Moves every point by (dx, dy); false, leaving the path unchanged,
+    // when a coordinate would leave the range of FIX.
+    bool Offset(FIX dx, FIX dy);
 
 private:
     bool CanDraw() const { return !figures_.empty() && open_; }

@@ -140,4 +140,42 @@ BOOL DdiSendPage(PrinterDevice& p) {
     return Checked(f(p.pso));
 }
 
+BOOL DdiResetPDEV(PrinterDevice& old, PrinterDevice& fresh) {
+    auto f = HookOf<PFN_DrvResetPDEV>(old, INDEX_DrvResetPDEV);
+    if (!f) return TRUE;
+    RecordDdiCall("DrvResetPDEV", "in document=%d", old.inDoc ? 1 : 0);
+    SetLastError(ERROR_SUCCESS);
+    return Checked(f(old.dhpdev, fresh.dhpdev));
+}
+
+ULONG DdiEscape(PrinterDevice& p, SURFOBJ* pso, ULONG esc, ULONG cjIn, PVOID pvIn, ULONG cjOut,
+                PVOID pvOut) {
+    auto f = HookOf<PFN_DrvEscape>(p, INDEX_DrvEscape);
+    if (!f) return 0;
+    RecordDdiCall("DrvEscape", "esc=%u cjIn=%u cjOut=%u", esc, cjIn, cjOut);
+    return f(pso, esc, cjIn, pvIn, cjOut, pvOut);
+}
+
+BOOL DdiStartBanding(PrinterDevice& p, POINTL* band) {
+    auto f = HookOf<PFN_DrvStartBanding>(p, INDEX_DrvStartBanding);
+    if (!f) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    Record("DrvStartBanding");
+    SetLastError(ERROR_SUCCESS);
+    return Checked(f(p.pso, band));
+}
+
+BOOL DdiNextBand(PrinterDevice& p, POINTL* band) {
+    auto f = HookOf<PFN_DrvNextBand>(p, INDEX_DrvNextBand);
+    if (!f) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    RecordDdiCall("DrvNextBand", "band=%d,%d", band->x, band->y);
+    SetLastError(ERROR_SUCCESS);
+    return Checked(f(p.pso, band));
+}
+
 }  // namespace winplat::gdi

@@ -2,9 +2,11 @@
 // spooler, DrvEnablePDEV and DrvCompletePDEV; and the way back.
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "gdi32/engine/surface.h"
-#include "gdi32/printdc/printdc.h"
+#include "gdi32/gdiobj/gdiobj.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -51,6 +53,8 @@ bool ReadPrinter(PrinterDevice& p, std::u16string* driverPath) {
     return true;
 }
 
+}  // namespace
+
 bool EnableDevice(PrinterDevice& p, const DEVMODEW* pdm) {
     p.dhpdev = DdiEnablePDEV(p, pdm);
     if (!p.dhpdev) return false;
@@ -60,7 +64,42 @@ bool EnableDevice(PrinterDevice& p, const DEVMODEW* pdm) {
     return true;
 }
 
-}  // namespace
+bool EnableSurface(PrinterDevice& p) {
+    if (p.pso) return true;
+    if (!p.hsurf) p.hsurf = DdiEnableSurface(p);
+    if (!p.hsurf) return false;
+    SURFOBJ* pso = EngLockSurface(p.hsurf);
+    Guard guard(Lock());  // drawing calls read pso under it
+    p.pso = pso;
+    return pso != nullptr;
+}
+
+void DisableDevice(PrinterDevice& p) {
+    SURFOBJ* pso;
+    {
+        Guard guard(Lock());  // another DC blitting from this one reads it
+        pso = p.pso;
+        p.pso = nullptr;
+    }
+    if (pso) EngUnlockSurface(pso);
+    if (p.hsurf) DdiDisableSurface(p);
+    if (p.dhpdev) DdiDisablePDEV(p);
+    if (p.hdev) engine::DeleteDevice(p.hdev);
+    p.hsurf = nullptr;
+    p.dhpdev = nullptr;
+    p.hdev = nullptr;
+}
+
+void SwapDevices(PrinterDevice& a, PrinterDevice& b) {
+    Guard guard(Lock());
+    std::swap(a.dhpdev, b.dhpdev);
+    std::swap(a.hdev, b.hdev);
+    std::swap(a.patterns, b.patterns);
+    std::swap(a.gdiInfo, b.gdiInfo);
+    std::swap(a.devInfo, b.devInfo);
+    std::swap(a.hsurf, b.hsurf);
+    std::swap(a.pso, b.pso);
+}
 
 PrinterDevice* OpenPrinterDevice(const std::u16string& printerName, const DEVMODEW* pdm) {
     auto* p = new (std::nothrow) PrinterDevice;
@@ -88,18 +127,19 @@ PrinterDevice* OpenPrinterDevice(const std::u16string& printerName, const DEVMOD
 void AbortDocument(PrinterDevice& p) {
     DdiEndDoc(p, ED_ABORTDOC);
     AbortPrinter(p.printer);
+    DropJournal(p);
     p.inDoc = p.inPage = false;
 }
 
-void ClosePrinterDevice(PrinterDevice* p) {
+void ClosePrinterDevice(PrinterDevice* p, bool free) {
     if (p->inDoc) AbortDocument(*p);
-    if (p->pso) EngUnlockSurface(p->pso);
-    if (p->hsurf) DdiDisableSurface(*p);
-    if (p->dhpdev) DdiDisablePDEV(*p);
-    if (p->hdev) engine::DeleteDevice(p->hdev);
+    DropJournal(*p);
+    DisableDevice(*p);
     if (p->driver) ReleaseDriver(p->driver);
     if (p->printer) ClosePrinter(p->printer);
-    delete p;
+    p->driver = nullptr;
+    p->printer = nullptr;
+    if (free) delete p;
 }
 
 // GetDeviceCaps of a printer DC: what the driver put in GDIINFO.

@@ -7,6 +7,7 @@
 
 #include "gdi32/engine/xlate.h"
 #include "gdi32/printdc/draw_objects.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -78,14 +79,15 @@ bool CopyOnSurface(Target& t, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECTL* d
         RecordDdiCall("DrvCopyBits", "clip=%s bounds=%d,%d,%d,%d", ClipName(co), dst->left,
                       dst->top, dst->right, dst->bottom);
         SetLastError(ERROR_SUCCESS);
-        if (DrvHook<PFN_DrvCopyBits>(t, INDEX_DrvCopyBits)(DdiSurface(t), src, co, xlo, dst, at))
+        if (CallHook(DrvHook<PFN_DrvCopyBits>(t, INDEX_DrvCopyBits), DdiSurface(t), src, co, xlo,
+                     dst, at))
             return true;
         if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
         return false;
     }
     BrushHolder brush;
     POINTL org = BrushOrigin(*t.dc);
-    if (raster::Rop3UsesPattern(rop3) && !MakeBrush(t, Paint{t.dc->brush, 0}, &brush)) return false;
+    if (raster::Rop3UsesPattern(rop3) && !MakeBrush(t, Paint{BrushOf(t), 0}, &brush)) return false;
     return BitBltOnSurface(t, src, co, xlo, dst, at, brush.bo, &org, ROP4(rop3) | ROP4(rop3) << 8);
 }
 
@@ -117,6 +119,7 @@ bool DdiTransfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& s
         SetLastError(ERROR_INVALID_PARAMETER);  // a device surface is no source
         return false;
     }
+    if (Journaling(t)) return JournalTransfer(t, dst, src, srcRect, rop3, srcBk);
     SurfaceHolder source;
     XlateHolder colors;
     ClipHolder clip;
@@ -136,9 +139,8 @@ bool DdiTransfer(Target& t, const RECTL& dst, const Surface& src, const RECTL& s
         RecordDdiCall("DrvStretchBlt", "clip=%s dst=%d,%d,%d,%d src=%d,%d,%d,%d", ClipName(clip.co),
                       d.left, d.top, d.right, d.bottom, s.left, s.top, s.right, s.bottom);
         SetLastError(ERROR_SUCCESS);
-        if (DrvHook<PFN_DrvStretchBlt>(t, INDEX_DrvStretchBlt)(DdiSurface(t), source.so, nullptr,
-                                                               clip.co, colors.xlo, nullptr, &htOrg,
-                                                               &d, &s, nullptr, COLORONCOLOR))
+        if (CallHook(DrvHook<PFN_DrvStretchBlt>(t, INDEX_DrvStretchBlt), DdiSurface(t), source.so,
+                     nullptr, clip.co, colors.xlo, nullptr, &htOrg, &d, &s, nullptr, COLORONCOLOR))
             return true;
         if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_GEN_FAILURE);
         return false;

@@ -60,8 +60,8 @@ DdiResult DdiFillPath(Target& t, const geometry::Path& path, geometry::FillMode 
     RecordDdiCall("DrvFillPath", "mode=%u mix=%04X clip=%s curves=%u beziers=%d", FillOptions(mode),
                   c.mix, ClipName(c.clip.co), c.path.po->cCurves, given.HasBeziers());
     SetLastError(ERROR_SUCCESS);
-    return ResultOf(DrvHook<PFN_DrvFillPath>(t, INDEX_DrvFillPath)(
-        DdiSurface(t), c.path.po, c.clip.co, brush.bo, &c.org, c.mix, FillOptions(mode)));
+    return ResultOf(CallHook(DrvHook<PFN_DrvFillPath>(t, INDEX_DrvFillPath), DdiSurface(t),
+                             c.path.po, c.clip.co, brush.bo, &c.org, c.mix, FillOptions(mode)));
 }
 
 DdiResult DdiStrokePath(Target& t, const geometry::Path& path, const Pen& pen) {
@@ -77,8 +77,8 @@ DdiResult DdiStrokePath(Target& t, const geometry::Path& path, const Pen& pen) {
                   c.mix, ClipName(c.clip.co), c.path.po->cCurves, path.HasBeziers(), pen.geometric,
                   pen.log.lopnWidth.x);
     SetLastError(ERROR_SUCCESS);
-    return ResultOf(DrvHook<PFN_DrvStrokePath>(t, INDEX_DrvStrokePath)(
-        DdiSurface(t), c.path.po, c.clip.co, xform.xo, brush.bo, &c.org, &attrs.la, c.mix));
+    return ResultOf(CallHook(DrvHook<PFN_DrvStrokePath>(t, INDEX_DrvStrokePath), DdiSurface(t),
+                             c.path.po, c.clip.co, xform.xo, brush.bo, &c.org, &attrs.la, c.mix));
 }
 
 DdiResult DdiStrokeAndFillPath(Target& t, const geometry::Path& path, geometry::FillMode mode,
@@ -99,9 +99,9 @@ DdiResult DdiStrokeAndFillPath(Target& t, const geometry::Path& path, geometry::
     RecordDdiCall("DrvStrokeAndFillPath", "mode=%u mix=%04X clip=%s curves=%u", FillOptions(mode),
                   c.mix, ClipName(c.clip.co), c.path.po->cCurves);
     SetLastError(ERROR_SUCCESS);
-    return ResultOf(DrvHook<PFN_DrvStrokeAndFillPath>(t, INDEX_DrvStrokeAndFillPath)(
-        DdiSurface(t), c.path.po, c.clip.co, xform.xo, stroke.bo, &attrs.la, brush.bo, &c.org,
-        c.mix, FillOptions(mode)));
+    return ResultOf(CallHook(DrvHook<PFN_DrvStrokeAndFillPath>(t, INDEX_DrvStrokeAndFillPath),
+                             DdiSurface(t), c.path.po, c.clip.co, xform.xo, stroke.bo, &attrs.la,
+                             brush.bo, &c.org, c.mix, FillOptions(mode)));
 }
 
 }  // namespace winplat::gdi

@@ -12,6 +12,7 @@
 #include "gdi32/objects/string.h"
 #include "gdi32/printdc/draw_objects.h"
 #include "gdi32/printdc/draw_text.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
@@ -40,6 +41,32 @@ objects::FontParams ParamsOf(const Target& t, const LOGFONTW& lf, const IFIMETRI
     return p;
 }
 
+// The device font hooks as the font objects call them: the driver's own,
+// of the device whose call runs on this thread, without the GDI lock.
+template <class F>
+F RunningHook(DHPDEV dhpdev, ULONG index) {
+    PrinterDevice* p = RunningDevice();
+    if (!p || p->dhpdev != dhpdev) return nullptr;
+    return reinterpret_cast<F>(reinterpret_cast<void*>(p->driver->Hook(index)));
+}
+
+PIFIMETRICS WINAPI QueryFont(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid) {
+    auto f = RunningHook<PFN_DrvQueryFont>(dhpdev, INDEX_DrvQueryFont);
+    return f ? CallHook(f, dhpdev, iFile, iFace, pid) : nullptr;
+}
+
+PVOID WINAPI QueryFontTree(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode,
+                           ULONG_PTR* pid) {
+    auto f = RunningHook<PFN_DrvQueryFontTree>(dhpdev, INDEX_DrvQueryFontTree);
+    return f ? CallHook(f, dhpdev, iFile, iFace, iMode, pid) : nullptr;
+}
+
+LONG WINAPI QueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd,
+                          PVOID pv, ULONG cjSize) {
+    auto f = RunningHook<PFN_DrvQueryFontData>(dhpdev, INDEX_DrvQueryFontData);
+    return f ? CallHook(f, dhpdev, pfo, iMode, hg, pgd, pv, cjSize) : LONG(FD_ERROR);
+}
+
 // The device font whose family is exactly the face: its index among the
 // DEVINFO.cFonts faces the device reported, or 0.
 ULONG DeviceFace(const Target& t, const objects::DeviceFontHooks& hooks, const WCHAR* face) {
@@ -57,12 +84,11 @@ ULONG DeviceFace(const Target& t, const objects::DeviceFontHooks& hooks, const W
 }
 
 FONTOBJ* DeviceFont(const Target& t, const LOGFONTW& lf) {
-    objects::DeviceFontHooks hooks{DrvHook<PFN_DrvQueryFont>(t, INDEX_DrvQueryFont),
-                                   DrvHook<PFN_DrvQueryFontTree>(t, INDEX_DrvQueryFontTree),
-                                   DrvHook<PFN_DrvQueryFontData>(t, INDEX_DrvQueryFontData),
-                                   t.dc->printer->dhpdev};
-    if (!(DdiHooks(t) & HOOK_TEXTOUT) || !hooks.queryFont || !hooks.queryTree || !hooks.queryData)
+    if (!(DdiHooks(t) & HOOK_TEXTOUT) || !DrvHook<PFN_DrvQueryFont>(t, INDEX_DrvQueryFont) ||
+        !DrvHook<PFN_DrvQueryFontTree>(t, INDEX_DrvQueryFontTree) ||
+        !DrvHook<PFN_DrvQueryFontData>(t, INDEX_DrvQueryFontData))
         return nullptr;
+    objects::DeviceFontHooks hooks{QueryFont, QueryFontTree, QueryFontData, t.dc->printer->dhpdev};
     ULONG face = DeviceFace(t, hooks, lf.lfFaceName);
     ULONG_PTR id = 0;
     IFIMETRICS* ifi = face ? hooks.queryFont(hooks.dhpdev, 0, face, &id) : nullptr;
@@ -162,8 +188,6 @@ bool BlitGlyphs(Target& t, objects::FontRecord& font, const std::vector<GLYPHPOS
 }  // namespace
 
 bool Advances(FONTOBJ* pfo, const WCHAR* s, UINT n, bool indexes, std::vector<POINTL>* out);
-bool DdiTextOut(Target& t, FONTOBJ* pfo, const std::u16string& text, bool indexes,
-                const std::vector<POINTL>& positions, const geometry::Region& drawable);
 
 void FontHolder::Reset() {
     objects::DeleteFont(fo);
@@ -171,15 +195,15 @@ void FontHolder::Reset() {
 }
 
 bool RealizeFont(const Target& t, FontHolder* out) {
-    const Font* f = Find<Font>(t.dc->font, OBJ_FONT);
-    if (!f) {
+    const LOGFONTW* lf = FontOf(t);
+    if (!lf) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
     out->Reset();
-    out->fo = DeviceFont(t, f->log);
-    if (!out->fo) out->fo = SourceFont(t, f->log);
-    out->log = f->log;
+    out->fo = DeviceFont(t, *lf);
+    if (!out->fo) out->fo = SourceFont(t, *lf);
+    out->log = *lf;
     return out->fo != nullptr;
 }
 
@@ -200,6 +224,7 @@ bool Advances(FONTOBJ* pfo, const WCHAR* s, UINT n, bool indexes, std::vector<PO
 
 bool DdiTextOut(Target& t, FONTOBJ* pfo, const std::u16string& text, bool indexes,
                 const std::vector<POINTL>& positions, const geometry::Region& drawable) {
+    if (Journaling(t)) return JournalText(t, text, indexes, positions, drawable);
     objects::StringParams sp;
     sp.text = text;
     sp.positions = positions;
@@ -219,8 +244,9 @@ bool DdiTextOut(Target& t, FONTOBJ* pfo, const std::u16string& text, bool indexe
         RecordDdiCall("DrvTextOut", "glyphs=%u clip=%s mix=%04X device=%d", str.so->cGlyphs,
                       ClipName(clip.co), mix, (pfo->flFontType & FO_TYPE_DEVICE) != 0);
         SetLastError(ERROR_SUCCESS);
-        DdiResult r = ResultOf(DrvHook<PFN_DrvTextOut>(t, INDEX_DrvTextOut)(
-            DdiSurface(t), str.so, pfo, clip.co, nullptr, nullptr, fore.bo, back.bo, &org, mix));
+        DdiResult r =
+            ResultOf(CallHook(DrvHook<PFN_DrvTextOut>(t, INDEX_DrvTextOut), DdiSurface(t), str.so,
+                              pfo, clip.co, nullptr, nullptr, fore.bo, back.bo, &org, mix));
         if (r != DdiResult::Engine) return r == DdiResult::Done;
     }
     if (pfo->flFontType & FO_TYPE_DEVICE) {

@@ -20,6 +20,11 @@ struct FontHolder {
 // last error.
 bool RealizeFont(const Target& t, FontHolder* out);
 
+// The glyphs of text at positions (surface pixels), cut to drawable:
+// DrvTextOut, else a glyph bitmap blitted with the text colour.
+bool DdiTextOut(Target& t, FONTOBJ* pfo, const std::u16string& text, bool indexes,
+                const std::vector<POINTL>& positions, const geometry::Region& drawable);
+
 // ExtTextOutW's work on a printer DC.
 bool DdiTextRun(Target& t, int x, int y, UINT options, const RECT* rc, const WCHAR* s, UINT n,
                 const INT* dx);

@@ -7,7 +7,11 @@
 namespace winplat::gdi {
 namespace {
 
-std::vector<GraphicsDriver*> g_drivers;  // under the GDI lock
+// Held across the first enable and the last disable, so that no DC uses a
+// driver half set up or half gone. Recursive: a driver's enable may make a
+// DC of its own.
+std::recursive_mutex g_driversLock;
+std::vector<GraphicsDriver*> g_drivers;
 
 bool SamePath(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size()) return false;
@@ -100,6 +104,7 @@ PFN GraphicsDriver::Hook(ULONG index) const {
 }
 
 GraphicsDriver* AcquireDriver(const std::u16string& path) {
+    std::lock_guard<std::recursive_mutex> guard(g_driversLock);
     GraphicsDriver* found = nullptr;
     for (GraphicsDriver* d : g_drivers)
         if (SamePath(d->path, path)) found = d;
@@ -109,6 +114,7 @@ GraphicsDriver* AcquireDriver(const std::u16string& path) {
 }
 
 void ReleaseDriver(GraphicsDriver* d) {
+    std::lock_guard<std::recursive_mutex> guard(g_driversLock);
     if (--d->users) return;
     for (size_t i = 0; i < g_drivers.size(); ++i)
         if (g_drivers[i] == d) g_drivers.erase(g_drivers.begin() + static_cast<ptrdiff_t>(i));

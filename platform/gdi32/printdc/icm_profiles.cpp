@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "gdi32/dc/dc.h"
-#include "gdi32/gdiobj/gdiobj.h"
 #include "gdi32/printdc/printdc.h"
 #include "mscms/cms.h"
 
@@ -16,13 +14,9 @@ namespace {
 bool PrinterProfilePaths(HDC hdc, std::vector<std::u16string>* paths) {
     std::u16string printer;
     {
-        Guard guard(Lock());
-        Dc* dc = FindDc(hdc);
-        if (!dc || dc->kind != DcKind::Printer || !dc->printer) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return false;
-        }
-        printer = dc->printer->name;
+        PrinterCall call(hdc);
+        if (!call.get()) return false;
+        printer = call.get()->name;
     }
     DWORD st = cms::PrinterProfiles(printer, paths);
     if (st != ERROR_SUCCESS) SetLastError(st);

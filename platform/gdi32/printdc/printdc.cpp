@@ -2,81 +2,69 @@
 #include <string>
 
 #include "gdi32/dc/dc.h"
-#include "gdi32/printdc/printdc.h"
+#include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
 namespace {
 
-PrinterDevice* FindPrinter(HDC hdc) {
-    Dc* dc = FindDc(hdc);
-    if (!dc || dc->kind != DcKind::Printer) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
+// The DC of a device made without the GDI lock, so that a driver hook may
+// make DCs of its own meanwhile.
+HDC AttachDc(PrinterDevice* p) {
+    {
+        Guard guard(Lock());
+        Dc* dc = NewDc(DcKind::Printer);
+        if (dc) {
+            dc->printer = p;
+            return dc->handle;
+        }
     }
-    return dc->printer;
+    Undo([&] { ClosePrinterDevice(p); });
+    return nullptr;
 }
 
-// The surface lives from the first document to the DC's end.
-bool EnsureSurface(PrinterDevice& p) {
-    if (p.pso) return true;
-    p.hsurf = DdiEnableSurface(p);
-    if (!p.hsurf) return false;
-    p.pso = EngLockSurface(p.hsurf);
-    return p.pso != nullptr;
-}
-
-// Keeps the first failure's error across the clean-up after it.
-template <typename F>
-void Undo(F undo) {
-    DWORD error = GetLastError();
-    undo();
-    SetLastError(error);
+bool KeepDocName(PrinterDevice& p, const DOCINFOW& di) {
+    try {
+        p.docName = di.lpszDocName ? di.lpszDocName : u"";
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    p.namedDoc = di.lpszDocName != nullptr;
+    return true;
 }
 
 }  // namespace
+
+LPWSTR DocName(PrinterDevice& p) { return p.namedDoc ? p.docName.data() : nullptr; }
+
 }  // namespace winplat::gdi
 
 using namespace winplat::gdi;
 
 WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW* pdm) {
-    Guard guard(Lock());
     if (!pwszDevice || !*pwszDevice) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    Dc* dc = NewDc(DcKind::Printer);
-    if (!dc) return nullptr;
-    dc->printer = OpenPrinterDevice(pwszDevice, pdm);
-    if (!dc->printer) {
-        Undo([&] { FreeDc(dc); });
-        return nullptr;
-    }
-    return dc->handle;
+    PrinterDevice* p = OpenPrinterDevice(pwszDevice, pdm);
+    return p ? AttachDc(p) : nullptr;
 }
 
 WINBASEAPI int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
-    Guard guard(Lock());
-    PrinterDevice* p = FindPrinter(hdc);
+    PrinterCall call(hdc);
+    PrinterDevice* p = call.get();
     if (!p) return SP_ERROR;
     if (!lpdi || p->inDoc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return SP_ERROR;
     }
-    std::u16string docName;
-    try {
-        if (lpdi->lpszDocName) docName = lpdi->lpszDocName;
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return SP_ERROR;
-    }
-    LPWSTR name = lpdi->lpszDocName ? docName.data() : nullptr;
-    if (!EnsureSurface(*p)) return SP_ERROR;
-    DOC_INFO_1W info{name, const_cast<LPWSTR>(lpdi->lpszOutput),
+    if (!KeepDocName(*p, *lpdi) || !EnableSurface(*p)) return SP_ERROR;
+    DOC_INFO_1W info{DocName(*p), const_cast<LPWSTR>(lpdi->lpszOutput),
                      const_cast<LPWSTR>(lpdi->lpszDatatype)};
     DWORD job = StartDocPrinterW(p->printer, 1, reinterpret_cast<LPBYTE>(&info));
     if (!job) return SP_ERROR;
     p->jobId = job;
-    if (!DdiStartDoc(*p, name)) {
+    if (!DdiStartDoc(*p, DocName(*p))) {
         Undo([&] { AbortPrinter(p->printer); });
         return SP_ERROR;
     }
@@ -85,8 +73,8 @@ WINBASEAPI int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
 }
 
 WINBASEAPI int WINAPI StartPage(HDC hdc) {
-    Guard guard(Lock());
-    PrinterDevice* p = FindPrinter(hdc);
+    PrinterCall call(hdc);
+    PrinterDevice* p = call.get();
     if (!p) return SP_ERROR;
     if (!p->inDoc || p->inPage) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -98,28 +86,28 @@ WINBASEAPI int WINAPI StartPage(HDC hdc) {
 }
 
 WINBASEAPI int WINAPI EndPage(HDC hdc) {
-    Guard guard(Lock());
-    PrinterDevice* p = FindPrinter(hdc);
+    PrinterCall call(hdc);
+    PrinterDevice* p = call.get();
     if (!p) return SP_ERROR;
     if (!p->inPage) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return SP_ERROR;
     }
     p->inPage = false;
-    return DdiSendPage(*p) ? 1 : SP_ERROR;
+    return FinishPage(*p) ? 1 : SP_ERROR;
 }
 
 // A page still open is sent first. A driver that cannot end the document
 // leaves no half job behind.
 WINBASEAPI int WINAPI EndDoc(HDC hdc) {
-    Guard guard(Lock());
-    PrinterDevice* p = FindPrinter(hdc);
+    PrinterCall call(hdc);
+    PrinterDevice* p = call.get();
     if (!p) return SP_ERROR;
     if (!p->inDoc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return SP_ERROR;
     }
-    if (p->inPage && !DdiSendPage(*p)) {
+    if (p->inPage && !FinishPage(*p)) {
         Undo([&] { AbortDocument(*p); });
         return SP_ERROR;
     }
@@ -134,8 +122,8 @@ WINBASEAPI int WINAPI EndDoc(HDC hdc) {
 }
 
 WINBASEAPI int WINAPI AbortDoc(HDC hdc) {
-    Guard guard(Lock());
-    PrinterDevice* p = FindPrinter(hdc);
+    PrinterCall call(hdc);
+    PrinterDevice* p = call.get();
     if (!p) return SP_ERROR;
     if (!p->inDoc) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -122,7 +122,7 @@ WINBASEAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT l
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return Guarded(0, [&]() -> int {
+    return Guarded(hdc, 0, [&]() -> int {
         Target t;
         if (!Begin(hdc, &t)) return 0;
         const Font* font = Find<Font>(t.dc->font, OBJ_FONT);

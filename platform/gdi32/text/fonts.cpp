@@ -44,20 +44,15 @@ WINBASEAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf) {
 }
 
 WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
-    Guard guard(Lock());
-    const LOGFONTW* lf = FontOf(hdc);
-    if (!lf || !lptm) return FALSE;
-    Dc* dc = FindDc(hdc);
-    if (dc->printer) {
-        try {
-            return DdiTextMetrics(*dc, lptm);
-        } catch (const std::bad_alloc&) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return FALSE;
-        }
-    }
-    *lptm = TextMetricsOf(*lf);
-    return TRUE;
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
+        const LOGFONTW* lf = FontOf(hdc);
+        if (!lf || !lptm) return FALSE;
+        Dc* dc = FindDc(hdc);
+        if (!InItsCall(*dc)) return FALSE;
+        if (dc->printer) return DdiTextMetrics(*dc, lptm);
+        *lptm = TextMetricsOf(*lf);
+        return TRUE;
+    });
 }
 
 WINBASEAPI int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {

@@ -126,7 +126,7 @@ WINBASEAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return Guarded(FALSE, [&]() -> BOOL {
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
         Target t;
         return Begin(hdc, &t) && TextRun(t, x, y, options, lprect, lpString, c, lpDx, 0, 0);
     });
@@ -141,24 +141,19 @@ WINBASEAPI BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) 
 }
 
 WINBASEAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
-    Guard guard(Lock());
-    Dc* dc = FindDc(hdc);
-    const Font* f = dc ? Find<Font>(dc->font, OBJ_FONT) : nullptr;
-    if (!f || !psizl || c < 0 || (c && !lpString)) {
-        SetLastError(f ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (dc->printer) {
-        try {
-            return DdiTextExtent(*dc, lpString, static_cast<UINT>(c), psizl);
-        } catch (const std::bad_alloc&) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return Guarded(hdc, FALSE, [&]() -> BOOL {
+        Dc* dc = FindDc(hdc);
+        const Font* f = dc ? Find<Font>(dc->font, OBJ_FONT) : nullptr;
+        if (!f || !psizl || c < 0 || (c && !lpString)) {
+            SetLastError(f ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
             return FALSE;
         }
-    }
-    FontMetrics m = MetricsOf(f->log);
-    *psizl = {RunWidth(m, lpString, static_cast<UINT>(c), nullptr), m.height};
-    return TRUE;
+        if (!InItsCall(*dc)) return FALSE;
+        if (dc->printer) return DdiTextExtent(*dc, lpString, static_cast<UINT>(c), psizl);
+        FontMetrics m = MetricsOf(f->log);
+        *psizl = {RunWidth(m, lpString, static_cast<UINT>(c), nullptr), m.height};
+        return TRUE;
+    });
 }
 
 WINBASEAPI BOOL WINAPI GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {

@@ -1,0 +1,28 @@
+// The spooler's entry points of tqconf.dll: each hands the process's core and
+// its own arguments to its handler.
+#include "convert.h"
+#include "devcaps.h"
+#include "frame.h"
+
+BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, PDEVMODEW input, PDEVMODEW output, PLONG size,
+                              DWORD mode) {
+    return HandleConvertDevMode(ConfCore(), printerName, input, output, size, mode);
+}
+
+BOOL WINAPI DevQueryPrint(HANDLE printer, PDEVMODEW record, LPDWORD messageId) {
+    return HandleDevQueryPrint(ConfCore(), printer, record, messageId);
+}
+
+BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO query) {
+    return HandleDevQueryPrintEx(ConfCore(), query);
+}
+
+INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, PVOID input,
+                            ULONG outSize, PVOID output) {
+    return HandleDocumentEvent(ConfCore(), printer, dc, event, inSize, input, outSize, output);
+}
+
+DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability, PVOID output,
+                                   PDEVMODEW record) {
+    return HandleDeviceCapabilities(ConfCore(), printer, deviceName, capability, output, record);
+}
