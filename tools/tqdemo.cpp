@@ -8,6 +8,7 @@
 
 #include "colour_pages.h"
 #include "drvmodules.h"
+#include "dialog_pictures.h"
 #include "frame.h"
 #include "pagetable.h"
 #include "prepare_root.h"
@@ -247,6 +248,25 @@ bool PrintColourPages(const std::u16string& printer) {
     return ok;
 }
 
+// One picture per dialog template of the controls library, in the
+// root's folder "pictures".
+bool ShowTemplatePictures() {
+    std::u16string path = std::u16string(tqtools::kDriverFolder) + u"\\tqctls.dll";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("Dialog templates: skipped (tqctls.dll is not installed)\n");
+        return true;
+    }
+    std::vector<std::string> files;
+    std::string error;
+    std::string folder = winplat::Root() + "/pictures";
+    if (!tqtools::DrawTemplatePictures(folder, &files, &error)) {
+        std::printf("Dialog templates: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("Dialog templates: %zu pictures in %s\n", files.size(), folder.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +286,7 @@ int main(int argc, char** argv) {
     if (report.files.empty()) std::printf("  (none: no modules built yet)\n");
     if (!ListPrinter(report.printer)) return 1;
     if (!ShowUserInterface(report.printer)) return 1;
+    if (!ShowTemplatePictures()) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n",
                 winplat::PrinterOutputPath(report.printer).c_str());
