@@ -1,5 +1,6 @@
 // Stand-ins for the presets, the overlay history, the group defaults, the
-// bidirectional exchange and the printer's readiness: they keep their
+// bidirectional exchange, the printer's readiness, the watermark list,
+// preset files and settings files read at installation: they keep their
 // signatures and do nothing (the readiness is always TRUE), but the duplex
 // group, which the device settings reset on printers without a duplex unit.
 #include "pending.h"
@@ -22,3 +23,8 @@ void ResetSettingsGroup(PUICONTEXT context, int group) {
 int CloseBidiChannel(PUICONTEXT) { return 1; }
 
 BOOL QueryPrinterReady(PDRVGLOBALS, PDEVQUERYPRINT_INFO) { return TRUE; }
+
+int MergeWatermarkIni(PDRVGLOBALS) { return 1; }
+int LoadPresetFile(PDRVGLOBALS, LPCWSTR, PVOID) { return 0; }
+int SavePresetFile(PDRVGLOBALS, LPCWSTR, PVOID) { return 0; }
+int ReadSettingsFile(PUICONTEXT, LPCWSTR) { return 0; }
