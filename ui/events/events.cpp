@@ -46,9 +46,11 @@ void RegisterPrinterDriver(PDRVGLOBALS core, HANDLE printer) {
     if (driver[0]) RegisterDriverModules(core, driver);
 }
 
+// Only with full access, as the locale's flags go into the printer data.
 void StoreLanguageDefaults(PDRVGLOBALS core, LPWSTR name) {
-    HANDLE printer = OpenForTasks(name, PRINTER_ALL_ACCESS);
-    if (!printer) return;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name, &printer, &defaults)) return;
     DWORD code = 0, units = 0;
     GetLocaleDefaults(&code, &units, printer);
     MODELREC* model = core->pModelRec;
