@@ -159,8 +159,7 @@ bool ListPapersAndBins(HMODULE conf, const std::u16string& printer) {
 void ListInstallation(const std::u16string& printer) {
     HANDLE h = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr)) return;
-    std::printf("Written at installation (DrvPrinterEvent):
-");
+    std::printf("Written at installation (DrvPrinterEvent):\n");
     static const char16_t* kValues[] = {u"SPLUserModePrinterDriver", u"DriverModulePath",
                                         u"DefaultSubFonts",          u"DefaultSubFontsTable",
                                         u"UserPaperLength",          u"UserPaperWidth",
