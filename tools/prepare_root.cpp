@@ -116,6 +116,20 @@ bool AddModelPrinter(RootReport* report) {
                                u"",           {u"tqemit.dll", u"tqrules.dll", u"tqctls.dll"}};
     if (!winplat::AddPrinterDriver(driver))
         return Fail(report, "cannot register the printer driver");
+    // A new printer is added through the spooler, which hands it to the
+    // user-interface driver's installation tasks; an existing one is kept.
+    HANDLE h = nullptr;
+    LPWSTR name = const_cast<LPWSTR>(model.c_str());
+    if (OpenPrinterW(name, &h, nullptr)) {
+        ClosePrinter(h);
+    } else {
+        PRINTER_INFO_2W info{};
+        info.pPrinterName = name;
+        info.pDriverName = name;
+        info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+        h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+        if (h) ClosePrinter(h);
+    }
     if (!winplat::AddPrinter({model, model, u"LPT1:", PRINTER_ALL_ACCESS})) {
         return Fail(report, "cannot add the printer");
     }

@@ -8,6 +8,7 @@
 
 #include "colour_pages.h"
 #include "drvmodules.h"
+#include "dialog_pictures.h"
 #include "frame.h"
 #include "pagetable.h"
 #include "prepare_root.h"
@@ -17,6 +18,7 @@
 #include "windows.h"
 #include "winplat_test.h"
 #include "winddiui.h"
+#include "winreg.h"
 #include "winspool.h"
 
 namespace {
@@ -155,6 +157,59 @@ bool ListPapersAndBins(HMODULE conf, const std::u16string& printer) {
     return true;
 }
 
+// What the installation tasks of tqconf.dll wrote for the printer: its
+// printer data, the print-log key, the language defaults and the printer
+// database entries.
+void ListInstallation(const std::u16string& printer) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr)) return;
+    std::printf("Written at installation (DrvPrinterEvent):\n");
+    static const char16_t* kValues[] = {u"SPLUserModePrinterDriver", u"DriverModulePath",
+                                        u"DefaultSubFonts",          u"DefaultSubFontsTable",
+                                        u"UserPaperLength",          u"UserPaperWidth",
+                                        u"LogFileName",              u"Logging"};
+    for (const char16_t* v : kValues) {
+        BYTE data[1024];
+        DWORD type = 0, needed = 0;
+        DWORD st = GetPrinterDataW(h, const_cast<LPWSTR>(v), &type, data, sizeof data, &needed);
+        std::string shown = "(not written)";
+        if (st == ERROR_SUCCESS && type == REG_SZ)
+            shown = winplat::ToUtf8(reinterpret_cast<const char16_t*>(data));
+        else if (st == ERROR_SUCCESS && type == REG_DWORD)
+            shown = std::to_string(*reinterpret_cast<const DWORD*>(data));
+        else if (st == ERROR_SUCCESS)
+            shown = std::to_string(needed) + " bytes";
+        std::printf("  printer data %-26s %s\n", winplat::ToUtf8(v).c_str(), shown.c_str());
+    }
+    ClosePrinter(h);
+    HKEY key = nullptr;
+    WCHAR text[MAX_PATH] = {};
+    DWORD size = sizeof text;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VORDA\\PrintLog", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, u"LogFileDirectory", nullptr, nullptr,
+                             reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS)
+            std::printf("  PrintLog LogFileDirectory   %s\n", winplat::ToUtf8(text).c_str());
+        RegCloseKey(key);
+    }
+    static const struct {
+        const char16_t* file;
+        const char16_t* section;
+        const char16_t* key;
+    } kIni[] = {
+        {u"C:\\_keslc\\kesllang.ini", nullptr, u"Language"},
+        {u"C:\\_keslc\\kesllang.ini", nullptr, u"Paper"},
+        {u"C:\\WINDOWS\\vordb.ini", u"KESLC K10 32", u"LoadDLL"},
+        {u"C:\\WINDOWS\\vordb.ini", u"KESLC K10 32", u"Version"},
+    };
+    for (const auto& i : kIni) {
+        GetPrivateProfileStringW(i.section ? i.section : printer.c_str(), i.key, u"(not written)",
+                                 text, MAX_PATH, i.file);
+        std::printf("  %s %s   %s\n", winplat::ToUtf8(i.file).c_str(),
+                    winplat::ToUtf8(i.key).c_str(), winplat::ToUtf8(text).c_str());
+    }
+}
+
 // Loads tqconf.dll from the driver directory, lists the modules of its core,
 // the page lists of this build's model and the printer's papers and bins.
 bool ShowUserInterface(const std::u16string& printer) {
@@ -247,6 +302,25 @@ bool PrintColourPages(const std::u16string& printer) {
     return ok;
 }
 
+// One picture per dialog template of the controls library, in the
+// root's folder "pictures".
+bool ShowTemplatePictures() {
+    std::u16string path = std::u16string(tqtools::kDriverFolder) + u"\\tqctls.dll";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("Dialog templates: skipped (tqctls.dll is not installed)\n");
+        return true;
+    }
+    std::vector<std::string> files;
+    std::string error;
+    std::string folder = winplat::Root() + "/pictures";
+    if (!tqtools::DrawTemplatePictures(folder, &files, &error)) {
+        std::printf("Dialog templates: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("Dialog templates: %zu pictures in %s\n", files.size(), folder.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,7 +339,9 @@ int main(int argc, char** argv) {
     for (const auto& f : report.files) std::printf("  %s\n", winplat::ToUtf8(f).c_str());
     if (report.files.empty()) std::printf("  (none: no modules built yet)\n");
     if (!ListPrinter(report.printer)) return 1;
+    ListInstallation(report.printer);
     if (!ShowUserInterface(report.printer)) return 1;
+    if (!ShowTemplatePictures()) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n",
                 winplat::PrinterOutputPath(report.printer).c_str());

@@ -347,3 +347,32 @@ std::vector<AccessEntry> AccessList(const std::u16string& windowsPath) {
 }
 
 }  // namespace winplat
+
+WINBASEAPI BOOL WINAPI CreateWellKnownSid(WELL_KNOWN_SID_TYPE WellKnownSidType, PSID, PSID pSid,
+                                          DWORD* cbSid) {
+    std::vector<BYTE> sid;
+    switch (WellKnownSidType) {
+    case WinWorldSid: sid = MakeSid(1, {SECURITY_WORLD_RID}); break;
+    case WinLocalSystemSid: sid = MakeSid(5, {SECURITY_LOCAL_SYSTEM_RID}); break;
+    case WinBuiltinAdministratorsSid:
+        sid = MakeSid(5, {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS});
+        break;
+    case WinBuiltinUsersSid:
+        sid = MakeSid(5, {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS});
+        break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    }
+    if (!cbSid) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD size = static_cast<DWORD>(sid.size());
+    bool fits = pSid && *cbSid >= size;
+    *cbSid = size;
+    if (!fits) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(pSid, sid.data(), size);
+    return TRUE;
+}

@@ -487,6 +487,16 @@ LSTATUS QueryValue(Hive hive, const KeyPath& path, const std::u16string& name, V
     });
 }
 
+LSTATUS SubKeys(Hive hive, const KeyPath& path, std::vector<std::u16string>* out) {
+    return Read([&](Store& s) -> LSTATUS {
+        Node* node = Walk(s, hive, path);
+        if (!node) return ERROR_FILE_NOT_FOUND;
+        out->clear();
+        for (const auto& [folded, child] : node->keys) out->push_back(child->name);
+        return ERROR_SUCCESS;
+    });
+}
+
 LSTATUS QueryValues(Hive hive, const KeyPath& path, std::vector<Value>* out) {
     return Read([&](Store& s) -> LSTATUS {
         Node* node = Walk(s, hive, path);

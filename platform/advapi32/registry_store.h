@@ -37,6 +37,8 @@ LSTATUS CreateKey(Hive hive, const KeyPath& path, bool* created);
 LSTATUS DeleteKey(Hive hive, const KeyPath& path);
 LSTATUS QueryValue(Hive hive, const KeyPath& path, const std::u16string& name, Value* out);
 LSTATUS QueryValues(Hive hive, const KeyPath& path, std::vector<Value>* out);
+// The names of a key's sub-keys, in folded-name order.
+LSTATUS SubKeys(Hive hive, const KeyPath& path, std::vector<std::u16string>* out);
 // Creates the key when missing and sets every value in one change.
 LSTATUS SetValues(Hive hive, const KeyPath& path, const std::vector<Value>& values);
 LSTATUS DeleteValue(Hive hive, const KeyPath& path, const std::u16string& name);

@@ -159,3 +159,17 @@ WINBASEAPI BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY pIdent
                                                 DWORD nSubAuthority5, DWORD nSubAuthority6,
                                                 DWORD nSubAuthority7, PSID* pSid);
 WINBASEAPI PVOID WINAPI FreeSid(PSID pSid);
+
+// Well-known identifiers CreateWellKnownSid makes (of the local computer;
+// DomainSid is not used).
+typedef enum _WELL_KNOWN_SID_TYPE {
+    WinWorldSid = 1,
+    WinLocalSystemSid = 22,
+    WinBuiltinAdministratorsSid = 26,
+    WinBuiltinUsersSid = 27,
+} WELL_KNOWN_SID_TYPE;
+#define SECURITY_MAX_SID_SIZE 68
+// cbSid gives the buffer's size and receives the SID's; a short buffer
+// gives ERROR_INSUFFICIENT_BUFFER with the size needed.
+WINBASEAPI BOOL WINAPI CreateWellKnownSid(WELL_KNOWN_SID_TYPE WellKnownSidType, PSID DomainSid,
+                                          PSID pSid, DWORD* cbSid);

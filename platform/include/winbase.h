@@ -161,12 +161,14 @@ WINBASEAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer
 //       {MAKEINTRESOURCEW(258), MAKEINTRESOURCEW(7), kFont7, sizeof kFont7},
 //       {TEXT("GLYPHSET"), TEXT("ID_LATIN1"), kLatin1, sizeof kLatin1},
 //       {nullptr, nullptr, nullptr, 0}};
-// The data stays valid while the module is loaded.
+// The data stays valid while the module is loaded. wLanguage is the
+// resource's language (0 when neutral); lookups do not filter by it.
 typedef struct _WINPLAT_RESOURCE {
     LPCWSTR lpType;
     LPCWSTR lpName;
     const void* pvData;
     DWORD cbData;
+    WORD wLanguage;
 } WINPLAT_RESOURCE;
 #define RT_CURSOR MAKEINTRESOURCEW(1)
 #define RT_BITMAP MAKEINTRESOURCEW(2)

@@ -172,6 +172,10 @@ struct DriverSeed {
     std::vector<std::u16string> dependentFiles;
 };
 WINPLAT_TESTAPI bool AddPrinterDriver(const DriverSeed& seed);
+// An upgrade of a driver: its configuration module's DrvUpgradePrinter is
+// called at level 1 for each printer of the driver, in name order. The
+// number of printers called; -1 when the module cannot be loaded.
+WINPLAT_TESTAPI int UpgradePrinterDriver(const std::u16string& driverName);
 WINPLAT_TESTAPI bool SetPrinterValue(const std::u16string& printer, const std::u16string& valueName,
                                      DWORD type, const void* data, DWORD size);
 // Host path of the file that receives a printer's job bytes, one job after

@@ -88,6 +88,15 @@ typedef struct _DOC_INFO_1W {
 WINBASEAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter,
                                     LPPRINTER_DEFAULTSW pDefault);
 WINBASEAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter);
+// Level 2 with a printer name, a port and a registered driver: the printer
+// is made, then its driver's configuration module hears
+// PRINTER_EVENT_INITIALIZE; FALSE from it takes the printer back out.
+// Returns a handle with PRINTER_ALL_ACCESS.
+WINBASEAPI HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
+// A connection "\\server\printer" to a printer the stand-in knows with
+// that server name: its driver's configuration module hears
+// PRINTER_EVENT_ADD_CONNECTION.
+WINBASEAPI BOOL WINAPI AddPrinterConnectionW(LPWSTR pName);
 WINBASEAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
                                    LPDWORD pcbNeeded);
 WINBASEAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);

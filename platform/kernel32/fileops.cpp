@@ -1,11 +1,14 @@
 // Operations on files and folders by name: delete, folders, attributes,
-// copy and move. Only the read-only attribute is kept (as the host file's
-// write permission); a file reports FILE_ATTRIBUTE_NORMAL otherwise.
+// copy and move. The read-only attribute is kept as the host file's write
+// permission, the hidden attribute in a set of host paths; a file reports
+// FILE_ATTRIBUTE_NORMAL otherwise.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "kernel32/files.h"
 #include "kernel32/paths.h"
@@ -97,6 +100,38 @@ bool CopyBytes(int in, int out) {
 
 using namespace winplat;
 
+namespace {
+
+struct HiddenPaths {
+    std::mutex lock;
+    std::set<std::string> paths;
+};
+
+HiddenPaths& Hidden() {
+    static HiddenPaths* h = new HiddenPaths;
+    return *h;
+}
+
+std::string HiddenKey(std::string host) {
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    return host;
+}
+
+bool IsHidden(const std::string& host) {
+    std::lock_guard<std::mutex> guard(Hidden().lock);
+    return Hidden().paths.count(HiddenKey(host)) != 0;
+}
+
+void SetHidden(const std::string& host, bool hidden) {
+    std::lock_guard<std::mutex> guard(Hidden().lock);
+    if (hidden)
+        Hidden().paths.insert(HiddenKey(host));
+    else
+        Hidden().paths.erase(HiddenKey(host));
+}
+
+}  // namespace
+
 // A file that is still open cannot be deleted.
 WINBASEAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
     std::string host = CheckedHostPath(lpFileName);
@@ -105,6 +140,7 @@ WINBASEAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
     if (DWORD error = MayReplace(host, st)) return Fail(error);
     if (FileFaultHits(kOpDelete)) return Fail(ERROR_ACCESS_DENIED);
     if (::unlink(host.c_str()) != 0) return Fail(ErrnoError(errno, host));
+    SetHidden(host, false);
     return TRUE;
 }
 
@@ -123,6 +159,7 @@ WINBASEAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
     if (host.empty() || !Existing(host, &st)) return FALSE;
     if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
     if (::rmdir(host.c_str()) != 0) return Fail(ErrnoError(errno, host));
+    SetHidden(host, false);
     return TRUE;
 }
 
@@ -133,6 +170,7 @@ WINBASEAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
     DWORD attributes = 0;
     if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
     if (IsReadOnly(st)) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (IsHidden(host)) attributes |= FILE_ATTRIBUTE_HIDDEN;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
@@ -143,6 +181,7 @@ WINBASEAPI BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttrib
     mode_t mode = st.st_mode & 07777;
     mode = (dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? mode & ~mode_t{0222} : mode | S_IWUSR;
     if (::chmod(host.c_str(), mode) != 0) return Fail(ErrnoError(errno, host));
+    SetHidden(host, (dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0);
     return TRUE;
 }
 

@@ -47,7 +47,17 @@ bool IsPrinterName(const std::u16string& name) {
     return !name.empty() && name.size() <= MAX_PATH && name.find_first_of(u"\\,") == name.npos;
 }
 
+// A name "\\server\printer" names a printer stored with that server name.
 DWORD FindPrinter(const std::u16string& name, std::vector<registry::Value>* values) {
+    if (name.size() > 2 && name.compare(0, 2, u"\\\\") == 0) {
+        size_t split = name.find(u'\\', 2);
+        if (split == name.npos) return ERROR_INVALID_PRINTER_NAME;
+        DWORD st = FindPrinter(name.substr(split + 1), values);
+        if (st != ERROR_SUCCESS) return st;
+        std::u16string server = registry::StringOf(*values, u"Server Name");
+        return FoldPath(server) == FoldPath(name.substr(0, split)) ? ERROR_SUCCESS
+                                                                   : ERROR_INVALID_PRINTER_NAME;
+    }
     if (!IsPrinterName(name)) return ERROR_INVALID_PRINTER_NAME;
     LSTATUS st = registry::QueryValues(registry::Hive::LocalMachine, PrinterPath(name), values);
     return st == ERROR_FILE_NOT_FOUND ? ERROR_INVALID_PRINTER_NAME : static_cast<DWORD>(st);

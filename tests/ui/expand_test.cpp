@@ -76,13 +76,13 @@ TEST_F(ExpandTest, DisplayVersionsDecide) {
 }
 
 TEST_F(ExpandTest, ProgramsRunInOrderEachWaitedFor) {
-    for (const char* p : {"a.exe", "sub\\b.exe", "c.exe"}) Program(p);
-    Lists(u"a.exe,sub\\b.exe", u"c.exe");
+    for (const char* p : {"a.exe", "b.exe", "c.exe"}) Program(p);
+    Lists(u"a.exe,b.exe", u"c.exe");
     winplat::ScriptProcessEnd({K::After, 100, 0});
     winplat::ScriptProcessEnd({K::After, 50, 0});
     DWORD start = GetTickCount();
     RunExpandFiles(&rec_->globals);
-    EXPECT_EQ(Started(), (std::vector<std::u16string>{u"a.exe", u"sub\\b.exe", u"c.exe"}));
+    EXPECT_EQ(Started(), (std::vector<std::u16string>{u"a.exe", u"b.exe", u"c.exe"}));
     auto started = winplat::StartedProcesses();
     ASSERT_EQ(started.size(), 3u);
     const char16_t* folders[] = {kSystemDir, kSystemDir, kDriverDir};
@@ -104,41 +104,49 @@ TEST_F(ExpandTest, ProgramsRunInOrderEachWaitedFor) {
     EXPECT_EQ(GetTickCount() - start, 150u) << "waited for each to end";
 }
 
-TEST_F(ExpandTest, OnlyItemsInsideTheDriverDirectoryStart) {
+TEST_F(ExpandTest, OnlyPlainFileNamesStart) {
     Program("ok.exe");
     Program("sub\\ok2.exe");
+    Program("ok3.exe");
     Lists(u"..\\tqconf.dll,C:\\x.exe,\\root.exe,sub\\..\\..\\y.exe,ok.exe,/z.exe",
-          u".. \\w.exe,sub\\...\\v.exe,D:u.exe,sub\\ok2.exe");
+          u".. \\w.exe,sub\\...\\v.exe,D:u.exe,sub\\ok2.exe,ok3.exe");
     RunExpandFiles(&rec_->globals);
-    EXPECT_EQ(Started(), (std::vector<std::u16string>{u"ok.exe", u"sub\\ok2.exe"}));
+    EXPECT_EQ(Started(), (std::vector<std::u16string>{u"ok.exe", u"ok3.exe"}));
 }
 
-TEST_F(ExpandTest, ItemPaths) {
+TEST_F(ExpandTest, ItemNames) {
     struct Case {
         const char16_t* item;
-        bool inside;
+        bool plain;
     } cases[] = {
-        {u"setup.exe", true},
-        {u"sub\\setup.exe", true},
-        {u"sub/setup.exe", true},
-        {u"a..b.exe", true},
-        {u".hidden.exe", true},
-        {u"..", false},
-        {u"..\\a.exe", false},
-        {u"sub\\..", false},
-        {u"sub/../a.exe", false},
-        {u"...\\a.exe", false},
-        {u" ..\\a.exe", false},
-        {u"C:a.exe", false},
-        {u"C:\\a.exe", false},
-        {u"\\a.exe", false},
-        {u"/a.exe", false},
-        {u"\\\\server\\a", false},
-        {u"", false},
+        {u"setup.exe", true},      {u"a..b.exe", true},   {u".hidden.exe", true},
+        {u"console.exe", true},    {u"com0.exe", true},   {u"sub\\setup.exe", false},
+        {u"sub/setup.exe", false}, {u"..", false},        {u".", false},
+        {u" . ", false},           {u"..\\a.exe", false}, {u"C:a.exe", false},
+        {u"C:\\a.exe", false},     {u"\\a.exe", false},   {u"\\\\server\\a", false},
+        {u"con", false},           {u"NUL.exe", false},   {u"lpt1", false},
+        {u"Com9.txt", false},      {u"aux .exe", false},  {u"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsInsideDriverDir(c.item), c.inside) << winplat::ToUtf8(c.item);
-    EXPECT_FALSE(IsInsideDriverDir(nullptr));
+        EXPECT_EQ(IsPlainFileName(c.item), c.plain) << winplat::ToUtf8(c.item);
+    EXPECT_FALSE(IsPlainFileName(nullptr));
+    EXPECT_TRUE(IsPlainFileName(std::u16string(259, u'x').c_str()));
+    EXPECT_FALSE(IsPlainFileName(std::u16string(260, u'x').c_str()));
+}
+
+TEST_F(ExpandTest, AProgramThatNeverEndsIsLeftAfterTheLimit) {
+    for (const char* p : {"a.exe", "b.exe"}) Program(p);
+    Lists(u"a.exe,b.exe");
+    winplat::ScriptProcessEnd({K::Never, 0, 0});
+    DWORD start = GetTickCount();
+    RunExpandFiles(&rec_->globals);
+    EXPECT_TRUE(winplat::ProcessFailures().empty());
+    auto started = winplat::StartedProcesses();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_FALSE(started[0].ended);
+    EXPECT_TRUE(started[0].processClosed && started[0].threadClosed);
+    EXPECT_EQ(started[1].runningAtStart, 1u);
+    EXPECT_EQ(GetTickCount() - start, static_cast<DWORD>(EXPAND_WAIT_MS));
 }
 
 TEST_F(ExpandTest, MissingProgramsAndLongPathsAreSkipped) {

@@ -214,6 +214,10 @@ int CloseDocContext(PUICONTEXT c) {
     return result;
 }
 
+void ReleaseUiContext(PUICONTEXT c) {
+    if (c) FreeContext(c);
+}
+
 int CloseDeviceContext(PUICONTEXT c) {
     if (!c) return -1;
     DropWorkingCopies(c);

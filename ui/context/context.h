@@ -29,6 +29,9 @@ PUICONTEXT CreateUiContextWith(const CONTEXTHOOKS* hooks, PDRVGLOBALS core, HAND
 // CLOSE_NO_DEVICE_SETTINGS when a DM_PROMPT sheet had no device settings to
 // save, else CLOSE_DONE.
 int CloseDocContext(PUICONTEXT context);
+// Frees a context, its working records and its language library; nothing
+// is stored.
+void ReleaseUiContext(PUICONTEXT context);
 // Closes a device-sheet context: 1, or -1 for NULL.
 int CloseDeviceContext(PUICONTEXT context);
 

@@ -13,6 +13,9 @@ int LoadDeviceSettings(PUICONTEXT context);
 // Writes them back: 1, or 0 with the last error of the first write that
 // failed (every write is still tried).
 int SaveDeviceSettings(PUICONTEXT context);
+// The user-code keys of keslc.ini as SaveDeviceSettings writes them: 1, or
+// 0 with the last error of a write that failed.
+int SaveUserCodeIni(PUICONTEXT context);
 
 // Texts of UC_PATH_CHARS characters.
 void GetDisplayVersion(PUICONTEXT context, LPWSTR text);

@@ -99,6 +99,14 @@ void SaveUserCode(PUICONTEXT c, SaveResult& result) {
 
 }  // namespace
 
+int SaveUserCodeIni(PUICONTEXT c) {
+    SaveResult result;
+    SaveIniUserCode(c, result);
+    if (result.error == ERROR_SUCCESS) return 1;
+    SetLastError(result.error);
+    return 0;
+}
+
 int SaveDeviceSettings(PUICONTEXT c) {
     SaveResult result;
     DWORD length = static_cast<DWORD>(c->ucExtRec->uxUserPaperLength);

@@ -39,8 +39,9 @@ bool ShippedIsNewer(ExpandBuffers* b) {
            WStrCmp(b->shippedVersion, b->installedVersion) > 0;
 }
 
-// Starts one program and waits for it to end, so that the list keeps its
-// order.
+// Starts one program by its path and waits for it to end, so that the list
+// keeps its order; one that is still running after EXPAND_WAIT_MS is left
+// to itself.
 void RunProgram(LPCWSTR program, LPCWSTR currentDir) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -51,20 +52,20 @@ void RunProgram(LPCWSTR program, LPCWSTR currentDir) {
     if (!CreateProcessW(program, commandLine, nullptr, nullptr, FALSE, 0, nullptr, currentDir,
                         &startup, &process))
         return;
-    WaitForSingleObject(process.hProcess, INFINITE);
+    WaitForSingleObject(process.hProcess, EXPAND_WAIT_MS);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
 }
 
-// Every item of one key of [Expand File] whose path stays inside the
-// driver directory and fits.
+// Every item of one key of [Expand File] that is a plain file name and
+// fits behind the driver directory.
 void RunList(LPCWSTR key, LPCWSTR currentDir, ExpandBuffers* b) {
     GetPrivateProfileStringW(TEXT("Expand File"), key, TEXT(""), b->list, CONF_PATH_CHARS,
                              b->displayIni);
     int count = CountListItems(b->list);
     for (int i = 0; i < count; ++i) {
         GetListItem(b->list, i, b->item);
-        if (!IsInsideDriverDir(b->item) ||
+        if (!IsPlainFileName(b->item) ||
             WStrLen(b->driverDir) + WStrLen(b->item) >= CONF_PATH_CHARS)
             continue;
         WStrCat(WStrCpy(b->program, b->driverDir), b->item);
@@ -74,35 +75,47 @@ void RunList(LPCWSTR key, LPCWSTR currentDir, ExpandBuffers* b) {
 
 }  // namespace
 
-// A part made of two or more dots, with spaces or not, may be read as the
-// parent folder once trailing dots and spaces are dropped.
-bool IsInsideDriverDir(LPCWSTR item) {
-    if (!item || item[0] == 0 || IsSeparator(item[0])) return false;
-    int dots = 0;
-    bool dotsOnly = true;
-    for (int i = 0;; ++i) {
-        WCHAR c = item[i];
-        if (c == u':') return false;
-        if (c == 0 || IsSeparator(c)) {
-            if (dotsOnly && dots >= 2) return false;
-            if (c == 0) return true;
-            dots = 0;
-            dotsOnly = true;
-        } else if (c == u'.') {
-            ++dots;
-        } else if (c != u' ') {
-            dotsOnly = false;
-        }
+// A device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9), with an
+// extension or not, opens the device wherever it is.
+bool IsDeviceName(LPCWSTR item) {
+    static const LPCWSTR kDevices[] = {TEXT("CON"), TEXT("PRN"), TEXT("AUX"), TEXT("NUL")};
+    auto upper = [](WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - 32) : c; };
+    int stem = 0;
+    while (item[stem] && item[stem] != u'.' && item[stem] != u' ') ++stem;
+    WCHAR name[5] = {0};
+    if (stem < 3 || stem > 4) return false;
+    for (int i = 0; i < stem; ++i) name[i] = upper(item[i]);
+    if (stem == 4) {
+        WCHAR digit = name[3];
+        name[3] = 0;
+        bool port = WStrCmp(name, TEXT("COM")) == 0 || WStrCmp(name, TEXT("LPT")) == 0;
+        return port && digit >= u'1' && digit <= u'9';
     }
+    for (LPCWSTR d : kDevices)
+        if (WStrCmp(name, d) == 0) return true;
+    return false;
 }
 
-void RunExpandFiles(DRVGLOBALS* core) {
+bool IsPlainFileName(LPCWSTR item) {
+    if (!item || item[0] == 0 || WStrLen(item) >= CONF_PATH_CHARS || IsDeviceName(item))
+        return false;
+    bool dotsOnly = true;
+    for (LPCWSTR p = item; *p; ++p) {
+        if (IsSeparator(*p) || *p == u':') return false;
+        if (*p != u'.' && *p != u' ') dotsOnly = false;
+    }
+    return !dotsOnly;
+}
+
+void RunExpandLists(DRVGLOBALS* core, bool compareVersions) {
     if (!core || !core->pModelRec) return;
     auto* b = static_cast<ExpandBuffers*>(GlobalAlloc(GPTR, sizeof(ExpandBuffers)));
     if (!b) return;
-    if (BuildPaths(core->pModelRec, b) && ShippedIsNewer(b)) {
+    if (BuildPaths(core->pModelRec, b) && (!compareVersions || ShippedIsNewer(b))) {
         RunList(TEXT("SystemDir"), b->systemDir, b);
         RunList(TEXT("DriverDir"), b->driverDir, b);
     }
     GlobalFree(b);
 }
+
+void RunExpandFiles(DRVGLOBALS* core) { RunExpandLists(core, true); }

@@ -55,6 +55,9 @@ DECLSPEC_EXPORT INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT event, U
                                             PVOID input, ULONG outSize, PVOID output);
 DECLSPEC_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName,
                                                    WORD capability, PVOID output, PDEVMODEW record);
+DECLSPEC_EXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags,
+                                            LPARAM lParam);
+DECLSPEC_EXPORT BOOL WINAPI DrvUpgradePrinter(DWORD level, LPBYTE info);
 }
 
 // The core with its side modules; NULL when the slot count is not
@@ -79,9 +82,14 @@ int LangLibraryIndex(DWORD langCode);
 // Starts the programs of [Expand File] when the shipped display version is
 // newer than the installed one.
 void RunExpandFiles(DRVGLOBALS* core);
-// Whether an [Expand File] item names a file inside the driver directory:
-// no drive, no leading separator, no ".." part.
-bool IsInsideDriverDir(LPCWSTR item);
+// The same, with or without comparing the display versions.
+void RunExpandLists(DRVGLOBALS* core, bool compareVersions);
+// How long the runner waits for one program (ms) before the next one starts.
+#define EXPAND_WAIT_MS 120000
+// Whether an item of a module or program list is a plain file name of the
+// driver directory: no separator, drive, ".." or device name, shorter than
+// CONF_PATH_CHARS.
+bool IsPlainFileName(LPCWSTR item);
 
 // The process's core while the module is attached, else NULL.
 PDRVGLOBALS ConfCore(void);

@@ -2,6 +2,7 @@
 // its own arguments to its handler.
 #include "convert.h"
 #include "devcaps.h"
+#include "events.h"
 #include "frame.h"
 
 BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, PDEVMODEW input, PDEVMODEW output, PLONG size,
@@ -25,4 +26,12 @@ INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, PVO
 DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability, PVOID output,
                                    PDEVMODEW record) {
     return HandleDeviceCapabilities(ConfCore(), printer, deviceName, capability, output, record);
+}
+
+BOOL WINAPI DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM lParam) {
+    return HandlePrinterEvent(ConfCore(), printerName, event, flags, lParam);
+}
+
+BOOL WINAPI DrvUpgradePrinter(DWORD level, LPBYTE info) {
+    return HandleUpgradePrinter(ConfCore(), level, info);
 }

@@ -1,5 +1,6 @@
 // Stand-ins for the presets, the overlay history, the bidirectional
-// exchange and the printer's readiness: they keep their signatures and do
+// exchange, the printer's readiness, the watermark list, preset files and
+// settings files read at installation: they keep their signatures and do
 // nothing (the readiness is always TRUE).
 #include "pending.h"
 
@@ -11,3 +12,8 @@ void SaveOverlayHistory(PVOID, PUICONTEXT) {}
 int CloseBidiChannel(PUICONTEXT) { return 1; }
 
 BOOL QueryPrinterReady(PDRVGLOBALS, PDEVQUERYPRINT_INFO) { return TRUE; }
+
+int MergeWatermarkIni(PDRVGLOBALS) { return 1; }
+int LoadPresetFile(PDRVGLOBALS, LPCWSTR, PVOID) { return 0; }
+int SavePresetFile(PDRVGLOBALS, LPCWSTR, PVOID) { return 0; }
+int ReadSettingsFile(PUICONTEXT, LPCWSTR) { return 0; }

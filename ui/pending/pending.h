@@ -18,3 +18,12 @@ void SaveOverlayHistory(PVOID ignored, PUICONTEXT context);
 int CloseBidiChannel(PUICONTEXT context);
 // Whether the printer is ready for the job of a DevQueryPrintEx query.
 BOOL QueryPrinterReady(PDRVGLOBALS core, PDEVQUERYPRINT_INFO query);
+
+// The shipped watermarks of zntu40.ini added to the work folder's zntw40.ini.
+int MergeWatermarkIni(PDRVGLOBALS core);
+// A preset file into and out of a presets block: 1 when done.
+int LoadPresetFile(PDRVGLOBALS core, LPCWSTR path, PVOID presets);
+int SavePresetFile(PDRVGLOBALS core, LPCWSTR path, PVOID presets);
+// A settings file read into the context's working record at installation:
+// 1 when it was applied.
+int ReadSettingsFile(PUICONTEXT context, LPCWSTR path);

@@ -1,50 +1,60 @@
 // tqresgen <output.cpp> <description>...: turns descriptions of bitmaps,
-// icons and cursors into a C++ source that holds their resource bytes and
-// the module's resource table (WinplatResourceTable).
+// icons, cursors and dialog templates into a C++ source that holds their
+// resource bytes and the module's resource table (WinplatResourceTable).
 //
 // A description is a text of lines; a '#' that begins a line or stands
 // before a blank starts a comment. A picture opens
 // with one of
 //   bitmap <name> <width> <height> <bits>        bits 1, 4, 8 or 24
-//   icon <name> <width> <height> <bits>          an icon group of one image
-//   cursor <name> <width> <height> <bits> <x> <y>  a cursor group, hotspot x, y
-// A name "#95" is the number 95. Then:
+//   icon <name> <width> <height> <bits>          an image of an icon group
+//   cursor <name> <width> <height> <bits> <x> <y>  of a cursor group, hotspot x, y
+// Pictures of one kind and name that follow each other are the images of
+// one group. A name "#95" is the number 95. Then:
 //   colours <RRGGBB>...   the colours, by index; of an indexed picture its
 //                         colour table (biClrUsed says how many, 0 when all)
 //   fill <c>              every pixel
 //   rect <l> <t> <r> <b> <c>   a filled rectangle, right and bottom outside
 //   frame <l> <t> <r> <b> <c>  its outline
+//   page <l> <t> <r> <b> <paper> <edge> <text>  a sheet with lines of text
 //   line <x0> <y0> <x1> <y1> <c>  a line, both ends included
+//   arrow <x0> <y0> <x1> <y1> <c>  a line with a head at its end
+//   disc <x> <y> <r> <c>   a filled circle
+//   text <x> <y> <c> <scale> <WORD>  capitals, digits and - + / % . ? of
+//                         the built-in 3 x 5 font, each pixel scale x scale
 //   tiles <cx> <cy> <first>    cx x cy tiles from the top-left corner, row by
 //                         row, taking the colours first, first + 1, ...
-//   clear <l> <t> <r> <b>  transparent pixels of an icon or cursor; their
-//                         image bits are 0, and colour 0 must be black
+//   clear <l> <t> <r> <b>  transparent pixels of an icon or cursor until
+//                         drawn again; their image bits are 0, and colour 0
+//                         must be black
 //   end
 // Rows run from the top; colours <c> are indexes into the colour list.
+//
+//   font <points> "<face>"   the font of the dialog templates that follow
+// A dialog template (resource language 1033) opens with
+//   dialog <name> <cx> <cy> [visible] [nohelp] [3dlook]
+// in dialog units; its style is a modal pop-up with caption, system menu,
+// font and context help (nohelp drops the help, 3dlook stands in its
+// place). Then "caption "<text>"" and one line per kind of control:
+//   <kind> [words] <id or first-last>... ["<text>"]
+// kinds: push default check radio group static icon edit list combo
+// scroll, and the custom classes Bitmap BmpBtn ExtBmp String Spin Scroll
+// ScrollEx ScrollRGB Button TabBtn; words: 0x<style bits>, group, tab,
+// notab, disabled, readonly, multiline, horz (scroll bar), ownerdraw,
+// beside <id> (shares that control's cell, at its right), ingroup (radio
+// buttons that go on with the group of the radio line before; any other
+// radio line starts a group). An icon's text "#91" is the icon's number.
+// Controls are laid out in a grid of equal cells in their order; end.
 #include <cctype>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
-#include <string>
-#include <vector>
 
-namespace {
+#include "resgen.h"
 
-enum class Kind { Bitmap, Icon, Cursor };
+namespace resgen {
 
-struct Picture {
-    Kind kind = Kind::Bitmap;
-    std::string name, where;
-    int cx = 0, cy = 0, bits = 0, hotX = 0, hotY = 0;
-    std::vector<uint32_t> colours;  // 0xRRGGBB
-    std::vector<int> pixels;        // colour indexes, rows from the top
-    std::vector<bool> clear;        // transparent
-};
-
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+void Fail(const std::string& where, const std::string& what) {
     std::cerr << where << ": " << what << "\n";
     std::exit(1);
 }
@@ -55,220 +65,145 @@ int Number(std::istringstream& in, const std::string& where) {
     return static_cast<int>(v);
 }
 
-int Colour(std::istringstream& in, const Picture& p, const std::string& where) {
-    int c = Number(in, where);
-    if (c < 0 || c >= static_cast<int>(p.colours.size())) Fail(where, "no such colour");
-    return c;
-}
+namespace {
 
-void Put(Picture& p, int x, int y, int c) {
-    if (x >= 0 && y >= 0 && x < p.cx && y < p.cy) p.pixels[static_cast<size_t>(y * p.cx + x)] = c;
-}
-
-void Line(Picture& p, int x0, int y0, int x1, int y1, int c) {
-    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
-    for (;;) {
-        Put(p, x0, y0, c);
-        if (x0 == x1 && y0 == y1) return;
-        int e2 = 2 * err;
-        if (e2 >= dy) err += dy, x0 += sx;
-        if (e2 <= dx) err += dx, y0 += sy;
-    }
-}
-
-void Draw(Picture& p, const std::string& op, std::istringstream& in, const std::string& where) {
-    if (op == "colours") {
-        std::string hex;
-        while (in >> hex) {
-            char* endp = nullptr;
-            unsigned long rgb = std::strtoul(hex.c_str(), &endp, 16);
-            if (hex.size() != 6 || *endp) Fail(where, "colour RRGGBB expected: " + hex);
-            p.colours.push_back(static_cast<uint32_t>(rgb));
-        }
-        if (p.bits <= 8 && p.colours.size() > (1u << p.bits)) Fail(where, "too many colours");
-        return;
-    }
-    if (op == "fill") {
-        int c = Colour(in, p, where);
-        for (int& px : p.pixels) px = c;
-        return;
-    }
-    if (op == "tiles") {
-        int tx = Number(in, where), ty = Number(in, where), first = Number(in, where);
-        if (tx <= 0 || ty <= 0) Fail(where, "tile size");
-        int across = (p.cx + tx - 1) / tx;
-        for (int y = 0; y < p.cy; ++y)
-            for (int x = 0; x < p.cx; ++x) {
-                int c = first + (y / ty) * across + x / tx;
-                if (c >= static_cast<int>(p.colours.size())) Fail(where, "no such colour");
-                Put(p, x, y, c);
-            }
-        return;
-    }
-    int a = Number(in, where), b = Number(in, where), c = Number(in, where), d = Number(in, where);
-    if (op == "clear") {
-        for (int y = b; y < d; ++y)
-            for (int x = a; x < c; ++x)
-                if (x >= 0 && y >= 0 && x < p.cx && y < p.cy)
-                    p.clear[static_cast<size_t>(y * p.cx + x)] = true;
-        return;
-    }
-    int colour = Colour(in, p, where);
-    if (op == "rect") {
-        for (int y = b; y < d; ++y)
-            for (int x = a; x < c; ++x) Put(p, x, y, colour);
-    } else if (op == "frame") {
-        Line(p, a, b, c - 1, b, colour);
-        Line(p, a, d - 1, c - 1, d - 1, colour);
-        Line(p, a, b, a, d - 1, colour);
-        Line(p, c - 1, b, c - 1, d - 1, colour);
-    } else if (op == "line") {
-        Line(p, a, b, c, d, colour);
-    } else {
-        Fail(where, "unknown command " + op);
-    }
-}
-
-Picture Open(const std::string& op, std::istringstream& in, const std::string& where) {
-    Picture p;
-    p.kind = op == "bitmap" ? Kind::Bitmap : op == "icon" ? Kind::Icon : Kind::Cursor;
-    p.where = where;
-    in >> p.name;
-    p.cx = Number(in, where);
-    p.cy = Number(in, where);
-    p.bits = Number(in, where);
-    if (p.kind == Kind::Cursor) {
-        p.hotX = Number(in, where);
-        p.hotY = Number(in, where);
-    }
-    if (p.name.empty() || p.cx <= 0 || p.cy <= 0 || p.cx > 4096 || p.cy > 4096)
-        Fail(where, "bad picture header");
-    if (p.bits != 1 && p.bits != 4 && p.bits != 8 && p.bits != 24) Fail(where, "bits 1, 4, 8, 24");
-    p.pixels.assign(static_cast<size_t>(p.cx * p.cy), 0);
-    p.clear.assign(p.pixels.size(), false);
-    return p;
-}
+struct Descriptions {
+    std::vector<Picture> pictures;
+    std::vector<Dialog> dialogs;
+};
 
 std::string WithoutComment(const std::string& text) {
     size_t first = text.find_first_not_of(" \t");
     if (first != std::string::npos && text[first] == '#') return "";
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '#' && (i + 1 == text.size() || text[i + 1] == ' '))
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        if (!quoted && text[i] == '#' && (i + 1 == text.size() || text[i + 1] == ' '))
             return text.substr(0, i);
+    }
     return text;
 }
 
-void Read(const std::string& file, std::vector<Picture>& out) {
+enum class Open { None, Picture, Dialog };
+
+struct Font {
+    std::u16string face;
+    unsigned points = 0;
+};
+
+void ReadFont(std::istringstream& in, Font* font, const std::string& where) {
+    font->points = static_cast<unsigned>(Number(in, where));
+    std::string rest;
+    std::getline(in, rest);
+    size_t a = rest.find('"'), b = rest.rfind('"');
+    if (a == std::string::npos || a == b) Fail(where, "font <points> \"<face>\" expected");
+    font->face = FromUtf8(rest.substr(a + 1, b - a - 1), where);
+}
+
+void EndOf(Open open, Descriptions& out, const std::string& where) {
+    if (open == Open::None) Fail(where, "end without a picture or dialog");
+    if (open == Open::Picture && out.pictures.back().colours.empty())
+        Fail(where, "a picture without colours");
+    if (open == Open::Dialog) LayOut(out.dialogs.back());
+}
+
+void Read(const std::string& file, Descriptions& out) {
     std::ifstream f(file);
     if (!f) Fail(file, "cannot be read");
     std::string text;
-    bool open = false;
+    Open open = Open::None;
+    Font font;
     for (int n = 1; std::getline(f, text); ++n) {
         std::string where = file + ":" + std::to_string(n);
-        text = WithoutComment(text);
-        std::istringstream in(text);
+        std::istringstream in(WithoutComment(text));
         std::string op;
         if (!(in >> op)) continue;
-        if (op == "bitmap" || op == "icon" || op == "cursor") {
-            if (open) Fail(where, "missing end");
-            out.push_back(Open(op, in, where));
-            open = true;
+        // Inside a dialog, "icon" is a kind of control.
+        bool picture = op == "bitmap" || (op == "icon" && open != Open::Dialog) || op == "cursor";
+        bool opens = picture || op == "dialog";
+        if (opens && open != Open::None) Fail(where, "missing end");
+        if (op == "font" && open == Open::None) {
+            ReadFont(in, &font, where);
+        } else if (op == "dialog") {
+            if (!font.points) Fail(where, "a dialog needs a font line before it");
+            out.dialogs.push_back(OpenDialog(in, where));
+            out.dialogs.back().face = font.face, out.dialogs.back().points = font.points;
+            open = Open::Dialog;
+        } else if (picture) {
+            out.pictures.push_back(OpenPicture(op, in, where));
+            open = Open::Picture;
         } else if (op == "end") {
-            if (!open || out.back().colours.empty())
-                Fail(where, "end without a picture or colours");
-            open = false;
+            EndOf(open, out, where);
+            open = Open::None;
+        } else if (open == Open::Picture) {
+            Draw(out.pictures.back(), op, in, where);
+        } else if (open == Open::Dialog) {
+            DialogLine(out.dialogs.back(), op, in, where);
         } else {
-            if (!open) Fail(where, "command outside a picture");
-            Draw(out.back(), op, in, where);
+            Fail(where, "command outside a picture or dialog");
         }
     }
-    if (open) Fail(file, "missing end at the end");
+    if (open != Open::None) Fail(file, "missing end at the end");
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(a[k])) !=
+            std::toupper(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
+
+// Whether picture i is a further image of the group of picture i - 1.
+bool JoinsGroup(const std::vector<Picture>& p, size_t i) {
+    return i > 0 && p[i].kind != Kind::Bitmap && p[i].kind == p[i - 1].kind &&
+           SameName(p[i].name, p[i - 1].name);
 }
 
 // Names are compared without regard to case, as the loader finds them.
-void CheckNames(const std::vector<Picture>& pictures) {
+void CheckNames(const Descriptions& d) {
+    const auto& pictures = d.pictures;
     for (size_t i = 0; i < pictures.size(); ++i)
-        for (size_t j = 0; j < i; ++j) {
-            const Picture &a = pictures[i], &b = pictures[j];
-            bool same = a.kind == b.kind && a.name.size() == b.name.size();
-            for (size_t k = 0; same && k < a.name.size(); ++k)
-                same = std::toupper(static_cast<unsigned char>(a.name[k])) ==
-                       std::toupper(static_cast<unsigned char>(b.name[k]));
-            if (same) Fail(a.where, "the name " + a.name + " is taken");
+        for (size_t j = 0; j < i; ++j)
+            if (pictures[i].kind == pictures[j].kind &&
+                SameName(pictures[i].name, pictures[j].name) &&
+                !(j + 1 == i && JoinsGroup(pictures, i)))
+                Fail(pictures[i].where, "the name " + pictures[i].name + " is taken");
+    for (size_t i = 0; i < d.dialogs.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (SameName(d.dialogs[i].name, d.dialogs[j].name))
+                Fail(d.dialogs[i].where, "the dialog " + d.dialogs[i].name + " is taken");
+}
+
+// The 6-byte directory header and one 14-byte entry per image.
+void WriteGroup(const std::vector<const Picture*>& images, const std::vector<size_t>& bytes,
+                unsigned firstId, Bytes& o) {
+    bool icon = images[0]->kind == Kind::Icon;
+    o.U16(0), o.U16(icon ? 1 : 2), o.U16(static_cast<unsigned>(images.size()));
+    for (size_t k = 0; k < images.size(); ++k) {
+        const Picture& p = *images[k];
+        if (icon) {
+            o.U8(static_cast<unsigned>(p.cx)), o.U8(static_cast<unsigned>(p.cy));
+            o.U8(p.bits < 8 ? 1u << p.bits : 0), o.U8(0);
+        } else {
+            o.U16(static_cast<unsigned>(p.cx)), o.U16(static_cast<unsigned>(p.cy * 2));
         }
-}
-
-// Little-endian bytes.
-struct Bytes {
-    std::vector<uint8_t> b;
-    void U8(unsigned v) { b.push_back(static_cast<uint8_t>(v)); }
-    void U16(unsigned v) { U8(v & 0xFF), U8(v >> 8 & 0xFF); }
-    void U32(uint32_t v) { U16(v & 0xFFFF), U16(v >> 16); }
-};
-
-size_t Stride(int cx, int bits) { return (static_cast<size_t>(cx) * bits + 31) / 32 * 4; }
-
-// A BITMAPINFOHEADER, the colour table of an indexed picture, the rows
-// bottom-up; icons and cursors add the mask rows and count them in the
-// header's height.
-void WriteDib(const Picture& p, Bytes& o) {
-    bool indexed = p.bits <= 8;
-    uint32_t used = indexed && p.colours.size() < (1u << p.bits) ? p.colours.size() : 0;
-    bool withMask = p.kind != Kind::Bitmap;
-    size_t stride = Stride(p.cx, p.bits);
-    o.U32(40), o.U32(static_cast<uint32_t>(p.cx)),
-        o.U32(static_cast<uint32_t>(p.cy * (withMask ? 2 : 1)));
-    o.U16(1), o.U16(static_cast<unsigned>(p.bits)), o.U32(0);
-    o.U32(static_cast<uint32_t>(stride * p.cy)), o.U32(0), o.U32(0), o.U32(used), o.U32(0);
-    size_t entries = indexed ? (used ? used : 1u << p.bits) : 0;
-    for (size_t i = 0; i < entries; ++i) {
-        uint32_t c = i < p.colours.size() ? p.colours[i] : 0;
-        o.U8(c & 0xFF), o.U8(c >> 8 & 0xFF), o.U8(c >> 16 & 0xFF), o.U8(0);
-    }
-    for (int y = p.cy - 1; y >= 0; --y) {
-        std::vector<uint8_t> row(stride, 0);
-        for (int x = 0; x < p.cx; ++x) {
-            size_t at = static_cast<size_t>(y * p.cx + x);
-            int c = p.clear[at] ? 0 : p.pixels[at];
-            if (!indexed) {
-                uint32_t rgb = p.colours[static_cast<size_t>(c)];
-                row[x * 3] = rgb & 0xFF, row[x * 3 + 1] = rgb >> 8 & 0xFF,
-                        row[x * 3 + 2] = rgb >> 16;
-            } else {
-                size_t bit = static_cast<size_t>(x) * p.bits;
-                row[bit / 8] |= static_cast<uint8_t>(c << (8 - p.bits - bit % 8));
-            }
-        }
-        o.b.insert(o.b.end(), row.begin(), row.end());
-    }
-    if (!withMask) return;
-    for (int y = p.cy - 1; y >= 0; --y) {
-        std::vector<uint8_t> row(Stride(p.cx, 1), 0);
-        for (int x = 0; x < p.cx; ++x)
-            if (p.clear[static_cast<size_t>(y * p.cx + x)]) row[x / 8] |= 0x80 >> (x % 8);
-        o.b.insert(o.b.end(), row.begin(), row.end());
+        o.U16(1), o.U16(static_cast<unsigned>(p.bits)), o.U32(static_cast<uint32_t>(bytes[k]));
+        o.U16(firstId + static_cast<unsigned>(k));
     }
 }
 
-// The 6-byte directory header and its one 14-byte entry.
-void WriteGroup(const Picture& p, size_t imageBytes, unsigned id, Bytes& o) {
-    bool icon = p.kind == Kind::Icon;
-    o.U16(0), o.U16(icon ? 1 : 2), o.U16(1);
-    if (icon) {
-        o.U8(static_cast<unsigned>(p.cx)), o.U8(static_cast<unsigned>(p.cy));
-        o.U8(p.bits < 8 ? 1u << p.bits : 0), o.U8(0);
-    } else {
-        o.U16(static_cast<unsigned>(p.cx)), o.U16(static_cast<unsigned>(p.cy * 2));
-    }
-    o.U16(1), o.U16(static_cast<unsigned>(p.bits)), o.U32(static_cast<uint32_t>(imageBytes));
-    o.U16(id);
-}
-
-std::string Id(const std::string& name) {
-    if (name[0] == '#')
-        return "MAKEINTRESOURCEW(" + std::to_string(std::stoi(name.substr(1))) + ")";
-    return "u\"" + name + "\"";
+// A name of digits (or "#" and digits) is a number from 1 to 65535.
+std::string Id(const std::string& name, const std::string& where) {
+    std::string digits = name.substr(name[0] == '#');
+    bool number = !digits.empty() && digits.size() <= 5 &&
+                  digits.find_first_not_of("0123456789") == std::string::npos;
+    if (!number && name[0] == '#') Fail(where, "a number is expected after # in " + name);
+    if (!number) return "u\"" + name + "\"";
+    long v = std::stol(digits);
+    if (v < 1 || v > 0xFFFF) Fail(where, "resource numbers run from 1 to 65535: " + name);
+    return "MAKEINTRESOURCEW(" + std::to_string(v) + ")";
 }
 
 void Array(std::ostream& out, const std::string& symbol, const Bytes& bytes) {
@@ -280,55 +215,85 @@ void Array(std::ostream& out, const std::string& symbol, const Bytes& bytes) {
 
 struct Entry {
     std::string type, name, symbol;
+    unsigned language;
 };
 
-void Emit(std::ostream& out, const std::vector<Picture>& pictures) {
+// Bitmaps as they stand; the images of a group under numbers of their
+// own, then the group under its name.
+void EmitPictures(std::ostream& out, const std::vector<Picture>& pictures,
+                  std::vector<Entry>& table) {
+    unsigned nextId = 1;
+    for (size_t i = 0; i < pictures.size();) {
+        const Picture& p = pictures[i];
+        std::string symbol = "kPicture" + std::to_string(i);
+        if (p.kind == Kind::Bitmap) {
+            Bytes image;
+            WriteDib(p, image);
+            Array(out, symbol, image);
+            table.push_back({"RT_BITMAP", Id(p.name, p.where), symbol, 0});
+            ++i;
+            continue;
+        }
+        bool icon = p.kind == Kind::Icon;
+        std::vector<const Picture*> images;
+        std::vector<size_t> sizes;
+        unsigned firstId = nextId;
+        do {
+            const Picture& q = pictures[i];
+            Bytes image;
+            if (q.kind == Kind::Cursor)
+                image.U16(static_cast<unsigned>(q.hotX)), image.U16(static_cast<unsigned>(q.hotY));
+            WriteDib(q, image);
+            std::string s = "kPicture" + std::to_string(i);
+            Array(out, s, image);
+            table.push_back({icon ? "RT_ICON" : "RT_CURSOR",
+                             "MAKEINTRESOURCEW(" + std::to_string(nextId++) + ")", s, 0});
+            images.push_back(&q);
+            sizes.push_back(image.b.size());
+            ++i;
+        } while (i < pictures.size() && JoinsGroup(pictures, i));
+        Bytes group;
+        WriteGroup(images, sizes, firstId, group);
+        Array(out, symbol + "Group", group);
+        table.push_back(
+            {icon ? "RT_GROUP_ICON" : "RT_GROUP_CURSOR", Id(p.name, p.where), symbol + "Group", 0});
+    }
+}
+
+void Emit(std::ostream& out, const Descriptions& d) {
     out << "// Made by tqresgen from the resource descriptions; not edited by hand.\n"
            "#include \"windows.h\"\n\nnamespace {\n\n";
     std::vector<Entry> table;
-    unsigned nextId = 1;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        const Picture& p = pictures[i];
-        Bytes image;
-        if (p.kind == Kind::Cursor)
-            image.U16(static_cast<unsigned>(p.hotX)), image.U16(static_cast<unsigned>(p.hotY));
-        WriteDib(p, image);
-        std::string symbol = "kPicture" + std::to_string(i);
-        Array(out, symbol, image);
-        if (p.kind == Kind::Bitmap) {
-            table.push_back({"RT_BITMAP", Id(p.name), symbol});
-            continue;
-        }
-        unsigned id = nextId++;
-        Bytes group;
-        WriteGroup(p, image.b.size(), id, group);
-        Array(out, symbol + "Group", group);
-        bool icon = p.kind == Kind::Icon;
-        table.push_back({icon ? "RT_ICON" : "RT_CURSOR",
-                         "MAKEINTRESOURCEW(" + std::to_string(id) + ")", symbol});
-        table.push_back({icon ? "RT_GROUP_ICON" : "RT_GROUP_CURSOR", Id(p.name), symbol + "Group"});
+    EmitPictures(out, d.pictures, table);
+    for (size_t i = 0; i < d.dialogs.size(); ++i) {
+        Bytes bytes;
+        WriteTemplate(d.dialogs[i], bytes);
+        std::string symbol = "kDialog" + std::to_string(i);
+        Array(out, symbol, bytes);
+        table.push_back({"RT_DIALOG", Id(d.dialogs[i].name, d.dialogs[i].where), symbol, 1033});
     }
     out << "\n}  // namespace\n\nextern \"C\" DECLSPEC_EXPORT const WINPLAT_RESOURCE "
            "WinplatResourceTable[] = {\n";
     for (const Entry& e : table)
         out << "    {" << e.type << ", " << e.name << ", " << e.symbol << ", sizeof " << e.symbol
-            << "},\n";
-    out << "    {nullptr, nullptr, nullptr, 0}};\n";
+            << ", " << e.language << "},\n";
+    out << "    {nullptr, nullptr, nullptr, 0, 0}};\n";
 }
 
 }  // namespace
+}  // namespace resgen
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: tqresgen <output.cpp> <description>...\n";
         return 2;
     }
-    std::vector<Picture> pictures;
-    for (int i = 2; i < argc; ++i) Read(argv[i], pictures);
-    CheckNames(pictures);
+    resgen::Descriptions d;
+    for (int i = 2; i < argc; ++i) resgen::Read(argv[i], d);
+    resgen::CheckNames(d);
     std::ostringstream text;
-    Emit(text, pictures);
+    resgen::Emit(text, d);
     std::ofstream out(argv[1], std::ios::trunc);
-    if (!(out << text.str()) || !out.flush()) Fail(argv[1], "cannot be written");
+    if (!(out << text.str()) || !out.flush()) resgen::Fail(argv[1], "cannot be written");
     return 0;
 }
