@@ -109,27 +109,26 @@ bool InstallFonts(const std::string& fontFolder, RootReport* report) {
     return true;
 }
 
-bool AddModelPrinter(RootReport* report) {
+bool AddModelPrinter(RootReport* report, bool installTasks) {
     const std::u16string model = ModelName();
     winplat::DriverSeed driver{model,         u"tqdraw.dll",
                                u"zntg40.dat", u"tqconf.dll",
                                u"",           {u"tqemit.dll", u"tqrules.dll", u"tqctls.dll"}};
     if (!winplat::AddPrinterDriver(driver))
         return Fail(report, "cannot register the printer driver");
-    // A new printer is added through the spooler, which hands it to the
-    // user-interface driver's installation tasks; an existing one is kept.
+    // With installTasks a new printer is added through the spooler, which
+    // hands it to the user-interface driver's installation tasks; an
+    // existing one is kept.
     HANDLE h = nullptr;
     LPWSTR name = const_cast<LPWSTR>(model.c_str());
-    if (OpenPrinterW(name, &h, nullptr)) {
-        ClosePrinter(h);
-    } else {
+    if (installTasks && !OpenPrinterW(name, &h, nullptr)) {
         PRINTER_INFO_2W info{};
         info.pPrinterName = name;
         info.pDriverName = name;
         info.pPortName = const_cast<LPWSTR>(u"LPT1:");
         h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-        if (h) ClosePrinter(h);
     }
+    if (h) ClosePrinter(h);
     if (!winplat::AddPrinter({model, model, u"LPT1:", PRINTER_ALL_ACCESS})) {
         return Fail(report, "cannot add the printer");
     }
@@ -212,7 +211,7 @@ std::string DefaultDataFolder() { return TQ_DATA_DIR; }
 std::string DefaultFontFolder() { return "/usr/share/fonts/truetype/dejavu"; }
 
 bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder, RootReport* report,
-                 const std::string& dataFolder, const std::string& fontFolder) {
+                 const std::string& dataFolder, const std::string& fontFolder, bool installTasks) {
     *report = RootReport{};
     std::error_code ec;
     if (!fs::is_directory(moduleFolder, ec))
@@ -224,8 +223,8 @@ bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder,
     winplat::SetRoot(root.string());
     if (!winplat::MakeRootFolders()) return Fail(report, "cannot make the root's folders");
     return InstallModules(moduleFolder, report) && InstallData(dataFolder, report) &&
-           InstallFonts(fontFolder, report) && AddModelPrinter(report) && EnableLogging(report) &&
-           AddDefaultSettings(report) && AddPrinterProfile(report);
+           InstallFonts(fontFolder, report) && AddModelPrinter(report, installTasks) &&
+           EnableLogging(report) && AddDefaultSettings(report) && AddPrinterProfile(report);
 }
 
 }  // namespace tqtools

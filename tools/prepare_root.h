@@ -35,9 +35,11 @@ std::string DefaultFontFolder();
 // into the driver folder (mscms.dll, and jobmark.dll as JobMark.DLL, into
 // the system directory), and every
 // *.ttf of fontFolder into C:\WINDOWS\Fonts (a missing font folder is an
-// error). Leaves the platform's root set to rootFolder.
+// error). Leaves the platform's root set to rootFolder. With installTasks a
+// new printer is added through the spooler, which hands it to the
+// user-interface driver's installation tasks.
 bool PrepareRoot(const std::string& rootFolder, const std::string& moduleFolder, RootReport* report,
                  const std::string& dataFolder = DefaultDataFolder(),
-                 const std::string& fontFolder = DefaultFontFolder());
+                 const std::string& fontFolder = DefaultFontFolder(), bool installTasks = false);
 
 }  // namespace tqtools

@@ -164,10 +164,14 @@ void ListInstallation(const std::u16string& printer) {
     HANDLE h = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr)) return;
     std::printf("Written at installation (DrvPrinterEvent):\n");
-    static const char16_t* kValues[] = {u"SPLUserModePrinterDriver", u"DriverModulePath",
-                                        u"DefaultSubFonts",          u"DefaultSubFontsTable",
-                                        u"UserPaperLength",          u"UserPaperWidth",
-                                        u"LogFileName",              u"Logging"};
+    static const char16_t* kValues[] = {u"SPLUserModePrinterDriver",
+                                        u"DriverModulePath",
+                                        u"DefaultSubFonts",
+                                        u"DefaultSubFontsTable",
+                                        u"UserPaperLength",
+                                        u"UserPaperWidth",
+                                        u"LogFileName",
+                                        u"Logging"};
     for (const char16_t* v : kValues) {
         BYTE data[1024];
         DWORD type = 0, needed = 0;
@@ -329,7 +333,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     tqtools::RootReport report;
-    if (!tqtools::PrepareRoot(argv[1], argv[2], &report)) {
+    if (!tqtools::PrepareRoot(argv[1], argv[2], &report, tqtools::DefaultDataFolder(),
+                              tqtools::DefaultFontFolder(), true)) {
         std::fprintf(stderr, "tqdemo: %s\n", report.error.c_str());
         return 1;
     }
