@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,17 @@ bool Meet(std::atomic<int>* arrived, int n) {
     ++*arrived;
     for (long turn = 0; turn < 20000000 && *arrived < n; ++turn) std::this_thread::yield();
     return *arrived >= n;
+}
+
+// Runs print on a and on b at once, one thread each; neither counts a
+// failure.
+void PrintOnTwoThreads(HDC a, HDC b, const std::function<void(HDC, int*)>& print) {
+    int failuresA = 0, failuresB = 0;
+    std::thread ta(print, a, &failuresA), tb(print, b, &failuresB);
+    ta.join();
+    tb.join();
+    EXPECT_EQ(failuresA, 0);
+    EXPECT_EQ(failuresB, 0);
 }
 
 TEST_F(PrinterDcTest, TwoDcsPrintOnTwoThreadsAtOnce) {
@@ -48,13 +60,8 @@ TEST_F(PrinterDcTest, TwoDcsPrintOnTwoThreadsAtOnce) {
     };
     HDC a = Create(), b = Create();
     ASSERT_TRUE(a && b);
-    int failuresA = 0, failuresB = 0;
-    std::thread ta(print, a, &failuresA), tb(print, b, &failuresB);
-    ta.join();
-    tb.join();
+    PrintOnTwoThreads(a, b, print);
     state_->onStartDoc = nullptr;
-    EXPECT_EQ(failuresA, 0);
-    EXPECT_EQ(failuresB, 0);
     EXPECT_EQ(met, 2);
     EXPECT_EQ(state_->overlaps, 0);
     EXPECT_TRUE(DeleteDC(a));
@@ -148,13 +155,8 @@ TEST_F(PrinterDcTest, TwoDcsDrawOnTwoThreadsAtOnce) {
         };
         HDC a = Create(), b = Create();
         ASSERT_TRUE(a && b);
-        int failuresA = 0, failuresB = 0;
-        std::thread ta(print, a, &failuresA), tb(print, b, &failuresB);
-        ta.join();
-        tb.join();
+        PrintOnTwoThreads(a, b, print);
         state_->onDraw = nullptr;
-        EXPECT_EQ(failuresA, 0);
-        EXPECT_EQ(failuresB, 0);
         EXPECT_EQ(met, 2);
         EXPECT_EQ(state_->overlaps, 0);
         EXPECT_TRUE(DeleteDC(a));
