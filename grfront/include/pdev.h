@@ -231,6 +231,7 @@ struct PDEV {
     ICMXFORM* dvIcmXform;
     BYTE dvDriverMatching;  // the settings chose the driver's own colour matching
     WCHAR dvStampText[DV_STAMP_CHARS];
+    DL_BRUSH dvBrush;  // the brush of the current drawing call
 };
 
 // The device of a hook's surface or handle; NULL, with
