@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace tqprint {
 
@@ -100,7 +101,7 @@ bool ReadHeader(const std::vector<BYTE>& f, Header* h, std::string* error) {
     h->compression = Dword(f, kFileHeader + 16);
     h->colours = Dword(f, kFileHeader + 32);
     h->topDown = height < 0;
-    if (height == LONG_MIN) return Fail(error, "bad image size");
+    if (height == std::numeric_limits<LONG>::min()) return Fail(error, "bad image size");
     h->height = height < 0 ? -height : height;
     if (h->width <= 0 || h->height == 0 || h->width > kBmpMaxSide || h->height > kBmpMaxSide)
         return Fail(error, "bad image size");

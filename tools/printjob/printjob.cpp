@@ -21,6 +21,10 @@ constexpr LONG kTextHeight = 35;  // text font height, 0.1 mm
 constexpr LONG kLineStep = 50;    // text line step, 0.1 mm
 constexpr int kTabStop = 8;
 
+LONG Scale(LONG v, LONG num, LONG den) {
+    return static_cast<LONG>(static_cast<long long>(v) * num / den);
+}
+
 bool Fail(std::string* error, const std::string& what) {
     *error = what;
     return false;
@@ -73,8 +77,8 @@ public:
 
     // The printable area in 0.1 mm.
     SIZE Printable() const {
-        return {MulDiv(GetDeviceCaps(dc_, HORZRES), 254, dpiX_),
-                MulDiv(GetDeviceCaps(dc_, VERTRES), 254, dpiY_)};
+        return {Scale(GetDeviceCaps(dc_, HORZRES), 254, dpiX_),
+                Scale(GetDeviceCaps(dc_, VERTRES), 254, dpiY_)};
     }
 
     bool Print(const Script& script, const Images& images, PrintReport* report,
@@ -95,8 +99,8 @@ public:
     }
 
 private:
-    LONG X(LONG v) const { return MulDiv(v, dpiX_, 254); }
-    LONG Y(LONG v) const { return MulDiv(v, dpiY_, 254); }
+    LONG X(LONG v) const { return Scale(v, dpiX_, 254); }
+    LONG Y(LONG v) const { return Scale(v, dpiY_, 254); }
 
     std::vector<POINT> Points(const std::vector<LONG>& n, size_t from = 0) const {
         std::vector<POINT> p;
