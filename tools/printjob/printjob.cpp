@@ -66,7 +66,7 @@ public:
         if (DocumentPropertiesW(nullptr, nullptr, name, dm, nullptr, DM_OUT_BUFFER) != IDOK)
             return Fail(error, CallFailed("DocumentPropertiesW"));
         if (!ApplySettings(settings, dm, record.size()))
-            return Fail(error, "a setting lies past the printer's settings record");
+            return Fail(error, "the printer's settings record has no driver part to set");
         dc_ = CreateDCW(u"WINSPOOL", name, nullptr, dm);
         if (!dc_) return Fail(error, CallFailed("CreateDCW"));
         dpiX_ = GetDeviceCaps(dc_, LOGPIXELSX);
