@@ -32,6 +32,8 @@ WINPLAT_TESTAPI bool MakeRootFolders();
 // Heap faults: the nth allocation from now fails (1 = the next one), or
 // allocations fail once the live bytes would pass a budget. 0 turns off.
 WINPLAT_TESTAPI void FailHeapAt(unsigned long nth);
+// Whether the fault FailHeapAt set is still to come.
+WINPLAT_TESTAPI bool HeapFailPending();
 WINPLAT_TESTAPI void SetHeapBudget(size_t liveBytes);
 WINPLAT_TESTAPI size_t LiveHeapBlocks();
 WINPLAT_TESTAPI size_t LiveHeapBytes();
