@@ -298,10 +298,9 @@ TEST_F(PrintJobTest, TextAndPicturesPrint) {
         tqprint::PrintReport report;
         std::string error;
         ASSERT_EQ(tqprint::PrintFile(printer_, c.path, &report, &error), 0) << error;
-        if (c.pages) EXPECT_EQ(report.pages, c.pages);
         // At 5 mm a line inside 20 mm margins, an A4 page holds 49 lines:
         // 130 lines fill three pages, the form feed starts a fourth.
-        if (!c.pages) EXPECT_EQ(report.pages, 4);
+        EXPECT_EQ(report.pages, c.pages ? c.pages : 4);
         EXPECT_EQ(Job().pages.size(), static_cast<size_t>(report.pages));
     }
 }
