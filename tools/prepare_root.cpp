@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "devmode.h"
 #include "model_build.h"
 #include "printer_profile.h"
 #include "winplat_test.h"
@@ -161,6 +162,8 @@ DEVMODEW DefaultSettings(const std::u16string& printer) {
     printer.copy(dm.dmDeviceName, std::size(dm.dmDeviceName) - 1);
     dm.dmSpecVersion = DM_SPECVERSION;
     dm.dmSize = sizeof dm;
+    // A public record of this driver, whose fields the settings merge takes.
+    dm.dmDriverVersion = DRVDM_DRIVERVERSION;
     dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLOR | DM_PRINTQUALITY |
                   DM_ICMMETHOD | DM_ICMINTENT;
     dm.dmOrientation = DMORIENT_PORTRAIT;

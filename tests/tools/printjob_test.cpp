@@ -151,7 +151,7 @@ TEST(BmpRead, GoodFilesGiveBottomUpRows) {
     EXPECT_EQ(std::vector<BYTE>(im.bits.begin(), im.bits.begin() + 8),
               (std::vector<BYTE>{7, 8, 9, 10, 11, 12, 0, 0}));
     // Run-length 8 bits: a run, an absolute run, end of line, a delta, end.
-    std::vector<BYTE> rle = {2, 5, 0, 3, 7, 8, 9, 0, 0, 0, 2, 1, 0, 1, 6, 0, 1};
+    std::vector<BYTE> rle = {2, 5, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 1, 0, 1, 6, 0, 1};
     ASSERT_TRUE(tqprint::ParseBmp(Bmp(5, 2, 8, BI_RLE8, 16, rle), &im, &error)) << error;
     EXPECT_EQ(im.Info()->bmiHeader.biCompression, DWORD(BI_RGB));
     EXPECT_EQ(im.Info()->bmiHeader.biClrUsed, 16u);
