@@ -51,10 +51,10 @@ void MixToRop2(PDEV*, MIX mix, DL_ATTR* attr) {
 int GetAxisRect(const POINTL* P, LONG n, RECTL* out, int fEnable) {
     if (!fEnable || !P) return 0;
     if (n != 4 && !(n == 5 && P[4].x == P[0].x && P[4].y == P[0].y)) return 0;
-    const bool vertical = P[0].x == P[1].x && P[2].x == P[3].x && P[0].y == P[3].y &&
-                          P[1].y == P[2].y;
-    const bool horizontal = P[0].x == P[3].x && P[1].x == P[2].x && P[0].y == P[1].y &&
-                            P[2].y == P[3].y;
+    const bool vertical =
+        P[0].x == P[1].x && P[2].x == P[3].x && P[0].y == P[3].y && P[1].y == P[2].y;
+    const bool horizontal =
+        P[0].x == P[3].x && P[1].x == P[2].x && P[0].y == P[1].y && P[2].y == P[3].y;
     if (!vertical && !horizontal) return 0;
     *out = {std::min(P[0].x, P[2].x), std::min(P[0].y, P[2].y), std::max(P[0].x, P[2].x),
             std::max(P[0].y, P[2].y)};

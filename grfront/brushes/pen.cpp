@@ -120,8 +120,7 @@ LONG TransformPenWidth(XFORMOBJ* pxo, LONG w) {
     return (std::abs(c) + std::abs(d)) / 2;
 }
 
-int RealizePen(PDEV* dev, LINEATTRS* la, DWORD crColor, XFORMOBJ* pxo, DL_PEN* pen,
-               SHORT* pfWide) {
+int RealizePen(PDEV* dev, LINEATTRS* la, DWORD crColor, XFORMOBJ* pxo, DL_PEN* pen, SHORT* pfWide) {
     pen->wKind = 0;
     const bool geometric = la && (la->fl & LA_GEOMETRIC);
     pen->wJoin = geometric ? JoinOf(la->iJoin) : DLJOIN_ROUND;

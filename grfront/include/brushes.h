@@ -55,8 +55,7 @@ DL_BRUSH* RealizeBrushForBackEnd(PDEV* dev, SURFOBJ* pso, BRUSHOBJ* pbo, POINTL*
 // pfWide, when given, gets 1 for a geometric or wide styled pen. 1, or 0
 // when the style cannot be expressed or its work array cannot be
 // allocated (the pen is then solid).
-int RealizePen(PDEV* dev, LINEATTRS* pla, DWORD crColor, XFORMOBJ* pxo, DL_PEN* pen,
-               SHORT* pfWide);
+int RealizePen(PDEV* dev, LINEATTRS* pla, DWORD crColor, XFORMOBJ* pxo, DL_PEN* pen, SHORT* pfWide);
 
 // The width in device units as 28.4 fixed point, or -1 under the identity
 // (or without a transform).

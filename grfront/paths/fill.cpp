@@ -19,10 +19,10 @@ struct FILLFIGURE {
     POINTL* pts;
     BYTE* types;
     LONG cMax;
-    LONG j;         // points
-    ULONGLONG T;    // cCurves and 2 for each Bezier segment
-    int figures;    // figures ended
-    bool open;      // a figure is begun
+    LONG j;       // points
+    ULONGLONG T;  // cCurves and 2 for each Bezier segment
+    int figures;  // figures ended
+    bool open;    // a figure is begun
     bool bezierCall;
     bool closeFlag;  // the figure's end has PD_CLOSEFIGURE
 };
@@ -158,8 +158,9 @@ PathStep Fill(DRVMODULES* m, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ*
     PDEV* dev = nullptr;
     PathStep r = CheckPathEntry(pso, ppo, true, false, nullptr, &dev);
     if (r != PathStep::Go) return r;
-    FILLCALL c = {m, dev, nullptr, PathBrush(m, dev, pso, pbo, pptlOrg), {},
-                  (flOptions & FP_WINDINGMODE) != 0};
+    FILLCALL c = {m,       dev,
+                  nullptr, PathBrush(m, dev, pso, pbo, pptlOrg),
+                  {},      (flOptions & FP_WINDINGMODE) != 0};
     MixToRop2(dev, mix, &c.attr);
     return FillFigure(&c, pso, ppo, pco);
 }
@@ -173,8 +174,9 @@ PathStep StrokeAndFill(DRVMODULES* m, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, 
     DL_PEN pen;
     DWORD color = PathColor(m, dev, pboStroke, pboStroke->iSolidColor);
     if (!RealizePen(dev, pla, color, pxo, &pen, nullptr)) return PathStep::Back;
-    FILLCALL c = {m, dev, &pen, PathBrush(m, dev, pso, pboFill, pptlOrg), {},
-                  (flOptions & FP_WINDINGMODE) != 0};
+    FILLCALL c = {m,    dev,
+                  &pen, PathBrush(m, dev, pso, pboFill, pptlOrg),
+                  {},   (flOptions & FP_WINDINGMODE) != 0};
     MixToRop2(dev, mixFill, &c.attr);
     return FillFigure(&c, pso, ppo, pco);
 }

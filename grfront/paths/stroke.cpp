@@ -136,8 +136,8 @@ PathStep Stroke(DRVMODULES* m, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOB
     if (!RealizePen(dev, pla, color, pxo, &pen, &wide) && wide) return PathStep::Back;
     DL_ATTR attr = {};
     MixToRop2(dev, mix, &attr);
-    STROKE s = {m, dev, &pen, &attr, nullptr, nullptr, nullptr, dev->dvMaxPathPoints,
-                wide != 0, false, false, false, {0, 0}, 0};
+    STROKE s = {m,         dev,   &pen,  &attr, nullptr, nullptr, nullptr, dev->dvMaxPathPoints,
+                wide != 0, false, false, false, {0, 0},  0};
     if ((r = WalkStroke(ppo, &s)) != PathStep::Go) return r;
     s.rec = GetClipRecord(m, dev, pco);
     if (s.rec == CLIPREC_FAILED) return PathStep::Error;
