@@ -7,10 +7,10 @@
 #include <winddi.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "device_fixture.h"
+#include "driver_paths_page.h"
 #include "kesl_decoder.h"
 #include "kesl_patterns.h"
 #include "kesl_store_model.h"
@@ -18,31 +18,6 @@
 namespace {
 
 using tqtest::DeviceTest;
-
-// The pattern brush's 8 x 8 image: four colours, as RGB values.
-uint32_t PatternRgb(int x, int y) {
-    const uint32_t colours[4] = {0x10A0F0, 0xF02040, 0x30C050, 0x808080};
-    return colours[(x / 2 + y * 3 + x * y) % 4];
-}
-
-// A packed top-down 24-bit DIB of the image.
-std::vector<BYTE> PatternDib() {
-    std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + 8 * 24, 0);
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof h;
-    h.biWidth = 8;
-    h.biHeight = -8;
-    h.biPlanes = 1;
-    h.biBitCount = 24;
-    std::memcpy(dib.data(), &h, sizeof h);
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++) {
-            BYTE* px = dib.data() + sizeof h + y * 24 + x * 3;
-            const uint32_t rgb = PatternRgb(x, y);
-            px[0] = BYTE(rgb), px[1] = BYTE(rgb >> 8), px[2] = BYTE(rgb >> 16);
-        }
-    return dib;
-}
 
 // The cross hatch's 8 x 8 rows, set bits on the lines.
 bool CrossHatch(int x, int y) { return x % 8 == 4 || y % 8 == 4; }
@@ -57,42 +32,6 @@ protected:
         d.pd.pdIcmOn = 0;
         d.pd.pdColorMatchSystem = 0;
         return d;
-    }
-    void DrawPage(HDC dc) {
-        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-        HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
-        HGDIOBJ oldBrush = SelectObject(dc, hatch);
-        Rectangle(dc, 100, 100, 400, 300);
-        std::vector<BYTE> dib = PatternDib();
-        HBRUSH pattern = CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS);
-        SelectObject(dc, pattern);
-        POINT tri[3] = {{500, 100}, {900, 150}, {600, 400}};
-        Polygon(dc, tri, 3);
-        // Solid fills with a cosmetic outline: a rectangle and an ellipse.
-        HBRUSH solid = CreateSolidBrush(RGB(0, 0, 255));
-        SelectObject(dc, solid);
-        SelectObject(dc, GetStockObject(BLACK_PEN));
-        Rectangle(dc, 100, 500, 400, 700);
-        Ellipse(dc, 500, 500, 900, 800);
-        // Outlines: dashed, wide, and a Bezier figure.
-        HPEN dashed = CreatePen(PS_DASH, 1, RGB(0, 128, 0));
-        SelectObject(dc, dashed);
-        POINT zig[4] = {{100, 900}, {300, 1000}, {500, 900}, {700, 1000}};
-        Polyline(dc, zig, 4);
-        LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
-        HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 20, &lb,
-                                 0, nullptr);
-        SelectObject(dc, wide);
-        POINT vee[3] = {{100, 1200}, {400, 1400}, {700, 1200}};
-        Polyline(dc, vee, 3);
-        SelectObject(dc, GetStockObject(BLACK_PEN));
-        POINT curve[4] = {{100, 1600}, {300, 1500}, {500, 1800}, {700, 1600}};
-        PolyBezier(dc, curve, 4);
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        for (HGDIOBJ o :
-             {HGDIOBJ(hatch), HGDIOBJ(pattern), HGDIOBJ(solid), HGDIOBJ(dashed), HGDIOBJ(wide)})
-            DeleteObject(o);
     }
     static std::vector<BYTE> Output() {
         std::vector<BYTE> all;
@@ -110,7 +49,7 @@ TEST_F(PathsPrintDc, ShapesAndBrushesReachTheStream) {
     ASSERT_GT(StartDocW(dc, &doc), 0);
     ASSERT_GT(StartPage(dc), 0);
     winplat::ClearDdiCalls();
-    DrawPage(dc);
+    ASSERT_TRUE(tqtools::DrawPathsPage(dc));
     std::map<std::string, int> hooks;
     for (const auto& c : winplat::DdiCalls()) hooks[c.name]++;
     ASSERT_GT(EndPage(dc), 0);
@@ -157,15 +96,16 @@ TEST_F(PathsPrintDc, ShapesAndBrushesReachTheStream) {
         int wrong = 0;
         if (!p.color) {
             hatched++;
-            EXPECT_EQ(f.colorA, 0x0000FFu);  // the hatch lines in the brush colour
-            const int scale = 4;             // lines 4 pixels wide at 600 dpi
+            EXPECT_EQ(f.colorA, tqtools::kPathsHatchColour);  // the hatch lines
+            const int scale = 4;                              // lines 4 pixels wide at 600 dpi
             for (int y = 0; y < 32; y++)
                 for (int x = 0; x < 32; x++)
                     wrong += p.At(x, y) != uint32_t(CrossHatch(x / scale, y / scale));
         } else {
             patterned++;
             for (int y = 0; y < 32; y++)
-                for (int x = 0; x < 32; x++) wrong += p.At(x, y) != PatternRgb(x % 8, y % 8);
+                for (int x = 0; x < 32; x++)
+                    wrong += p.At(x, y) != tqtools::PathsPatternRgb(x % 8, y % 8);
         }
         EXPECT_EQ(wrong, 0) << (p.color ? "pattern" : "hatch");
     }
