@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "device_fixture.h"
 #include "driver_paths_page.h"
 #include "kesl_decoder.h"
 #include "kesl_patterns.h"
+#include "kesl_shapes.h"
 #include "kesl_store_model.h"
 
 namespace {
@@ -85,8 +87,19 @@ TEST_F(PathsPrintDc, ShapesAndBrushesReachTheStream) {
     EXPECT_TRUE(std::any_of(masks.begin(), masks.end(),
                             [](uint32_t m) { return m != 0xFFFFFFFF && m != 0; }));
 
-    kesl::PagePatternsRead read;
+    // The pattern polygon as drawn.
+    std::vector<kesl::DrawnPolygon> polygons;
     std::string error;
+    ASSERT_TRUE(kesl::PagePolygons(job.pages[0], &polygons, &error)) << error;
+    const std::vector<std::pair<int, int>> triangle = {{500, 100}, {900, 150}, {600, 400}};
+    EXPECT_TRUE(std::any_of(polygons.begin(), polygons.end(), [&](const kesl::DrawnPolygon& d) {
+        std::vector<std::pair<int, int>> pts;
+        for (const kesl::Point& p : d.polygon.points) pts.push_back({p.x, p.y});
+        if (pts.size() == 4 && pts.front() == pts.back()) pts.pop_back();
+        return pts == triangle;
+    }));
+
+    kesl::PagePatternsRead read;
     ASSERT_TRUE(kesl::ReadPagePatterns(job.pages[0], &read, &error)) << error;
     int hatched = 0, patterned = 0;
     for (const kesl::PatternFill& f : read.fills) {
