@@ -88,7 +88,8 @@ PathStep StrokeRecord(STROKE* s, const PATHDATA& pd) {
     ULONG k = 0;
     if (pd.count && !pd.pptfx) return PathStep::Back;
     if (pd.flags & PD_BEGINSUBPATH) {
-        if (pd.count == 0) return PathStep::Back;
+        // A figure left without its end would be lost.
+        if (pd.count == 0 || s->open) return PathStep::Back;
         s->start = PixelOf(pd.pptfx[0]);
         s->i = 0;
         Append(s, s->start, 0);

@@ -145,6 +145,11 @@ TEST_F(Paths, StrokeHandBacksComeBeforeAnyDrawing) {
     winplat::SetPathSplits(curves, {10, 1, 5});
     EXPECT_EQ(Stroke(curves), FALSE);
     EXPECT_TRUE(d.writer.Calls().empty());
+    // Figures cut into records are sent whole.
+    PATHOBJ* lines = Path({Lines(Zigzag(10)), Lines(Zigzag(10))});
+    winplat::SetPathSplits(lines, {5});
+    EXPECT_EQ(Stroke(lines), TRUE);
+    EXPECT_EQ(d.writer.Count(DlFn::Polyline), 2);
 }
 
 TEST_F(Paths, ClosedRectangleWithPen) {
