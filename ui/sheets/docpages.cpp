@@ -102,7 +102,10 @@ void LoadSheetWatermarks(PUICONTEXT c) {
     WCHAR path[UC_PATH_CHARS];
     GetWorkFolder(nullptr, path, UC_PATH_CHARS);
     const WCHAR* ini = c->ucGlobals->pModelRec->mrWatermarkIni;
-    if (WStrLen(path) + WStrLen(ini) < UC_PATH_CHARS) WStrCat(path, ini);
+    if (WStrLen(path) + WStrLen(ini) < UC_PATH_CHARS)
+        WStrCat(path, ini);
+    else
+        path[0] = 0;
     WORD count = 0;
     PWATERMARKREC list = ReadWatermarkList(c, path, &count, SHEET_WATERMARK_ENTRIES);
     // Without a block the list is empty.
