@@ -137,6 +137,23 @@ TEST_F(SheetsTest, RefusedPageAtInitNeitherSavesNorCopiesOut) {
     }
 }
 
+TEST_F(SheetsTest, RefusedPageAnswersInitWithFailureAndMarksTheContext) {
+    for (size_t refused : {1u, 3u}) {
+        SCOPED_TRACE(refused);
+        DOCUMENTPROPERTYHEADER header = Header(DM_COPY);
+        RecordingHost h(TestDocumentSheets, &header);
+        h.refuseAt = refused;
+        EXPECT_EQ(h.Call(PROPSHEETUI_REASON_INIT), -1);
+        auto* c = reinterpret_cast<PUICONTEXT>(h.info.UserData);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->ucFlags & UCF_USABLE, 0u);
+        h.ReleaseAll();
+        EXPECT_EQ(h.info.UserData != 0, refused == 1) << "only a start page added lets go";
+        EXPECT_EQ(h.Call(PROPSHEETUI_REASON_DESTROY), 1);
+        EXPECT_EQ(h.info.UserData, 0u);
+    }
+}
+
 TEST_F(SheetsTest, NoSheetInfoAndModeZeroGivesTheRecordSize) {
     DOCUMENTPROPERTYHEADER header = Header(0);
     header.cbOut = 5;
