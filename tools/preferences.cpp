@@ -51,11 +51,14 @@ void ShootPages(HWND sheet, void* context) {
     }
 }
 
-bool RunPreferences(const std::u16string& printer, const std::string& folder,
-                    PreferencesReport* report) {
+bool RunPreferences(const std::u16string& path, const std::u16string& printer,
+                    const std::string& folder, PreferencesReport* report) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    std::u16string path = std::u16string(kDriverFolder) + u"\\tqconf.dll";
+    if (ec) {
+        report->error = "cannot make " + folder + ": " + ec.message();
+        return false;
+    }
     HMODULE conf = LoadLibraryW(path.c_str());
     if (!conf) {
         report->error = "cannot load tqconf.dll (error " + std::to_string(GetLastError()) + ")";
@@ -90,6 +93,10 @@ bool RunPreferences(const std::u16string& printer, const std::string& folder,
         report->error = failures.front();
     else if (report->result != IDOK)
         report->error = "the sheet answered " + std::to_string(report->result);
+    else if (report->pages.empty())
+        report->error = "the sheet showed no page";
+    else if (report->pictures.size() != report->pages.size())
+        report->error = "a page's picture could not be written";
     else if (!report->recordIsDriver)
         report->error = "the result record is not the driver's";
     return report->error.empty();
@@ -98,9 +105,14 @@ bool RunPreferences(const std::u16string& printer, const std::string& folder,
 }  // namespace
 
 bool ShowPrintingPreferences(const std::u16string& printer) {
+    std::u16string conf = std::u16string(kDriverFolder) + u"\\tqconf.dll";
+    if (GetFileAttributesW(conf.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("Printing preferences: skipped (tqconf.dll is not installed)\n");
+        return true;
+    }
     PreferencesReport report;
     std::string folder = winplat::Root() + "/pictures";
-    bool ok = RunPreferences(printer, folder, &report);
+    bool ok = RunPreferences(conf, printer, folder, &report);
     std::printf("Printing preferences: %zu pages shown, pictures in %s\n", report.pages.size(),
                 folder.c_str());
     for (size_t i = 0; i < report.pages.size(); ++i)

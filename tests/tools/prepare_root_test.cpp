@@ -140,7 +140,7 @@ TEST_F(PrepareRootTest, MissingFolders) {
     EXPECT_TRUE(
         tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report, build_.host("no-data")))
         << report.error;
-    EXPECT_EQ(report.files.size(), 5u);  // four modules and the colour profile
+    EXPECT_EQ(report.files.size(), 6u);  // five modules and the colour profile
     EXPECT_FALSE(tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report,
                                       build_.host("data"), build_.host("no-fonts")));
     EXPECT_NE(report.error.find("font folder"), std::string::npos) << report.error;

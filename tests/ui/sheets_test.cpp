@@ -231,6 +231,18 @@ TEST_F(SheetsTest, OkAndCancelThroughTheHostDeliverTheRecord) {
     }
 }
 
+TEST_F(SheetsTest, AnOutputSmallerThanTheRecordGetsItsFirstBytesOnly) {
+    for (int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        std::vector<BYTE> out(188);
+        DOCUMENTPROPERTYHEADER header = Header(DM_PROMPT | DM_COPY, out.data(), nullptr, 188);
+        EXPECT_GE(RunSheet(TestDocumentSheets, &header, {Click(button)}), 0);
+        const auto* record = reinterpret_cast<const DEVMODEW*>(out.data());
+        EXPECT_EQ(record->dmSize, DRVDM_PUBLICSIZE) << "the committed record's first bytes";
+        EXPECT_EQ(std::u16string(record->dmDeviceName), kPrinter);
+    }
+}
+
 TEST_F(SheetsTest, LockAndPermissionFollowTheMode) {
     struct Case {
         DWORD mode;
