@@ -12,6 +12,7 @@
 #include "dialog_pictures.h"
 #include "frame.h"
 #include "pagetable.h"
+#include "preferences.h"
 #include "prepare_root.h"
 #include "utils.h"
 #include "sample_job.h"
@@ -347,6 +348,7 @@ int main(int argc, char** argv) {
     if (!ListPrinter(report.printer)) return 1;
     ListInstallation(report.printer);
     if (!ShowUserInterface(report.printer)) return 1;
+    if (!tqtools::ShowPrintingPreferences(report.printer)) return 1;
     if (!ShowTemplatePictures()) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n",
