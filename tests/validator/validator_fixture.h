@@ -36,8 +36,8 @@ struct VCase {
     std::vector<int> answers;
     BOOL expected;
     std::vector<Shown> shown;
-    FieldList fields;          // the fields the case may change
-    RecordCheck check = {};    // their values afterwards
+    FieldList fields;        // the fields the case may change
+    RecordCheck check = {};  // their values afterwards
 };
 
 // Numbers shown by a formatted notice, as the library's text lists them.
@@ -52,6 +52,25 @@ inline std::u16string Numbers(std::initializer_list<int> numbers) {
 
 class ValidatorTest : public ChecksTest {
 protected:
+    // The checks' plain state with the validator's other fields off too.
+    void Plain() {
+        ChecksTest::Plain();
+        DRVDEVMODE& r = *rec_;
+        PRIVDEVMODE& pd = r.pd;
+        r.dm.dmCopies = 1;
+        r.dm.dmColor = 1;
+        pd.pdNupStyle = 0;
+        pd.pdScaleMode = 1;
+        pd.pdOverlayMode = 1;
+        pd.pdDuplexOption = 0;
+        pd.pdBindEdge = 1;
+        pd.pdWatermarkOn = 0;
+        pd.pdBanding = 0;
+        pd.pdColorPlanes = 1;
+        pd.pdStampUserOn = pd.pdStampDateOn = 0;
+        pd.pdBookletBinding = 1;
+        pd.pdUnitFlags = 0;
+    }
     BOOL Validate(int group, int id, LONG_PTR value = 0, LONG_PTR extra = 0) {
         return ValidateSettingChange(nullptr, ctx_.get(), group, id, value, extra);
     }

@@ -21,20 +21,13 @@ struct FORMATTEXT {
 
 // The formats and the conversions the checks pass to them.
 const FORMATTEXT kFormats[] = {
-    {3005, "%s|%s"},
-    {3007, "%s|%s"},
-    {3008, "%s|%s"},
-    {3013, "%d,%d"},
-    {3014, "%d,%d,%d"},
-    {3015, "%d,%d"},
-    {3037, "%d,%d"},
-    {3038, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
-    {3186, "%d,%d"},
-    {3187, "%d,%d,%d"},
-    {3191, "%d,%d"},
-    {3192, "%d,%d,%d"},
-    {3196, "%d,%d"},
-    {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {3005, "%s|%s"},    {3007, "%s|%s"},
+    {3008, "%s|%s"},    {3013, "%d,%d"},
+    {3014, "%d,%d,%d"}, {3015, "%d,%d"},
+    {3037, "%d,%d"},    {3038, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {3186, "%d,%d"},    {3187, "%d,%d,%d"},
+    {3191, "%d,%d"},    {3192, "%d,%d,%d"},
+    {3196, "%d,%d"},    {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
 };
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
 constexpr UINT kOverlongCode = 0x1000;
