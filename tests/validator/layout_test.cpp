@@ -196,6 +196,84 @@ TEST_F(LayoutPagesTest, FitToPaperList) {
     });
 }
 
+// Tray 1 holds A4 only: an A3 layout paper leaves the finishing fix-up
+// without a tray (question 3104) on K10 and K20.
+RecordSetup FinishingFromTray1(BYTE PRIVDEVMODE::*feature) {
+    return [=](DRVDEVMODE& r) {
+        r.dm.dmDefaultSource = 257;
+        r.pd.*feature = 1;
+        r.pd.pdFinishOn = r.pd.pdFinishKind = r.pd.pdFinishPosition = 1;
+    };
+}
+
+TEST_F(LayoutPagesTest, PaperChangeTail) {
+    const std::vector<int> k10k20 = {MODEL_K10, MODEL_K20};
+    const FieldList finishing = {FIELD(pd.pdFinishOn), FIELD(pd.pdFinishKind),
+                                 FIELD(pd.pdFinishPosition)};
+    FieldList scale = kOutputPaper, scaleAndFinishing = kOutputPaper;
+    scale.push_back(FIELD(pd.pdScalePaper));
+    scaleAndFinishing.push_back(FIELD(pd.pdScalePaper));
+    scaleAndFinishing.insert(scaleAndFinishing.end(), finishing.begin(), finishing.end());
+    FieldList nupAndFinishing = kOutputPaper;
+    nupAndFinishing.push_back(FIELD(pd.pdNupPaper));
+    nupAndFinishing.insert(nupAndFinishing.end(), finishing.begin(), finishing.end());
+    auto a3 = [](SHORT PRIVDEVMODE::*paper, BYTE finishOn) {
+        return [=](const DRVDEVMODE& r, const std::string& name) {
+            EXPECT_EQ(r.pd.*paper, 8) << name;
+            EXPECT_EQ(r.pd.pdFinishOn, finishOn) << name;
+        };
+    };
+    Run({
+        {"fit-to paper: 3104 yes, finishing off",
+         k10k20,
+         FinishingFromTray1(&PRIVDEVMODE::pdScaleOn),
+         29,
+         738,
+         8,
+         0,
+         {kYes},
+         1,
+         {Q(3104)},
+         scaleAndFinishing,
+         a3(&PRIVDEVMODE::pdScalePaper, 0)},
+        {"fit-to paper: 3104 no keeps both",
+         k10k20,
+         FinishingFromTray1(&PRIVDEVMODE::pdScaleOn),
+         29,
+         738,
+         8,
+         0,
+         {kNo},
+         1,
+         {Q(3104)},
+         scale,
+         a3(&PRIVDEVMODE::pdScalePaper, 1)},
+        {"N-up paper: 3104 yes, finishing off",
+         k10k20,
+         FinishingFromTray1(&PRIVDEVMODE::pdNupOn),
+         30,
+         777,
+         8,
+         0,
+         {kYes},
+         1,
+         {Q(3104)},
+         nupAndFinishing,
+         a3(&PRIVDEVMODE::pdNupPaper, 0)},
+        {"N-up paper: 3104 no restores the paper and refuses",
+         k10k20,
+         FinishingFromTray1(&PRIVDEVMODE::pdNupOn),
+         30,
+         777,
+         8,
+         0,
+         {kNo},
+         0,
+         {Q(3104)},
+         kOutputPaper},
+    });
+}
+
 TEST_F(LayoutPagesTest, ScalingDefaultButton) {
     auto zoomOnA3 = [](DRVDEVMODE& r) {
         r.pd.pdScaleOn = 1;
