@@ -93,12 +93,15 @@ void PaintTileCells(Job& j, LONG ox, LONG oy, LONG width, LONG height) {
     TileCounts n = CountTiles(TileRemainder(j.w, ox, dx, j.mx), TileRemainder(j.h, oy, dy, j.my),
                               width, height, gx, gy);
     const LONG right = j.page.right - j.mx, bottom = j.page.bottom - j.my;
+    // Cells wholly off the page are passed over.
     for (LONG row = 0; row < n.rows; ++row) {
         LONG top = mark.top + row * (height + gy);
         if (top >= bottom) break;
+        if (top + height <= j.page.top) continue;
         for (LONG col = 0; col < n.columns; ++col) {
             LONG left = mark.left + col * (width + gx);
             if (left >= right) break;
+            if (left + width <= j.page.left) continue;
             RECT cell;
             cell.top = TileStart(top, j.page.top, oy, dy, &d->lY);
             cell.left = TileStart(left, j.page.left, ox, dx, &d->lX);

@@ -1,5 +1,7 @@
 // ctlx50JPExtBmp, the page-layout preview: painting with the sheet's
 // context, and dragging the watermark within the page box.
+#include <initializer_list>
+
 #include "preview/figures.h"
 #include "preview/preview.h"
 
@@ -8,6 +10,14 @@ namespace ctls {
 PreviewShared& Preview() {
     static PreviewShared shared;
     return shared;
+}
+
+void ReleasePreviewCursors() {
+    PreviewShared& s = Preview();
+    for (HCURSOR* c : {&s.dragCursor, &s.dropCursor}) {
+        if (*c) DestroyCursor(*c);
+        *c = nullptr;
+    }
 }
 
 namespace {
@@ -22,10 +32,10 @@ POINT PointOf(LPARAM lParam) {
     return {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
 }
 
-HCURSOR ShowCursorNamed(HCURSOR& slot, LPCWSTR name) {
-    slot = LoadCursorW(Library().instance, name);
+// The library's cursors are loaded once and kept until the last detach.
+void ShowCursorNamed(HCURSOR& slot, LPCWSTR name) {
+    if (!slot) slot = LoadCursorW(Library().instance, name);
     if (slot) SetCursor(slot);
-    return slot;
 }
 
 // Ends a drag and gives the pointer back its freedom.

@@ -29,6 +29,8 @@ struct PreviewShared {
     WCHAR text[kMaxControlText + 1] = {};
 };
 PreviewShared& Preview();
+// At the library's last detach.
+void ReleasePreviewCursors();
 
 inline PUICONTEXT PreviewContext(HWND hwnd) {
     return reinterpret_cast<PUICONTEXT>(GetWindowLongPtrW(hwnd, kPvContext));
