@@ -342,6 +342,7 @@ TEST_F(PreviewTest, TilesCoverThePageInMarkSizedCells) {
         LONG lX, lY;
         DWORD size;
         size_t cells;
+        LONG down = 0;  // the mark below the page's top
     } cases[] = {
         {0, 0, 0, 0, MAKELONG(20, 10), 5 * 14},   // 114 / 20, 147 / 10
         {10, 10, 0, 0, MAKELONG(20, 10), 2 * 4},  // gaps of 21 pixels: 114 / 41, 147 / 31
@@ -365,12 +366,14 @@ TEST_F(PreviewTest, TilesCoverThePageInMarkSizedCells) {
         draw_.lX = c.lX;
         draw_.lY = c.lY;
         g_wm.size = c.size;
+        g_wm.m[3] = kPage.top + c.down;
         g_wm.calls.clear();
         Repaint(h);
         auto cells = Draws(false);
         EXPECT_EQ(cells.size(), c.cells);
         for (const auto& cell : cells) {
             EXPECT_GE(cell.place.left, kPage.left);
+            EXPECT_GE(cell.place.top, kPage.top);
             EXPECT_LE(cell.place.right, kPage.right - 5);
             EXPECT_LE(cell.place.bottom, kPage.bottom - 4);
         }

@@ -1,6 +1,8 @@
 // Painting the page-layout preview: the layout picture in the page box,
 // the watermark through the watermark module, then lines, page-order
 // arrows, finishing marks and the binding-edge mark.
+#include <algorithm>
+
 #include "preview/draw.h"
 #include "preview/figures.h"
 #include "preview/preview.h"
@@ -105,8 +107,9 @@ void PaintTileCells(Job& j, LONG ox, LONG oy, LONG width, LONG height) {
             RECT cell;
             cell.top = TileStart(top, j.page.top, oy, dy, &d->lY);
             cell.left = TileStart(left, j.page.left, ox, dx, &d->lX);
-            cell.right = col == n.columns - 1 ? right : left + width;
-            cell.bottom = row == n.rows - 1 ? bottom : top + height;
+            // The last column and row end at the margins; no cell passes them.
+            cell.right = col == n.columns - 1 ? right : std::min(left + width, right);
+            cell.bottom = row == n.rows - 1 ? bottom : std::min(top + height, bottom);
             j.wm->pfnWmSelect(d, scale);
             j.wm->pfnWmDraw(j.dc, &cell, nullptr);
         }
