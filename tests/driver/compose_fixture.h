@@ -57,11 +57,12 @@ protected:
     }
 
     // The squares every stored page of the given size is marked with: one
-    // each 700 pixels across and down, 40 pixels wide.
+    // each 700 pixels across and down, 40 pixels wide. Fills end before
+    // their right and bottom edges.
     static std::vector<RECTL> MarkSquares(LONG width, LONG height) {
         std::vector<RECTL> squares;
         for (LONG y = 0; y + 40 <= height; y += 700)
-            for (LONG x = 0; x + 40 <= width; x += 700) squares.push_back({x, y, x + 39, y + 39});
+            for (LONG x = 0; x + 40 <= width; x += 700) squares.push_back({x, y, x + 40, y + 40});
         return squares;
     }
     static DWORD PageColour(int page) { return RGB(page, 0x40, 0x80); }
@@ -97,15 +98,16 @@ protected:
             }
         return marks;
     }
-    // What the placements show of the marks: each square moved and cut.
+    // What the placements show of the marks: each square moved and cut to
+    // the inclusive clip.
     Marks Expected(const std::vector<Placement>& shown) const {
         Marks marks;
         for (const Placement& p : shown)
             for (const RECTL& r : squares_) {
                 RECTL m{std::max(r.left + p.dx, p.clip.left), std::max(r.top + p.dy, p.clip.top),
-                        std::min(r.right + p.dx, p.clip.right),
-                        std::min(r.bottom + p.dy, p.clip.bottom)};
-                if (m.left <= m.right && m.top <= m.bottom) marks.insert({p.page, m});
+                        std::min(r.right + p.dx, p.clip.right + 1),
+                        std::min(r.bottom + p.dy, p.clip.bottom + 1)};
+                if (m.left < m.right && m.top < m.bottom) marks.insert({p.page, m});
             }
         return marks;
     }

@@ -116,8 +116,8 @@ TEST_F(PosterTest, SizeModesCoverThePageSize) {
         dev->dvDevmode.pd.pdPosterOverlapX = c.overlapX;
         dev->dvDevmode.pd.pdPosterOverlapY = c.overlapY;
         PrintMarked(dev, 1);
-        // The stored page's own paper: A4 at 600 dpi as its page set-up keeps it.
-        const RECTL paper = {0, 0, 4959, 7015};
+        // The stored page's own paper, from its page set-up.
+        const RECTL paper = {0, 0, 2100 * 600 / 254 - 1, 2970 * 600 / 254 - 1};
         std::vector<std::vector<Placement>> sheets;
         for (int row = 0; row < c.rows; row++)
             for (int col = 0; col < c.columns; col++)
