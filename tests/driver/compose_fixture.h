@@ -48,6 +48,7 @@ protected:
         base_ = DlTable(m_);
         table_ = *base_;
         table_.pfnDlControl = Control;
+        table_.pfnDlStringOut = StringOut;
         m_->pDlTable = reinterpret_cast<void**>(&table_);
         self_ = this;
     }
@@ -123,6 +124,14 @@ protected:
         }
     }
 
+    // The strings sent, with their place and font.
+    struct Sent {
+        LONG x, y;
+        RECTL box;
+        std::string bytes;
+        DL_FONTINFO font;
+    };
+    std::vector<Sent> strings_;
     // DlControl codes in the order the driver sent them.
     std::vector<DWORD> controls_;
     std::vector<RECTL> squares_;
@@ -132,6 +141,13 @@ private:
     static LONG Control(DLCONTEXT* ctx, DWORD code, PVOID data, LONG_PTR unused) {
         self_->controls_.push_back(code);
         return self_->base_->pfnDlControl(ctx, code, data, unused);
+    }
+    static LONG StringOut(DLCONTEXT* ctx, LONG x, LONG y, const RECTL* box, HDLCLIP clip,
+                          const void* codes, LONG count, DL_FONTINFO* font, DL_ATTR* attr) {
+        Sent s{x, y, box ? *box : RECTL{}, {}, font ? *font : DL_FONTINFO{}};
+        s.bytes.assign(static_cast<const char*>(codes), size_t(count));
+        self_->strings_.push_back(s);
+        return self_->base_->pfnDlStringOut(ctx, x, y, box, clip, codes, count, font, attr);
     }
     static inline ComposeTest* self_ = nullptr;
     DLFUNCTIONS table_{};
