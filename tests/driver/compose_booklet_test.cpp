@@ -49,8 +49,8 @@ std::vector<BOOKLETSHEET> Reference(BYTE type, BYTE binding, bool early, DWORD p
     for (DWORD from = 0; from < pages; from += 4 * perSet)
         for (DWORD j = 0; j < perSet; j++) {
             BOOKLETSHEET s = FoldedSheet(from, perSet, j, binding);
-            const bool blank = std::min({s.front.first, s.front.second, s.back.first,
-                                         s.back.second}) > pages;
+            const bool blank =
+                std::min({s.front.first, s.front.second, s.back.first, s.back.second}) > pages;
             if (type != 0 && early && blank) break;
             sheets.push_back(s);
         }
@@ -74,7 +74,11 @@ TEST(BookletSheetsTest, EdgeCases) {
          TRUE,
          5,
          {{{16, 1}, {2, 15}}, {{14, 3}, {4, 13}}, {{12, 5}, {6, 11}}}},
-        {"sets of four sheets, 5 pages", 4, 3, FALSE, 5,
+        {"sets of four sheets, 5 pages",
+         4,
+         3,
+         FALSE,
+         5,
          {{{16, 1}, {2, 15}}, {{14, 3}, {4, 13}}, {{12, 5}, {6, 11}}, {{10, 7}, {8, 9}}}},
         {"no pages", 0, 1, FALSE, 0, {}},
         {"type 2 composes nothing", 2, 1, FALSE, 8, {}},
@@ -91,9 +95,9 @@ TEST(BookletSheetsTest, EverySheetReadsAsAFoldedSet) {
         for (BYTE binding : {1, 2, 3})
             for (BOOL early : {FALSE, TRUE})
                 for (DWORD pages = 1; pages <= 40; pages++) {
-                    SCOPED_TRACE(testing::Message() << "type " << int(type) << " binding "
-                                                    << int(binding) << " early " << early
-                                                    << " pages " << pages);
+                    SCOPED_TRACE(testing::Message()
+                                 << "type " << int(type) << " binding " << int(binding) << " early "
+                                 << early << " pages " << pages);
                     std::vector<BOOKLETSHEET> got = Sheets(type, binding, early, pages);
                     EXPECT_TRUE(got == Reference(type, binding, early, pages));
                     std::vector<int> seen(pages + 1);
@@ -105,8 +109,8 @@ TEST(BookletSheetsTest, EverySheetReadsAsAFoldedSet) {
     // A stopping callback stops the walk.
     int calls = 0;
     EXPECT_FALSE(ForEachBookletSheet(
-        0, 1, FALSE, 17, [](void* c, const BOOKLETSHEET&) -> BOOL { return ++*static_cast<int*>(c) < 2; },
-        &calls));
+        0, 1, FALSE, 17,
+        [](void* c, const BOOKLETSHEET&) -> BOOL { return ++*static_cast<int*>(c) < 2; }, &calls));
     EXPECT_EQ(calls, 2);
 }
 
@@ -142,8 +146,7 @@ protected:
         std::vector<Placement> shown;
         if (side.first <= pages) shown.push_back({int(side.first), 0, 0, {0, 0, hw_ - 1, hh_ - 1}});
         if (side.second <= pages)
-            shown.push_back(
-                {int(side.second), dx_, dy_, {dx_, dy_, dx_ + hw_ - 1, dy_ + hh_ - 1}});
+            shown.push_back({int(side.second), dx_, dy_, {dx_, dy_, dx_ + hw_ - 1, dy_ + hh_ - 1}});
         return shown;
     }
     LONG hw_ = 0, hh_ = 0, dx_ = 0, dy_ = 0;
@@ -156,9 +159,9 @@ TEST_F(BookletTest, EachStoredPageIsInItsHalf) {
             ASSERT_NE(dev, nullptr);
             for (int pages = 1; pages <= 17; pages++) {
                 const bool early = type != 0 && pages % 2 == 1;
-                SCOPED_TRACE(testing::Message() << "type " << int(type) << " binding "
-                                                << int(binding) << " pages " << pages
-                                                << (early ? " early stop" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << "type " << int(type) << " binding " << int(binding) << " pages "
+                             << pages << (early ? " early stop" : ""));
                 dev->dvDevmode.pd.pdBookletEarlyStop = early;
                 winplat::ClearPrinterWrites();
                 PrintMarked(dev, pages);

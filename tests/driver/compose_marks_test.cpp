@@ -99,8 +99,8 @@ TEST_F(WatermarkTest, PositionsAndAnglesPlaceTheForm) {
                      {4, 0, 6815},    {5, 2330, 6815}, {6, 4660, 6815}};
     for (const auto& c : corners)
         for (const auto& p : positions) {
-            SCOPED_TRACE(testing::Message() << "angle " << c.angle << " position "
-                                            << int(p.position));
+            SCOPED_TRACE(testing::Message()
+                         << "angle " << c.angle << " position " << int(p.position));
             winplat::ClearPrinterWrites();
             PDEV* dev = WatermarkDevice(p.position, c.angle);
             ASSERT_NE(dev, nullptr);

@@ -133,7 +133,10 @@ TEST_F(StampTest, LeadBytesPairWithTheNextOrAreLeftOut) {
         std::string bytes;
         LONG width;
     } cases[] = {
-        {"a lead byte before a letter", u"\u00E0b", "\xE0" "b", 88},
+        {"a lead byte before a letter", u"\u00E0b",
+         "\xE0"
+         "b",
+         88},
         {"a lead byte at the end", u"ab\u00E0", "ab", 88},
         {"only a lead byte", u"\u00E0", "", 0},
     };
@@ -170,6 +173,144 @@ TEST_F(StampTest, NoneWhileAFormIsRecordedOrWithBothPartsOff) {
         EXPECT_TRUE(strings_.empty());
         Disable(dev);
     }
+}
+
+TEST_F(ComposeTest, SheetModesAtEnabling) {
+    const struct {
+        const char* name;
+        BYTE poster, booklet, binding, gutterOn;
+        SHORT orientation;
+        bool scaled;
+        SHORT bookletOrientation, angle, targetWidth, targetLength;
+        BYTE bindEdge;
+        LONG fitWidth, fitLength;  // the half sheet less the gutter
+    } cases[] = {
+        {"4-sheet poster", 4, 0, 0, 0, DMORIENT_PORTRAIT, true, 0, 0, 0, 0, 0, 0, 0},
+        {"poster by size 64", 64, 0, 0, 0, DMORIENT_PORTRAIT, false, 0, 0, 0, 0, 0, 0, 0},
+        {"poster by size 128", 128, 0, 0, 0, DMORIENT_PORTRAIT, true, 0, 0, 0, 0, 0, 0, 0},
+        {"booklet side by side", 0, 1, 1, 1, DMORIENT_PORTRAIT, true, DMORIENT_LANDSCAPE, 0, 3400,
+         4800, 3, 3400 - 350, 4800},
+        {"booklet bound right, no gutter", 0, 1, 2, 0, DMORIENT_PORTRAIT, true, DMORIENT_LANDSCAPE,
+         0, 3400, 4800, 3, 3400, 4800},
+        {"booklet stacked: the sheet turns", 0, 1, 3, 1, DMORIENT_PORTRAIT, true, DMORIENT_PORTRAIT,
+         270, 4800, 3400, 1, 4800, 3400 - 350},
+        {"side by side on landscape pages: the sheet turns", 0, 1, 1, 0, DMORIENT_LANDSCAPE, true,
+         DMORIENT_LANDSCAPE, 0, 2400, 6800, 3, 2400, 6800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PDEV* dev = JobDevice();
+        ASSERT_NE(dev, nullptr);
+        DRVDEVMODE& d = dev->dvDevmode;
+        d.dm.dmOrientation = c.orientation;
+        d.pd.pdScaleOn = 0;
+        d.pd.pdScaleMode = 0;
+        d.pd.pdScalePercent = 100;
+        d.pd.pdPosterMode = c.poster;
+        d.pd.pdBookletFlags = c.booklet;
+        d.pd.pdBookletBinding = c.binding;
+        d.pd.pdBookletGutterOn = c.gutterOn;
+        d.pd.pdBookletGutter = 15;
+        d.pd.pdBookletWidth = 2970;
+        d.pd.pdBookletLength = 2100;
+        d.pd.pdBookletWidthPx = 6800;
+        d.pd.pdBookletLengthPx = 4800;
+        d.pd.pdDuplexFlags = 1;
+        SetupSheetModes(dev);
+        EXPECT_EQ(d.pd.pdScaleOn, c.scaled ? 1 : 0);
+        EXPECT_EQ(d.pd.pdScaleMode, c.scaled ? 2 : 0);
+        if (c.poster && c.scaled) {
+            DRVDEVMODE copy = d;
+            auto mag = reinterpret_cast<PFN_UI_GETPOSTERMAG>(m_->pUiTable[UIF_SLOT_GETPOSTERMAG]);
+            EXPECT_EQ(d.pd.pdScalePercent, mag(&copy));
+        }
+        if (c.poster && !c.scaled) {
+            EXPECT_EQ(d.pd.pdScalePercent, 100);
+        }
+        if (c.booklet) {
+            EXPECT_EQ(d.pd.pdBookletOrientation, c.bookletOrientation);
+            EXPECT_EQ(d.pd.pdBookletAngle, c.angle);
+            EXPECT_EQ(d.pd.pdTargetWidthPx, c.targetWidth);
+            EXPECT_EQ(d.pd.pdTargetLengthPx, c.targetLength);
+            EXPECT_EQ(d.pd.pdBindEdge, c.bindEdge);
+            EXPECT_EQ(d.pd.pdDuplexFlags, 0);
+            EXPECT_EQ(d.pd.pdDuplexExtra, 1);
+            EXPECT_EQ(d.pd.pdDuplexOption, 0);
+            EXPECT_EQ(d.pd.pdBookletGutter, c.gutterOn ? 15 : 0);
+            const LONG across = c.fitWidth * 100 / dev->dvOutPrintWidthPx;
+            const LONG down = c.fitLength * 100 / dev->dvOutPrintLengthPx;
+            EXPECT_EQ(d.pd.pdScalePercent, std::min(across, down));
+        }
+        Disable(dev);
+    }
+}
+
+// An allocation failing anywhere in the composition or the stamp ends the
+// job: the document's end reports it or the job prints whole, the stream
+// still decodes, and nothing of the job is left.
+TEST_F(ComposeTest, AllocationFailuresEndTheJobAndLeaveNothing) {
+    enum Kind { kDriverArena, kGlobalHeap };
+    const struct {
+        const char* name;
+        BYTE poster, booklet, stamp;
+    } jobs[] = {{"4-sheet poster", 4, 0, 0}, {"booklet", 0, 1, 0}, {"stamped pages", 0, 0, 1}};
+    for (const auto& job : jobs)
+        for (Kind kind : {kDriverArena, kGlobalHeap}) {
+            int failed = 0;
+            bool whole = false;
+            for (unsigned long n = 1; n < 400 && !whole; n++) {
+                SCOPED_TRACE(testing::Message() << job.name << (kind ? " heap " : " arena ") << n);
+                winplat::ClearPrinterWrites();
+                PDEV* dev = JobDevice();
+                ASSERT_NE(dev, nullptr);
+                PRIVDEVMODE& pd = dev->dvDevmode.pd;
+                pd.pdPosterMode = job.poster;
+                pd.pdPosterWidthPx = 4760, pd.pdPosterLengthPx = 6816;
+                pd.pdPosterSrcWidthPx = 8000, pd.pdPosterSrcLengthPx = 12000;
+                pd.pdBookletFlags = job.booklet;
+                pd.pdBookletBinding = 1;
+                pd.pdBookletWidthPx = 6800, pd.pdBookletLengthPx = 4800;
+                pd.pdStampDateOn = job.stamp;
+                const char16_t date[] = u"%yyyy-%mm-%dd";
+                std::memcpy(pd.pdStampDateText, date, sizeof date);
+                pd.pdDuplexFlags = 0;
+                squares_ = MarkSquares(3000, 3000);
+                const LONG arena = DrvAllocLiveBlocks();
+                const size_t heap = winplat::LiveHeapBlocks(), files = winplat::OpenFileHandles();
+                ASSERT_TRUE(StartDoc(dev));
+                // The stamp fails in its pages; the composition at the end.
+                auto fail = [&] {
+                    if (kind == kDriverArena)
+                        SetDrvAllocFailure(static_cast<LONG>(n));
+                    else
+                        winplat::FailHeapAt(n);
+                };
+                if (job.stamp) fail();
+                bool ok = true;
+                for (int i = 1; i <= 3 && ok; i++) {
+                    ok = DrvStartPage(m_, SurfaceOf(dev)) != FALSE;
+                    if (ok) MarkPage(dev, i);
+                    ok = ok && DrvSendPage(m_, SurfaceOf(dev));
+                }
+                if (!job.stamp) fail();
+                ok = EndDoc(dev) && ok;
+                const bool reached = kind == kDriverArena ? DrvAllocCalls() >= LONG(n) : !ok;
+                SetDrvAllocFailure(0);
+                winplat::FailHeapAt(0);
+                EXPECT_EQ(dev->dvWriter, nullptr);
+                EXPECT_EQ(DrvAllocLiveBlocks(), arena);
+                EXPECT_EQ(winplat::LiveHeapBlocks(), heap);
+                EXPECT_EQ(winplat::OpenFileHandles(), files);
+                EXPECT_TRUE(kesl::Decode(Output()).ok());
+                if (!ok) failed++;
+                whole = ok && !reached;
+                Disable(dev);
+            }
+            EXPECT_TRUE(whole);
+            if (!job.stamp) {
+                EXPECT_GT(failed, 0);
+            }
+        }
 }
 
 }  // namespace

@@ -63,13 +63,13 @@ TEST_F(PosterTest, GridModesTileEachPageRowByRow) {
         SHORT orientation;
         int columns, rows;
     } cases[] = {
-        {2, DMORIENT_PORTRAIT, 2, 1}, {2, DMORIENT_LANDSCAPE, 1, 2}, {4, DMORIENT_PORTRAIT, 2, 2},
-        {8, DMORIENT_PORTRAIT, 4, 2}, {8, DMORIENT_LANDSCAPE, 2, 4}, {9, DMORIENT_PORTRAIT, 3, 3},
+        {2, DMORIENT_PORTRAIT, 2, 1},  {2, DMORIENT_LANDSCAPE, 1, 2}, {4, DMORIENT_PORTRAIT, 2, 2},
+        {8, DMORIENT_PORTRAIT, 4, 2},  {8, DMORIENT_LANDSCAPE, 2, 4}, {9, DMORIENT_PORTRAIT, 3, 3},
         {16, DMORIENT_PORTRAIT, 4, 4},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " orientation "
-                                        << c.orientation);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(c.mode) << " orientation " << c.orientation);
         winplat::ClearPrinterWrites();
         controls_.clear();
         const LONG srcWidth = std::min<LONG>(c.columns * (kSheetWidthPx - kOverlapPx), 0x7F00);
