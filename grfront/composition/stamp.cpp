@@ -9,7 +9,6 @@
 #include "drvmodules.h"
 #include "nuplayout.h"
 #include "pdev.h"
-#include "primitives.h"
 #include "rulesmod.h"
 
 namespace {
@@ -168,8 +167,11 @@ DL_GLYPHINFO StampGlyph(const DL_FONTINFO& f) {
 
 // Declares the characters the printer does not hold yet and returns the
 // text's width; a lead byte with nothing after it is dropped from *n.
-// -1 when a declaration fails.
+// -1 when a declaration fails. The stamp is sized and placed on the sheet
+// already: its glyphs go to the writer as they are, as its string does, so
+// that under a layout the font the string names is the one declared.
 LONG DeclareStampGlyphs(PDEV* dev, const BYTE* bytes, ULONG* n, const DL_FONTINFO& font) {
+    const DLFUNCTIONS* dl = DlTable(dev->dvModules);
     DL_GLYPHINFO g = StampGlyph(font);
     LONG total = 0;
     for (ULONG i = 0; i < *n; i++) {
@@ -182,8 +184,8 @@ LONG DeclareStampGlyphs(PDEV* dev, const BYTE* bytes, ULONG* n, const DL_FONTINF
         g.wAdvance = static_cast<SHORT>(wide ? font.wMaxWidth : font.wAvgWidth);
         if (wide) i++;
         total += g.wAdvance;
-        if (EmitFontQuery(dev->dvModules, dev, &g) == 1) continue;
-        if (EmitFontCache(dev->dvModules, dev, &g) != DLERR_OK) return -1;
+        if (dl->pfnDlFontQuery(dev->dvWriter, &g) == 1) continue;
+        if (dl->pfnDlFontCache(dev->dvWriter, &g) != DLERR_OK) return -1;
     }
     return total;
 }

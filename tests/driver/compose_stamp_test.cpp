@@ -175,6 +175,34 @@ TEST_F(StampTest, NoneWhileAFormIsRecordedOrWithBothPartsOff) {
     }
 }
 
+// Under a layout the stamp is placed and sized on the sheet: the glyphs it
+// declares are those of the font its string names, so that it prints; here
+// on the first tile of a poster enabled with its scaling.
+TEST_F(StampTest, PrintsUnderALayout) {
+    DRVDEVMODE d = Settings();
+    d.pd.pdPosterMode = 4;
+    d.pd.pdStampUserOn = 1;
+    d.pd.pdStampPosition = 1;
+    SetText(d.pd.pdStampUserText, u"%user");
+    SetText(d.pd.pdUserName, u"bob");
+    PDEV* dev = Enable(&d);
+    ASSERT_NE(dev, nullptr);
+    ASSERT_NE(dev->dvLayout, nullptr);
+    ASSERT_TRUE(StartDoc(dev));
+    ASSERT_TRUE(Page(dev));
+    ASSERT_TRUE(EndDoc(dev));
+    ASSERT_EQ(strings_.size(), 2u);
+    EXPECT_EQ(strings_[0].bytes, "bob");
+    auto jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].pages.size(), 4u);
+    kesl::TextModel model(0x7FFF, 0x7FFF);
+    kesl::TextPage text = model.Draw(jobs[0].pages[0]);
+    EXPECT_TRUE(text.ok()) << text.error;
+    EXPECT_EQ(text.missingGlyphs, 0u);
+    EXPECT_EQ(text.deviceCodes, (std::vector<uint16_t>{'b', 'o', 'b', 'b', 'o', 'b'}));
+}
+
 TEST_F(ComposeTest, SheetModesAtEnabling) {
     const struct {
         const char* name;
