@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colour_pages.h"
+#include "driver_compose_page.h"
 #include "driver_paths_page.h"
 #include "drvmodules.h"
 #include "dialog_pictures.h"
@@ -384,5 +385,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!tqtools::ShowPathsPage(report.printer)) return 1;
+    if (!tqtools::ShowComposedJobs(report.printer)) return 1;
     return 0;
 }
