@@ -339,6 +339,25 @@ TEST(ImageStrips, DroppedStripIsFreedUnsent) {
     EXPECT_EQ(none.Leaked(), 0);
 }
 
+// A sheet end sends the stack into the cell it was drawn in, even when
+// the device has moved on to the next cell.
+TEST(ImageStrips, SheetEndSendsTheStackIntoItsCell) {
+    DrawDevice d(2);
+    ASSERT_TRUE(d.ok);
+    MergeOn(d);
+    const RECTL cell = d.CellDst();
+    Dib picture = drawtest::Picture8(32, 32);
+    for (const Strip& s : Series(16, 2)) DrawStrip(d, picture, s);
+    d.d()->dvSheetSlots = 1;
+    EndLayoutPage(&d.m, d.d(), 0, 0, TRUE);
+    EXPECT_EQ(d.d()->dvDraw.pPendingStrip, nullptr);
+    std::vector<DlCall> calls = d.writer.Calls(DlFn::StretchBlt);
+    ASSERT_EQ(calls.size(), 1u);
+    const DL_BLTINFO& b = *calls[0].blt;
+    EXPECT_TRUE(b.xDst >= cell.left && b.xDst + b.cxDst <= cell.right + 1);
+    EXPECT_TRUE(b.yDst >= cell.top && b.yDst + b.cyDst <= cell.bottom + 1);
+}
+
 // Strips drawn while the page is skipped are collected, and their flush
 // sends nothing.
 TEST(ImageStrips, SkippedPageSendsNothing) {
