@@ -14,37 +14,17 @@
 #include "drvmodules.h"
 #include "imageopt.h"
 #include "imageout.h"
+#include "page_bitmap.h"
 #include "pdev.h"
 
 namespace {
 
 const WORD kWidth = 4760, kLength = 6814, kBand = 128;
 
-// A bottom-up bitmap with its colour table.
-struct Bitmap {
-    std::vector<BYTE> info, bits;
-    LONG w, h;
-    size_t stride;
-    Bitmap(LONG width, LONG height, WORD bpp, std::vector<RGBQUAD> palette = {})
-        : w(width), h(height), stride(((size_t(width) * bpp + 31) / 32) * 4) {
-        info.resize(sizeof(BITMAPINFOHEADER) + 4 * palette.size());
-        BITMAPINFOHEADER hd = {
-            sizeof hd, width, height, 1, bpp, BI_RGB, 0, 0, 0, DWORD(palette.size()), 0};
-        std::memcpy(info.data(), &hd, sizeof hd);
-        if (!palette.empty())
-            std::memcpy(info.data() + sizeof hd, palette.data(), 4 * palette.size());
-        bits.assign(stride * size_t(height), 0);
-    }
-    BITMAPINFO* bmi() { return reinterpret_cast<BITMAPINFO*>(info.data()); }
-    BYTE* row(LONG y) { return bits.data() + stride * size_t(h - 1 - y); }
-};
+using Bitmap = tqtools::PageBitmap;
 
 Bitmap TilePage() {
-    Bitmap b(kWidth, kLength, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}});
-    for (LONG y = 0; y < b.h; y++)
-        for (LONG x = 0; x < b.w; x++)
-            if (((x % 64) * 3 + (y % 64) * 5) % 11 < 4) b.row(y)[x / 8] |= BYTE(0x80 >> (x % 8));
-    return b;
+    return tqtools::TileBitmap(kWidth, kLength, {{0, 0, 0, 0}, {255, 255, 255, 0}});
 }
 
 Bitmap TwoColours(LONG w, LONG h) {

@@ -9,6 +9,7 @@
 
 #include "kesl_decoder.h"
 #include "kesl_images.h"
+#include "page_bitmap.h"
 #include "winplat_test.h"
 #include "writer_records.h"
 
@@ -16,33 +17,8 @@ namespace tqtools {
 
 namespace {
 
-// A bottom-up bitmap with its colour table.
-struct PageBitmap {
-    std::vector<BYTE> info, bits;
-    LONG w, h;
-    size_t stride;
-    PageBitmap(LONG width, LONG height, WORD bpp, std::vector<RGBQUAD> palette = {})
-        : w(width), h(height), stride(((size_t(width) * bpp + 31) / 32) * 4) {
-        info.resize(sizeof(BITMAPINFOHEADER) + 4 * palette.size());
-        BITMAPINFOHEADER hd = {
-            sizeof hd, width, height, 1, bpp, BI_RGB, 0, 0, 0, DWORD(palette.size()), 0};
-        std::memcpy(info.data(), &hd, sizeof hd);
-        if (!palette.empty())
-            std::memcpy(info.data() + sizeof hd, palette.data(), 4 * palette.size());
-        bits.assign(stride * size_t(height), 0);
-    }
-    const BITMAPINFO* bmi() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
-    BYTE* row(LONG y) { return bits.data() + stride * size_t(h - 1 - y); }
-};
-
 // 640 x 320 pixels of a 64 x 64 tile of two colours.
-PageBitmap Tile() {
-    PageBitmap b(640, 320, 1, {{0x40, 0x20, 0x10, 0}, {0xD0, 0xF0, 0xFF, 0}});
-    for (LONG y = 0; y < b.h; y++)
-        for (LONG x = 0; x < b.w; x++)
-            if (((x % 64) * 3 + (y % 64) * 5) % 11 < 4) b.row(y)[x / 8] |= BYTE(0x80 >> (x % 8));
-    return b;
-}
+PageBitmap Tile() { return TileBitmap(640, 320, {{0x40, 0x20, 0x10, 0}, {0xD0, 0xF0, 0xFF, 0}}); }
 
 // A 24-bit gradient picture.
 PageBitmap Picture(LONG w, LONG h) {
