@@ -75,10 +75,13 @@ struct ImageDevice {
     ~ImageDevice() {
         DropPendingStrip(dev.get());
         DestroyImageOptimizer(&m, dev.get());
-        if (ctx) {
-            DlTable(&m)->pfnDlJobEnd(ctx, nullptr);
-            DlTable(&m)->pfnDlTerminate(ctx);
-        }
+        EndJob();
+    }
+    void EndJob() {
+        if (!ctx) return;
+        DlTable(&m)->pfnDlJobEnd(ctx, nullptr);
+        DlTable(&m)->pfnDlTerminate(ctx);
+        ctx = dev->dvWriter = nullptr;
     }
     void Draw(Bitmap& b, LONG x, LONG y, LONG top = 0, LONG lines = 0) {
         DL_ATTR attr = {13, 2, 0, 0xFFFFFF, 0};
@@ -124,9 +127,8 @@ void BM_ImageOutput(benchmark::State& state) {
     }
     d.dev->dvDevmode.pd.pdImageOptimize = which != kStrips && on ? 1 : 0;
     DL_PAGEINFO info = tqtools::PageRecord(9, kWidth, kLength, kWidth, kLength, kBand, 0);
-    size_t bytes = 0;
+    winplat::ClearPrinterWrites();
     for (auto _ : state) {
-        winplat::ClearPrinterWrites();
         DL_PAGEINFO page = info;
         if (dl->pfnDlPageStart(d.ctx, &page) != 0) {
             state.SkipWithError("page failed");
@@ -142,9 +144,11 @@ void BM_ImageOutput(benchmark::State& state) {
             state.SkipWithError("page end failed");
             return;
         }
-        bytes = PrintedBytes();
     }
-    state.counters["stream_bytes"] = double(bytes);
+    // The job's end sends what the writer still buffers: the bytes of a
+    // page are the job's over its pages.
+    d.EndJob();
+    state.counters["stream_bytes"] = double(PrintedBytes()) / double(state.iterations());
 }
 
 BENCHMARK(BM_ImageOutput)
