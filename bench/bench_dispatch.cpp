@@ -6,11 +6,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "bench_support.h"
+#include "bench_writer.h"
 #include "clipcache.h"
 #include "dispatch.h"
 #include "drvmodules.h"
@@ -45,18 +45,6 @@ std::vector<Row> Shape(bool disc) {
         }
     }
     return rows;
-}
-
-const DLFUNCTIONS* Writer() {
-    static const DLFUNCTIONS* table = [] {
-        const char16_t* path = u"C:\\WINDOWS\\system32\\tqemit.dll";
-        std::error_code ec;
-        std::filesystem::copy_file(TQ_MODULE_DIR "/tqemit.dll", winplat::HostPath(path),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        HMODULE module = ec ? nullptr : LoadLibraryW(path);
-        return module ? tqtools::EnableWriter(module) : nullptr;
-    }();
-    return table;
 }
 
 // A device of the driver drawing into a writer job on the bench printer.
@@ -136,7 +124,7 @@ size_t PrintedBytes() {
 // shape (0 gradient, 1 disc), page angle.
 void BM_OneRowFills(benchmark::State& state) {
     BenchPrinter printer("tqbench-dispatch");
-    const DLFUNCTIONS* dl = printer.h ? Writer() : nullptr;
+    const DLFUNCTIONS* dl = printer.h ? BenchWriter() : nullptr;
     if (!dl) {
         state.SkipWithError("no writer");
         return;

@@ -8,6 +8,7 @@
 
 #include "colour_pages.h"
 #include "driver_compose_page.h"
+#include "driver_image_page.h"
 #include "driver_paths_page.h"
 #include "drvmodules.h"
 #include "dialog_pictures.h"
@@ -386,5 +387,6 @@ int main(int argc, char** argv) {
     }
     if (!tqtools::ShowPathsPage(report.printer)) return 1;
     if (!tqtools::ShowComposedJobs(report.printer)) return 1;
+    if (!tqtools::ShowImagePage(report.printer)) return 1;
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "composition.h"
 #include "device.h"
 #include "hooks.h"
+#include "imageout.h"
 #include "jobroad.h"
 #include "jobsteps.h"
 #include "modeldata.h"
@@ -178,6 +179,8 @@ BOOL StartJob(PDEV* dev, LPCWSTR docName, DWORD jobId) {
 }
 
 BOOL EndJob(PDEV* dev) {
+    // A strip drawn after the last page has no page to go on.
+    DropPendingStrip(dev);
     DrvFree(dev->dvDocNameA);
     dev->dvDocNameA = nullptr;
     FirstFailure result;
@@ -194,6 +197,7 @@ BOOL EndJob(PDEV* dev) {
 }
 
 void ReleaseJob(PDEV* dev) {
+    DropPendingStrip(dev);
     if (dev->dvWriter) {
         const DLFUNCTIONS* dl = Dl(dev);
         dl->pfnDlAbort(dev->dvWriter);
