@@ -60,6 +60,12 @@ TEST(ImageAnalysis, FlipMirrorBitsReordersRows) {
     SetDrvAllocFailure(1);
     EXPECT_EQ(FlipMirrorBits(bits.data(), &info, 1), nullptr);
     SetDrvAllocFailure(0);
+    // A copy past what 32 bits hold is refused before a row is read.
+    info.bmiHeader.biWidth = info.bmiHeader.biHeight = 65535;
+    info.bmiHeader.biBitCount = 24;
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(FlipMirrorBits(bits.data(), &info, 3), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
 }
 
 // Sends the whole source 1:1 at (10, 10) through SendImage.
