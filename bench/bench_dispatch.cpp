@@ -15,6 +15,7 @@
 #include "dispatch.h"
 #include "drvmodules.h"
 #include "pdev.h"
+#include "writer_module.h"
 #include "writer_records.h"
 
 namespace {
@@ -45,18 +46,6 @@ std::vector<Row> Shape(bool disc) {
         }
     }
     return rows;
-}
-
-const DLFUNCTIONS* Writer() {
-    static const DLFUNCTIONS* table = [] {
-        const char16_t* path = u"C:\\WINDOWS\\system32\\tqemit.dll";
-        std::error_code ec;
-        std::filesystem::copy_file(TQ_MODULE_DIR "/tqemit.dll", winplat::HostPath(path),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        HMODULE module = ec ? nullptr : LoadLibraryW(path);
-        return module ? tqtools::EnableWriter(module) : nullptr;
-    }();
-    return table;
 }
 
 // A device of the driver drawing into a writer job on the bench printer.
@@ -136,7 +125,7 @@ size_t PrintedBytes() {
 // shape (0 gradient, 1 disc), page angle.
 void BM_OneRowFills(benchmark::State& state) {
     BenchPrinter printer("tqbench-dispatch");
-    const DLFUNCTIONS* dl = printer.h ? Writer() : nullptr;
+    const DLFUNCTIONS* dl = printer.h ? BenchWriter() : nullptr;
     if (!dl) {
         state.SkipWithError("no writer");
         return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colour_pages.h"
+#include "driver_blits_page.h"
 #include "drvmodules.h"
 #include "dialog_pictures.h"
 #include "frame.h"
@@ -380,5 +381,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tqdemo: colour pages failed\n");
         return 1;
     }
+    if (!tqtools::ShowBlitsPage(report.printer)) return 1;
     return 0;
 }

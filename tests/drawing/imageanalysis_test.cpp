@@ -178,6 +178,45 @@ TEST(ImageAnalysis, GreyPalettesOfOneBitImages) {
         }
 }
 
+// 4- and 8-bit images are plain when every pixel is a grey entry; 8-bit
+// ones are also grey maps where allowed.
+TEST(ImageAnalysis, GreyPixelsOfIndexedImages) {
+    const std::vector<uint32_t> mixed = {0x000000, 0xFF0000, 0x808080, 0x00FF00};
+    const struct {
+        const char* name;
+        ULONG format;
+        std::vector<uint32_t> palette;
+        uint32_t (*pick)(LONG, LONG);
+        WORD flags;
+    } cases[] = {
+        {"8-bit greys",
+         BMF_8BPP,
+         {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF},
+         [](LONG x, LONG) { return uint32_t(x % 4); },
+         DLIMG_PLAIN | DLIMG_GRAYMAP},
+        {"8-bit grey pixels of a colour table", BMF_8BPP, mixed,
+         [](LONG x, LONG) { return uint32_t(x % 2 ? 2 : 0); }, DLIMG_PLAIN | DLIMG_GRAYMAP},
+        {"8-bit with a colour pixel", BMF_8BPP, mixed,
+         [](LONG x, LONG y) { return uint32_t(x == 3 && y == 1 ? 1 : 0); }, 0},
+        {"4-bit grey pixels", BMF_4BPP, mixed, [](LONG x, LONG) { return uint32_t(x % 2 ? 2 : 0); },
+         DLIMG_PLAIN},
+        {"4-bit with a colour pixel", BMF_4BPP, mixed,
+         [](LONG x, LONG) { return uint32_t(x == 6 ? 3 : 2); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlitDevice d;
+        d.Features2(MDY_GREY_PALETTES);
+        d.d()->dvDevmode.pd.pdTrueGray = 64;
+        d.TagFlags(MDT_GREY_MAPS);
+        BlitSource& s = d.Source(c.format, 7, 3, false, c.pick, c.palette);
+        ASSERT_EQ(Send(d, s), SENDIMAGE_SENT);
+        std::vector<SentImage> images = d.Images();
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].attr.fsImage & (DLIMG_PLAIN | DLIMG_GRAYMAP), c.flags);
+    }
+}
+
 TEST(ImageAnalysis, BlockFamilyFollowsQualityAndPhoto) {
     const struct {
         BOOL flag80, photo;
