@@ -36,7 +36,7 @@ bool TakeBrush(PDEV* dev, SURFOBJ* pso, BRUSHOBJ* pbo, POINTL* org, DL_ATTR* att
     return true;
 }
 
-// Steps 3b to 3d: the attributes of a fill and its brush; a mix to black
+// The attributes of a fill and its brush; a mix to black
 // or white gets the private solid brush. false when the brush cannot be
 // realised.
 bool FillAttr(PDEV* dev, SURFOBJ* pso, BRUSHOBJ* pbo, POINTL* org, ROP4 rop4, DL_ATTR* attr,
@@ -56,7 +56,7 @@ bool FillAttr(PDEV* dev, SURFOBJ* pso, BRUSHOBJ* pbo, POINTL* org, ROP4 rop4, DL
     return TakeBrush(dev, pso, pbo, org, attr, brush, 0);
 }
 
-// Step 3.
+// A fill without a source: under a complex clip rectangle by rectangle.
 BOOL Fill(DRVMODULES* m, PDEV* dev, SURFOBJ* pso, CLIPOBJ* pco, RECTL* prcl, BRUSHOBJ* pbo,
           POINTL* org, ROP4 rop4) {
     if (pco && pco->iDComplexity == DC_COMPLEX)
@@ -89,7 +89,7 @@ struct BltArgs {
     ROP4 rop4;
 };
 
-// Step 2a: the engine renders the source, its mask and the brush into a
+// The engine renders the source, its mask and the brush into a
 // white 24-bit copy of the target's size.
 BOOL RenderedImage(DRVMODULES* m, PDEV* dev, const BltArgs& a) {
     const LONG w = a.prclTrg->right - a.prclTrg->left, h = a.prclTrg->bottom - a.prclTrg->top;
@@ -114,7 +114,7 @@ BOOL RenderedImage(DRVMODULES* m, PDEV* dev, const BltArgs& a) {
                                           ULONG(Foreground(a.rop4)) << 16));
 }
 
-// Step 2b: a 1-, 4- or 8-bit bitmap as it is, with the caller's
+// A 1-, 4- or 8-bit bitmap as it is, with the caller's
 // translation.
 BOOL PlainImage(DRVMODULES* m, PDEV* dev, const BltArgs& a) {
     DL_ATTR attr;

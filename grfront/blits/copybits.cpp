@@ -28,7 +28,7 @@ namespace {
 using blits::TempBitmap;
 using blits::TempClip;
 
-// Step 4: a source of 16 bits and more or run-length data through a
+// A source of 16 bits and more or run-length data through a
 // 24-bit copy of the target's size.
 BOOL CopyConverted(DRVMODULES* m, PDEV* dev, SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco,
                    XLATEOBJ* pxlo, RECTL* prclDest, POINTL* pptlSrc, DL_ATTR* attr) {

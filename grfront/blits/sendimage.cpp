@@ -64,7 +64,7 @@ struct ImageJob {
     ULONG orient = 0;
     int greyClass = 0;
     ColourScan found;
-    bool counted = false;  // step 3 counted the colours
+    bool counted = false;  // counted on a monochrome page before the header
     ULONG colourCount = 0;
     std::unique_ptr<BITMAPINFO, HeaderDeleter> info;
     std::unique_ptr<blits::TempBitmap> grey;
@@ -79,7 +79,7 @@ struct ImageJob {
 
 LONG Limit(LONG v) { return std::min(v, kMaxSize); }
 
-// Step 1 for SendImage: an inverted target mirrors or flips the image. The
+// For SendImage an inverted target mirrors or flips the image. The
 // source rectangle is reflected with the rows it names.
 void Orient(ImageJob& j, const RECTL& t, const RECTL& r, bool fromTarget) {
     j.dx = t.left, j.dw = t.right - t.left;
@@ -99,7 +99,7 @@ void Orient(ImageJob& j, const RECTL& t, const RECTL& r, bool fromTarget) {
     j.dw = Limit(j.dw), j.dh = Limit(j.dh), j.sw = Limit(j.sw), j.sh = Limit(j.sh);
 }
 
-// Step 4: the header of the source and the grey analysis of its palette.
+// The header of the source and the grey analysis of its palette.
 void BuildHeader(ImageJob& j, XLATEOBJ* pxlo) {
     BITMAPINFOHEADER& h = j.Header();
     h.biSize = sizeof(BITMAPINFOHEADER);
@@ -119,7 +119,7 @@ void BuildHeader(ImageJob& j, XLATEOBJ* pxlo) {
     if (j.rules.greyPalettes) j.greyClass = blits::PaletteGreyClass(j.Colours(), h.biClrUsed);
 }
 
-// Step 4 on monochrome pages: the colour image as an 8-bit grey copy.
+// On monochrome pages: the colour image as an 8-bit grey copy.
 bool MakeGreyCopy(ImageJob& j) {
     j.grey = std::make_unique<blits::TempBitmap>(j.dev, j.src->sizlBitmap.cx, j.src->sizlBitmap.cy,
                                                  BMF_8BPP);
@@ -131,7 +131,7 @@ bool MakeGreyCopy(ImageJob& j) {
     return true;
 }
 
-// Steps 2 to 5: the header, the grey copy and the rows; false when memory
+// The header, the grey copy and the rows; false when memory
 // ran out.
 bool Prepare(ImageJob& j, XLATEOBJ* pxlo) {
     if (j.rules.colour)
@@ -162,7 +162,7 @@ bool Prepare(ImageJob& j, XLATEOBJ* pxlo) {
     return true;
 }
 
-// Step 6 for 24 bits: the colours, and images of fewer than three reduced.
+// 24 bits: the colours, and images of fewer than three reduced.
 void Analyse24(ImageJob& j) {
     const BITMAPINFOHEADER& h = j.Header();
     if (!j.counted) {
@@ -183,7 +183,7 @@ void Analyse24(ImageJob& j) {
     j.bits = out;
 }
 
-// Step 6: what the content tells.
+// What the content tells.
 void Analyse(ImageJob& j) {
     const BITMAPINFOHEADER& h = j.Header();
     if (!j.rules.greyPalettes && h.biBitCount != 24) return;
@@ -204,7 +204,7 @@ void Analyse(ImageJob& j) {
     }
 }
 
-// Step 7.
+// Corrections of the flags by the settings and the model.
 void CorrectFlags(ImageJob& j) {
     if (j.rules.banding == 1) j.attr.fsImage &= ~DLIMG_PLAIN;
     if (j.srcBits != 24) return;
@@ -215,7 +215,7 @@ void CorrectFlags(ImageJob& j) {
     if (j.rules.colour && !(j.rules.functions & 0x800)) j.attr.fsImage &= ~DLIMG_PLAIN;
 }
 
-// Steps 8 and 9: true when the image is to be sent at once.
+// The compression family: true when the image is to be sent at once.
 bool ChooseFamily(ImageJob& j, ULONG rop) {
     bool chosen = false, now = false;
     if (j.rules.colour && j.rules.block && j.Header().biBitCount >= 16) {

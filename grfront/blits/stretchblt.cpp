@@ -19,7 +19,7 @@ bool SentAsIs(ULONG format) {
     return (format >= BMF_1BPP && format <= BMF_8BPP) || format == BMF_24BPP;
 }
 
-// Step 3: the band's top is the previous band's bottom, left and right the
+// The band's top is the previous band's bottom, left and right the
 // same; the memory then moves on to this band.
 bool Continues(PDEV* dev, const RECTL& t) {
     LONG* c = dev->dvBltCache;
@@ -28,7 +28,7 @@ bool Continues(PDEV* dev, const RECTL& t) {
     return continues;
 }
 
-// Step 5: the source rectangle within the source.
+// The source rectangle within the source.
 BOOL StretchAsIs(DRVMODULES* m, PDEV* dev, SURFOBJ* psoDest, SURFOBJ* psoSrc, XLATEOBJ* pxlo,
                  RECTL* prclDest, const RECTL* prclSrc, CLIPREC* clip, DL_ATTR* attr) {
     RECTL r = {std::max(prclSrc->left, LONG(0)), std::max(prclSrc->top, LONG(0)),
@@ -47,7 +47,7 @@ struct StretchArgs {
     ULONG iMode;
 };
 
-// Step 6: a continuation at the target's size in the source's own format
+// A continuation at the target's size in the source's own format
 // (24 bits for 16 and more), anything else at the source rectangle's size
 // in 24 bits. A copy in the source's own format keeps its indices: the
 // translation goes with the image instead.
