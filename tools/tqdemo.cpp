@@ -8,6 +8,7 @@
 
 #include "colour_pages.h"
 #include "driver_blits_page.h"
+#include "driver_paths_page.h"
 #include "drvmodules.h"
 #include "dialog_pictures.h"
 #include "frame.h"
@@ -382,5 +383,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!tqtools::ShowBlitsPage(report.printer)) return 1;
+    if (!tqtools::ShowPathsPage(report.printer)) return 1;
     return 0;
 }
