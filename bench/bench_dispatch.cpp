@@ -15,6 +15,7 @@
 #include "dispatch.h"
 #include "drvmodules.h"
 #include "pdev.h"
+#include "writer_module.h"
 #include "writer_records.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "colour_pages.h"
 #include "driver_compose_page.h"
 #include "driver_image_page.h"
+#include "driver_blits_page.h"
 #include "driver_paths_page.h"
 #include "drvmodules.h"
 #include "dialog_pictures.h"
@@ -385,6 +386,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tqdemo: colour pages failed\n");
         return 1;
     }
+    if (!tqtools::ShowBlitsPage(report.printer)) return 1;
     if (!tqtools::ShowPathsPage(report.printer)) return 1;
     if (!tqtools::ShowComposedJobs(report.printer)) return 1;
     if (!tqtools::ShowImagePage(report.printer)) return 1;

@@ -378,6 +378,12 @@ namespace winplat {
 
 // The nth engine allocation from now fails (1 = the next one); 0 turns off.
 WINPLAT_TESTAPI void FailEngineAllocAt(unsigned long nth);
+// The nth call from now of the named engine function ("EngCreateBitmap",
+// "EngAssociateSurface", "EngLockSurface", "EngCreateClip",
+// "EngEraseSurface", "EngCopyBits", "EngStretchBlt", "EngBitBlt") fails
+// with ERROR_NOT_ENOUGH_MEMORY and does nothing; 0 turns off. EngCopyBits
+// does not count as a call of EngBitBlt.
+WINPLAT_TESTAPI void FailEngineCallAt(const std::string& function, unsigned long nth);
 WINPLAT_TESTAPI size_t LiveEngineBlocks();
 WINPLAT_TESTAPI size_t LiveSurfaces();
 WINPLAT_TESTAPI size_t LivePalettes();
