@@ -205,7 +205,9 @@ TEST_F(BandingTest, TenBandsWhiteOnesNotSent) {
 }
 
 TEST_F(BandingTest, BandThatCannotBeSentFails) {
-    PDEV* dev = Surfaced(1, 1024, 8);
+    // Taller than a strip the image writers may hold back: the band goes
+    // out at once.
+    PDEV* dev = Surfaced(1, 1024, 200);
     ASSERT_NE(dev, nullptr);
     Lock(dev);
     POINTL at;
