@@ -17,24 +17,10 @@ using spool::Fail;
 typedef BOOL(WINAPI* PrinterEventProc)(LPWSTR, INT, DWORD, LPARAM);
 typedef BOOL(WINAPI* UpgradeProc)(DWORD, LPBYTE);
 
-// The configuration module of a driver, loaded by its path; NULL with the
-// last error set.
-HMODULE LoadConfigModule(const std::u16string& driver) {
-    std::vector<reg::Value> values;
-    LSTATUS st = reg::QueryValues(reg::Hive::LocalMachine, spool::DriverPath(driver), &values);
-    if (st != ERROR_SUCCESS) {
-        Fail(st == ERROR_FILE_NOT_FOUND ? ERROR_UNKNOWN_PRINTER_DRIVER : st);
-        return nullptr;
-    }
-    std::u16string path = spool::DriverFilePath(reg::StringOf(values, u"Configuration File"));
-    return path.empty() ? (Fail(ERROR_UNKNOWN_PRINTER_DRIVER), nullptr)
-                        : LoadLibraryW(path.c_str());
-}
-
 // The module's answer to an event of a printer; a module without
 // DrvPrinterEvent accepts every event.
 BOOL SendPrinterEvent(const std::u16string& driver, std::u16string name, INT event) {
-    HMODULE module = LoadConfigModule(driver);
+    HMODULE module = spool::LoadConfigModule(driver);
     if (!module) return FALSE;
     auto proc = reinterpret_cast<PrinterEventProc>(
         reinterpret_cast<void*>(GetProcAddress(module, "DrvPrinterEvent")));
@@ -103,7 +89,7 @@ int UpgradePrinterDriver(const std::u16string& driverName) {
         all.pop_back();
         if (reg::SubKeys(reg::Hive::LocalMachine, all, &printers) != ERROR_SUCCESS)
             printers.clear();
-        HMODULE module = LoadConfigModule(driverName);
+        HMODULE module = spool::LoadConfigModule(driverName);
         if (!module) return -1;
         auto proc = reinterpret_cast<UpgradeProc>(
             reinterpret_cast<void*>(GetProcAddress(module, "DrvUpgradePrinter")));
@@ -126,3 +112,19 @@ int UpgradePrinterDriver(const std::u16string& driverName) {
 }
 
 }  // namespace winplat
+
+namespace winplat::spool {
+
+HMODULE LoadConfigModule(const std::u16string& driver) {
+    std::vector<reg::Value> values;
+    LSTATUS st = reg::QueryValues(reg::Hive::LocalMachine, DriverPath(driver), &values);
+    if (st != ERROR_SUCCESS) {
+        Fail(st == ERROR_FILE_NOT_FOUND ? ERROR_UNKNOWN_PRINTER_DRIVER : st);
+        return nullptr;
+    }
+    std::u16string path = DriverFilePath(reg::StringOf(values, u"Configuration File"));
+    return path.empty() ? (Fail(ERROR_UNKNOWN_PRINTER_DRIVER), nullptr)
+                        : LoadLibraryW(path.c_str());
+}
+
+}  // namespace winplat::spool

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include <winddiui.h>
+
 #include "mscms/cms.h"
 #include "winspool/spooler.h"
 
@@ -179,10 +181,54 @@ WINBASEAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     }
 }
 
-// Only the stored record is known: without a user-interface driver nothing
-// can make, merge or prompt for one.
+namespace {
+
+typedef LONG(WINAPI* DocumentSheetsProc)(PVOID, LPARAM);
+
+// The settings record as the printer's interface driver makes it, without
+// a window: DrvDocumentPropertySheets with no sheet information, asked for
+// the size first. FALSE when the driver has no such entry, *result then
+// untouched.
+bool AskDriver(const std::u16string& name, const std::vector<reg::Value>& values, HANDLE hPrinter,
+               PDEVMODEW out, PDEVMODEW in, DWORD fMode, LONG* result) {
+    HMODULE module = spool::LoadConfigModule(reg::StringOf(values, u"Printer Driver"));
+    if (!module) return false;
+    auto sheets = reinterpret_cast<DocumentSheetsProc>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DrvDocumentPropertySheets")));
+    if (!sheets) {
+        FreeLibrary(module);
+        return false;
+    }
+    HANDLE opened = nullptr;
+    std::u16string printer = name;
+    if (!hPrinter && OpenPrinterW(printer.data(), &opened, nullptr)) hPrinter = opened;
+    DOCUMENTPROPERTYHEADER dph{};
+    dph.cbSize = sizeof dph;
+    dph.hPrinter = hPrinter;
+    dph.pszPrinterName = printer.data();
+    LONG size = sheets(nullptr, reinterpret_cast<LPARAM>(&dph));
+    if (fMode == 0 || size <= 0) {
+        *result = size > 0 ? size : -1;
+    } else {
+        dph.pdmIn = in;
+        dph.pdmOut = out;
+        dph.cbOut = static_cast<DWORD>(size);
+        dph.fMode = fMode;
+        *result = sheets(nullptr, reinterpret_cast<LPARAM>(&dph)) > 0 ? IDOK : -1;
+    }
+    if (opened) ClosePrinter(opened);
+    FreeLibrary(module);
+    return true;
+}
+
+}  // namespace
+
+// Without a window: the printer's interface driver makes or merges the
+// record; a driver without DrvDocumentPropertySheets leaves only the
+// stored record to give.
 WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDeviceName,
-                                           PDEVMODEW pDevModeOutput, PDEVMODEW, DWORD fMode) {
+                                           PDEVMODEW pDevModeOutput, PDEVMODEW pDevModeInput,
+                                           DWORD fMode) {
     if (winplat::cms::CallFails("DocumentPropertiesW")) return -1;
     try {
         std::u16string name;
@@ -192,18 +238,26 @@ WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDevice
             st = PrinterValues(hPrinter, &name, &values, &access);
         } else if (pDeviceName && *pDeviceName) {
             st = spool::FindPrinter(pDeviceName, &values);
+            name = pDeviceName;
         } else {
             st = ERROR_INVALID_PARAMETER;
         }
         if (st != ERROR_SUCCESS) return Fail(st), -1;
-        if (fMode != 0 && fMode != DM_OUT_BUFFER) return Fail(ERROR_NOT_SUPPORTED), -1;
+        if (fMode & ~(DM_OUT_BUFFER | DM_IN_BUFFER)) return Fail(ERROR_NOT_SUPPORTED), -1;
+        if (fMode && !(fMode & DM_OUT_BUFFER)) return IDOK;  // nothing asked for
+        if ((fMode & DM_OUT_BUFFER) && !pDevModeOutput) return Fail(ERROR_INVALID_PARAMETER), -1;
+        if ((fMode & DM_IN_BUFFER) && !pDevModeInput) return Fail(ERROR_INVALID_PARAMETER), -1;
+        LONG result = 0;
+        if (AskDriver(name, values, hPrinter, pDevModeOutput,
+                      (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr, fMode, &result))
+            return result;
         std::vector<BYTE> record = StoredDevMode(values);
         if (record.empty()) return Fail(ERROR_NOT_SUPPORTED), -1;
         if (fMode == 0) return static_cast<LONG>(record.size());
-        if (!pDevModeOutput) return Fail(ERROR_INVALID_PARAMETER), -1;
         std::memcpy(pDevModeOutput, record.data(), record.size());
         return IDOK;
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY), -1;
     }
+}
 }

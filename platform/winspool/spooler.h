@@ -106,6 +106,9 @@ private:
 // The full path of a driver file: names without a folder lie in the driver
 // directory's version folder; "" stays "".
 std::u16string DriverFilePath(const std::u16string& file);
+// The configuration module of a driver, loaded by its path; NULL with the
+// last error set.
+HMODULE LoadConfigModule(const std::u16string& driver);
 
 // What WritePrinter wrote, and the calls to fail or cut short: countdowns
 // of calls, 0 when off.
