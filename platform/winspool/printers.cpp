@@ -260,4 +260,3 @@ WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDevice
         return Fail(ERROR_NOT_ENOUGH_MEMORY), -1;
     }
 }
-}
