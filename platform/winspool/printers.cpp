@@ -187,12 +187,18 @@ typedef LONG(WINAPI* DocumentSheetsProc)(PVOID, LPARAM);
 
 // The settings record as the printer's interface driver makes it, without
 // a window: DrvDocumentPropertySheets with no sheet information, asked for
-// the size first. FALSE when the driver has no such entry, *result then
-// untouched.
+// the size first. FALSE when the driver has no interface module or no such
+// entry, *result then untouched; a module that cannot be loaded for any
+// other reason gives -1.
 bool AskDriver(const std::u16string& name, const std::vector<reg::Value>& values, HANDLE hPrinter,
                PDEVMODEW out, PDEVMODEW in, DWORD fMode, LONG* result) {
     HMODULE module = spool::LoadConfigModule(reg::StringOf(values, u"Printer Driver"));
-    if (!module) return false;
+    if (!module) {
+        DWORD error = GetLastError();
+        if (error == ERROR_UNKNOWN_PRINTER_DRIVER || error == ERROR_MOD_NOT_FOUND) return false;
+        *result = -1;
+        return true;
+    }
     auto sheets = reinterpret_cast<DocumentSheetsProc>(
         reinterpret_cast<void*>(GetProcAddress(module, "DrvDocumentPropertySheets")));
     if (!sheets) {

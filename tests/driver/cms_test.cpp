@@ -370,8 +370,8 @@ TEST_F(SystemCmsTest, EnumeratingAPrinterDcsProfiles) {
     DeleteDC(none);
 }
 
-// By device name: mode 0 the size of the stored default record,
-// DM_OUT_BUFFER the record itself; the rest refused.
+// By device name: mode 0 the size of the record the printer's interface
+// driver makes, DM_OUT_BUFFER the record itself; the rest refused.
 TEST_F(SystemCmsTest, DocumentPropertiesByDeviceName) {
     auto* name = const_cast<LPWSTR>(printer_.c_str());
     LONG cb = DocumentPropertiesW(nullptr, nullptr, name, nullptr, nullptr, 0);
@@ -381,7 +381,7 @@ TEST_F(SystemCmsTest, DocumentPropertiesByDeviceName) {
     EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, name, dm, nullptr, DM_OUT_BUFFER), IDOK);
     EXPECT_EQ(LONG(dm->dmSize) + dm->dmDriverExtra, cb);
     EXPECT_EQ(std::u16string(dm->dmDeviceName), printer_.substr(0, CCHDEVICENAME - 1));
-    EXPECT_EQ(dm->dmICMMethod, DWORD{DMICMMETHOD_DRIVER});
+    EXPECT_EQ(dm->dmDriverExtra, DRVDM_EXTRASIZE);
     EXPECT_EQ(buffer[size_t(cb)], 0xEE);
     AddPrinter(u"Other", {});
     struct Case {
