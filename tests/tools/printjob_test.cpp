@@ -14,6 +14,7 @@
 #include "prepare_root.h"
 #include "printjob/bmpfile.h"
 #include "printjob/printjob.h"
+#include "support/attr_strings.h"
 #include "support/temp_root.h"
 #include "winplat_test.h"
 
@@ -279,6 +280,23 @@ TEST_F(PrintJobTest, AScriptPrintsItsPagesWithItsSettings) {
     EXPECT_EQ(job.pages.size(), 2u);
     EXPECT_EQ(job.header.copies, 2);
     EXPECT_EQ(winplat::LiveHandles("dc"), 0u);
+}
+
+TEST_F(PrintJobTest, TheDriversOwnSettingsReachTheJob) {
+    for (int reverse : {0, 1}) {
+        SCOPED_TRACE(reverse);
+        std::string path = Write("reverse.tqs", "set pdReverseOrder " + std::to_string(reverse) +
+                                                    "\npage\nrect 0 0 100 100\npage\n");
+        winplat::ClearPrinterWrites();
+        tqprint::PrintReport report;
+        std::string error;
+        ASSERT_EQ(tqprint::PrintFile(printer_, path, &report, &error), 0) << error;
+        kesl::FramedJob job = Job();
+        tqtest::JobAttributes ja;
+        ASSERT_TRUE(tqtest::ParseJobAttributes(job.header.data, &ja, &error)) << error;
+        EXPECT_EQ(ja.reverse, reverse == 1);
+        EXPECT_EQ(job.pages.size(), 2u);
+    }
 }
 
 TEST_F(PrintJobTest, TextAndPicturesPrint) {
