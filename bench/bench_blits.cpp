@@ -17,7 +17,7 @@
 #include "drvmodules.h"
 #include "hooks.h"
 #include "pdev.h"
-#include "writer_module.h"
+#include "bench_writer.h"
 #include "writer_records.h"
 
 namespace {

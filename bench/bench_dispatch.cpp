@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "bench_writer.h"
 #include "clipcache.h"
 #include "dispatch.h"
 #include "drvmodules.h"
 #include "pdev.h"
-#include "writer_module.h"
+#include "bench_writer.h"
 #include "writer_records.h"
 
 namespace {
