@@ -17,11 +17,6 @@ BOOL DrvCopyBits(DRVMODULES*, SURFOBJ* psoDest, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, R
     return SurfaceDevice(psoDest) != nullptr;
 }
 
-BOOL DrvTextOut(DRVMODULES*, SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*,
-                BRUSHOBJ*, POINTL*, MIX) {
-    return SurfaceDevice(pso) != nullptr;
-}
-
 BOOL DrvStrokePath(DRVMODULES*, SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
                    LINEATTRS*, MIX) {
     return SurfaceDevice(pso) != nullptr;
