@@ -57,6 +57,11 @@ size_t LiveFonts();
 // the font (earlier results are poisoned); nullptr with the last error.
 GLYPHDATA* GlyphResult(FontRecord& font, HGLYPH hg);
 
+// FONTOBJ_cGetGlyphs calls so far, and the nth call from now made to fail
+// (1 = the next one; 0 turns off).
+unsigned long GlyphFetches();
+void FailGlyphFetchAt(unsigned long nth);
+
 // The glyph handle of a character.
 HGLYPH GlyphOfChar(const FontRecord& font, WCHAR c);
 // A glyph's advance (28.4 device units) and its ink box relative to its
