@@ -12,14 +12,17 @@ namespace {
 constexpr LONG kStored = 1;
 
 // The glyph record's placement of the engine's bitmap for the escapement.
+// The writer counts a turned glyph's placed offsets from its last pixel,
+// so at 90 and 270 degrees the origin across the baseline moves by one
+// pixel to land the bitmap where the engine put it.
 void PlaceBitmap(DL_GLYPHINFO* g, const GLYPHBITS* gb) {
     LONG ox = gb->ptlOrigin.x, oy = gb->ptlOrigin.y;
     LONG cx8 = (gb->sizlBitmap.cx + 7) / 8 * 8, cy = gb->sizlBitmap.cy;
     LONG x = ox, y = -oy, w = cx8, h = cy;
     switch (g->wEscapement) {
-    case 90: x = -(cy + oy), y = -ox, w = cy, h = cx8; break;
+    case 90: x = 1 - (cy + oy), y = -ox, w = cy, h = cx8; break;
     case 180: x = -(cx8 + ox), y = cy + oy; break;
-    case 270: x = oy, y = cx8 + ox, w = cy, h = cx8; break;
+    case 270: x = oy, y = cx8 + ox - 1, w = cy, h = cx8; break;
     default: break;
     }
     g->xOrigin = SHORT(x), g->yOrigin = SHORT(y);

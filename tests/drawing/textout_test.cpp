@@ -371,9 +371,11 @@ TEST_F(TextOutTest, DownloadedGlyphsAtEachEscapement) {
             EXPECT_EQ(g.cxBitmap, turned ? cy : cx8);
             EXPECT_EQ(g.cyBitmap, turned ? cx8 : cy);
             LONG x = ox, y = -oy;
-            if (c.esc == 90) x = -(cy + oy), y = -ox;
+            // Turned glyphs are placed from their last pixel across the
+            // baseline (the printed coverage is checked through a printer DC).
+            if (c.esc == 90) x = 1 - (cy + oy), y = -ox;
             if (c.esc == 180) x = -(cx8 + ox), y = cy + oy;
-            if (c.esc == 270) x = oy, y = cx8 + ox;
+            if (c.esc == 270) x = oy, y = cx8 + ox - 1;
             EXPECT_EQ(g.xOrigin, x);
             EXPECT_EQ(g.yOrigin, y);
             EXPECT_EQ(cache[i].bits.size(), size_t(cx8 / 8 * cy));
