@@ -9,6 +9,7 @@
 #include "colour_pages.h"
 #include "drvmodules.h"
 #include "dialog_pictures.h"
+#include "driver_text_page.h"
 #include "frame.h"
 #include "pagetable.h"
 #include "prepare_root.h"
@@ -380,5 +381,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tqdemo: colour pages failed\n");
         return 1;
     }
+    if (!tqtools::PrintTextPage(report.printer)) return 1;
     return 0;
 }

@@ -125,9 +125,18 @@ void FillBits(const fonts::GlyphImage& g, GLYPHBITS* gb) {
     if (g.cx > 0 && g.cy > 0) std::memcpy(gb->aj, g.rows.data(), g.rows.size());
 }
 
+// Glyphs are rendered once per font, as the engine's glyph cache keeps
+// them; a glyph the source cannot render is not kept.
 bool RenderFromSource(FontRecord& r, HGLYPH hg, fonts::GlyphImage* g) {
+    auto kept = r.rendered.find(hg);
+    if (kept != r.rendered.end()) {
+        *g = kept->second;
+        return true;
+    }
     ULONG sims = r.fo.flFontType & (FO_SIM_BOLD | FO_SIM_ITALIC);
-    return r.source->Render(hg, r.transform, sims, g);
+    if (!r.source->Render(hg, r.transform, sims, g)) return false;
+    r.rendered.emplace(hg, *g);
+    return true;
 }
 
 // One glyph of a glyph source as GLYPHDATA and GLYPHBITS.

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "gdi32/fonts/glyph_source.h"
@@ -43,6 +44,8 @@ struct FontRecord {
     const FD_GLYPHSET* glyphSet = nullptr;
     // Glyph results, the newest last; all but the newest are poisoned.
     std::deque<void*> results;
+    // The glyphs of the source rendered so far, by handle.
+    std::unordered_map<HGLYPH, fonts::GlyphImage> rendered;
 };
 
 // nullptr with the last error (ERROR_NOT_ENOUGH_MEMORY, or
