@@ -119,6 +119,13 @@ void AddSubst(std::vector<BYTE>* table, const std::u16string& face, WORD code) {
     (*table)[at + 64] = BYTE(code), (*table)[at + 65] = BYTE(code >> 8);
 }
 
+// Bold always on at 600 dpi: 3 pixels below 100 points.
+void Embolden(PDEV* dev) {
+    dev->dvDpi = 600;
+    const LONG bold[DV_BOLD_VALUES] = {2, 100, 200, 3, 4, 5};
+    std::memcpy(dev->dvBold, bold, sizeof bold);
+}
+
 class TextOutTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -523,9 +530,7 @@ TEST_F(TextOutTest, ResidentFontStrings) {
 
 TEST_F(TextOutTest, BoldGlyphsThickenedAndBoxesWidened) {
     DrawDevice d;
-    d.d()->dvDpi = 600;
-    const LONG bold[DV_BOLD_VALUES] = {2, 100, 200, 3, 4, 5};
-    std::memcpy(d.d()->dvBold, bold, sizeof bold);
+    Embolden(d.d());
     TextFixture t;
     MakeText(&t, {u"Synthetic", 0, FO_TYPE_TRUETYPE, FO_SIM_BOLD}, Placed(u"AB"));
     ASSERT_TRUE(TextOut(d, t));
@@ -550,9 +555,7 @@ TEST_F(TextOutTest, BoldGlyphsThickenedAndBoxesWidened) {
 // its bitmap a glyph's box is the string's background rectangle.
 TEST_F(TextOutTest, MissingBoldCopyOrBoxBitmapStillDraws) {
     DrawDevice d;
-    d.d()->dvDpi = 600;
-    const LONG bold[DV_BOLD_VALUES] = {2, 100, 200, 3, 4, 5};
-    std::memcpy(d.d()->dvBold, bold, sizeof bold);
+    Embolden(d.d());
     TextFixture t;
     MakeText(&t, {u"Synthetic", 0, FO_TYPE_TRUETYPE, FO_SIM_BOLD}, Placed(u"A"));
     Placement gb = Bits(t.pfo, u'A');
@@ -636,9 +639,7 @@ TEST_F(TextOutTest, FailuresAtEachStep) {
         SCOPED_TRACE(c.name);
         DrawDevice d;
         UseSubst(d.d());
-        d.d()->dvDpi = 600;
-        const LONG boldValues[DV_BOLD_VALUES] = {2, 100, 200, 3, 4, 5};
-        std::memcpy(d.d()->dvBold, boldValues, sizeof boldValues);
+        Embolden(d.d());
         TextFixture t;
         MakeText(&t, c.font, Placed(u"AB"));
         if (c.kind == Fail::Writer) d.writer.Script(c.fn, c.status, c.nth);

@@ -15,22 +15,13 @@
 #include "nuplayout.h"
 #include "kesl_decoder.h"
 #include "kesl_glyphs.h"
+#include "support/page_bitmap.h"
 
 namespace {
 
 using tqtest::DeviceTest;
 
 constexpr WCHAR kFace[] = u"DejaVu Sans";
-
-struct PageBitmap {
-    HSURF h = nullptr;
-    SURFOBJ* so = nullptr;
-    explicit PageBitmap(HSURF surface) : h(surface) { so = h ? EngLockSurface(h) : nullptr; }
-    ~PageBitmap() {
-        if (so) EngUnlockSurface(so);
-        if (h) EngDeleteSurface(h);
-    }
-};
 
 // A line of text in a font of the face, turned by escapement (tenths of
 // degrees), black and transparent.
