@@ -148,8 +148,11 @@ int InitSystemCms(PDEV* dev) {
     CopyDeviceName(cms, dev->dvDevmode.dm.dmDeviceName);
     cms->hMscms = LoadLibraryW(TEXT("MSCMS.DLL"));
     if (!cms->hMscms || !BindFunctions(cms)) return 0;
-    WCHAR* whole = NameMayBeCut(cms) ? WholePrinterName(dev->dvPrinter) : nullptr;
-    if (NameMayBeCut(cms) && !whole) return 0;
+    // A name that may be cut, or none (settings built from the model's
+    // defaults carry no name), comes from the printer.
+    const bool ask = cms->szDevice[0] == 0 || NameMayBeCut(cms);
+    WCHAR* whole = ask ? WholePrinterName(dev->dvPrinter) : nullptr;
+    if (ask && !whole) return 0;
     cms->hProfile = OpenPrinterProfile(cms, whole ? whole : cms->szDevice);
     DrvFree(whole);
     if (!cms->hProfile) return 0;

@@ -262,6 +262,23 @@ TEST_F(SystemCmsTest, LongPrinterNamesComeWholeFromThePrinter) {
     EXPECT_EQ(InitSystemCms(dev), 0);
 }
 
+// Settings built from the model's defaults name no printer: the printer's
+// own name finds its profile.
+TEST_F(SystemCmsTest, SettingsWithoutAPrinterNameAskThePrinter) {
+    AddPrinter(u"Swapped", {u"swapped.icc"});
+    PDEV* dev = Device(u"Swapped");
+    std::fill(std::begin(dev->dvDevmode.dm.dmDeviceName), std::end(dev->dvDevmode.dm.dmDeviceName),
+              u'\0');
+    ASSERT_EQ(InitSystemCms(dev), 1);
+    BOOL ok = FALSE;
+    EXPECT_NEAR(GetGValue(Translate(dev->dvCmsState, RGB(255, 0, 0), 0, &ok)), 255, 1);
+    EXPECT_TRUE(ok);
+    ReleaseSystemCms(dev);
+    ClosePrinter(dev->dvPrinter);
+    dev->dvPrinter = nullptr;
+    EXPECT_EQ(InitSystemCms(dev), 0);
+}
+
 // Each platform call failing in turn: no profile where it is needed, no
 // transform (still 1) when only the transform fails, and a failed read of
 // the default settings makes no DC.

@@ -1,4 +1,5 @@
 // The defaults of each page's group of fields, by the page's template id.
+#include "defaults.h"
 #include "messages.h"
 #include "paper.h"
 #include "records.h"
@@ -77,24 +78,7 @@ void ResetOverlay(PUICONTEXT, DRVDEVMODE& r) {
     r.pd.pdOverlayOnce = 1;
 }
 
-void ResetWatermark(PUICONTEXT, DRVDEVMODE& r) {
-    PRIVDEVMODE& pd = r.pd;
-    pd.pdWatermarkIndex = 0;
-    pd.pdWatermarkReserved = 0;
-    pd.pdWatermarkPages = 1;
-    pd.pdWatermarkFirst = 1;
-    pd.pdWatermarkLast = 999;
-    pd.pdWatermarkAngle = 0;
-    pd.pdWatermarkFont = 4;
-    pd.pdWatermarkStyle = 0;
-    pd.pdWatermarkSize = 100;
-    pd.pdWatermarkRgb = 0;
-    pd.pdWatermarkColor = 0;
-    pd.pdWatermarkDensity = 255;
-    pd.pdWatermarkTile = 0;
-    pd.pdWatermarkFrame = 0;
-    pd.pdWatermarkPosition = 0;
-}
+void ResetWatermark(PUICONTEXT, DRVDEVMODE& r) { DmSetWatermarkLookDefaults(r.pd); }
 
 void ResetEtc(PUICONTEXT c, DRVDEVMODE& r) {
     PRIVDEVMODE& pd = r.pd;

@@ -270,6 +270,12 @@ void DmSetOverlayWatermarkDefaults(DRVDEVMODE* record) {
     pd.pdOverlayFirst = 0;
     pd.pdOverlayLast = 0;
     pd.pdWatermarkOn = 0;
+    DmSetWatermarkLookDefaults(pd);
+    pd.pdWatermarkGapX = 0;
+    pd.pdWatermarkGapY = 0;
+}
+
+void DmSetWatermarkLookDefaults(PRIVDEVMODE& pd) {
     pd.pdWatermarkIndex = 0;
     pd.pdWatermarkReserved = 0;
     pd.pdWatermarkPages = DRVPAGES_ALL;
@@ -284,8 +290,6 @@ void DmSetOverlayWatermarkDefaults(DRVDEVMODE* record) {
     pd.pdWatermarkDensity = 255;
     pd.pdWatermarkTile = 0;
     pd.pdWatermarkFrame = 0;
-    pd.pdWatermarkGapX = 0;
-    pd.pdWatermarkGapY = 0;
     pd.pdWatermarkPosition = 0;
 }
 

@@ -28,6 +28,9 @@ int DmGetLocaleDefault(int what);
 // The default form overlay and watermark options (not the form file and the
 // watermark's placement).
 void DmSetOverlayWatermarkDefaults(DRVDEVMODE* record);
+// The watermark's choice, pages and look at their defaults: everything of
+// the watermark but its switch and its tile gaps.
+void DmSetWatermarkLookDefaults(PRIVDEVMODE& pd);
 // The date and user-name stamp texts of a language from the model's
 // interface INI, cut to their 31 characters; "Not Found" for a missing file,
 // section or key.

@@ -205,9 +205,10 @@ HBRUSH BrushArg(HBRUSH hbr) {
     return hbr;
 }
 
-}  // namespace
-
-WINBASEAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+// FillRect and FrameRect: the brush and rectangle checked, an empty
+// rectangle drawn as nothing, then paint(target, rectangle, brush).
+template <typename Paint>
+int BrushRectCall(HDC hDC, const RECT* lprc, HBRUSH hbr, Paint paint) {
     return Guarded(hDC, 0, [&]() -> int {
         Target t;
         HBRUSH brush = BrushArg(hbr);
@@ -217,27 +218,25 @@ WINBASEAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
         }
         if (!Begin(hDC, &t)) return 0;
         if (lprc->right <= lprc->left || lprc->bottom <= lprc->top) return 1;
-        geometry::Region r = RectRegion(*t.dc, lprc->left, lprc->top, lprc->right, lprc->bottom);
-        return PaintBrush(t, r, brush, 0xF0) ? 1 : 0;
+        return paint(t, *lprc, brush) ? 1 : 0;
+    });
+}
+
+}  // namespace
+
+WINBASEAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    return BrushRectCall(hDC, lprc, hbr, [](Target& t, const RECT& r, HBRUSH brush) {
+        return PaintBrush(t, RectRegion(*t.dc, r.left, r.top, r.right, r.bottom), brush, 0xF0);
     });
 }
 
 WINBASEAPI int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
-    return Guarded(hDC, 0, [&]() -> int {
-        Target t;
-        HBRUSH brush = BrushArg(hbr);
-        if (!lprc || !Find<Brush>(brush, OBJ_BRUSH)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        if (!Begin(hDC, &t)) return 0;
-        if (lprc->right <= lprc->left || lprc->bottom <= lprc->top) return 1;
-        const RECT& r = *lprc;
+    return BrushRectCall(hDC, lprc, hbr, [](Target& t, const RECT& r, HBRUSH brush) {
         geometry::Region outer = RectRegion(*t.dc, r.left, r.top, r.right, r.bottom);
         geometry::Region inner =
             RectRegion(*t.dc, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
         if (r.right - r.left <= 2 || r.bottom - r.top <= 2) inner = {};
-        return PaintBrush(t, outer.Subtract(inner), brush, 0xF0) ? 1 : 0;
+        return PaintBrush(t, outer.Subtract(inner), brush, 0xF0);
     });
 }
 
