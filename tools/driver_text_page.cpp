@@ -15,6 +15,7 @@
 
 #include "kesl_decoder.h"
 #include "kesl_glyphs.h"
+#include "kesl_store_model.h"
 #include "windows.h"
 #include "winplat_test.h"
 #include "winspool.h"
