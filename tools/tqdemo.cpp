@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colour_pages.h"
+#include "driver_paths_page.h"
 #include "drvmodules.h"
 #include "dialog_pictures.h"
 #include "driver_text_page.h"
@@ -381,6 +382,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tqdemo: colour pages failed\n");
         return 1;
     }
+    if (!tqtools::ShowPathsPage(report.printer)) return 1;
     if (!tqtools::PrintTextPage(report.printer)) return 1;
     return 0;
 }

@@ -16,24 +16,3 @@ BOOL DrvStretchBlt(DRVMODULES*, SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, 
 BOOL DrvCopyBits(DRVMODULES*, SURFOBJ* psoDest, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
     return SurfaceDevice(psoDest) != nullptr;
 }
-
-BOOL DrvStrokePath(DRVMODULES*, SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
-                   LINEATTRS*, MIX) {
-    return SurfaceDevice(pso) != nullptr;
-}
-
-BOOL DrvFillPath(DRVMODULES*, SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
-    return SurfaceDevice(pso) != nullptr;
-}
-
-BOOL DrvStrokeAndFillPath(DRVMODULES*, SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*,
-                          LINEATTRS*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
-    return SurfaceDevice(pso) != nullptr;
-}
-
-// No realisation: the engine is told the brush cannot be realised.
-BOOL DrvRealizeBrush(DRVMODULES*, BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*, SURFOBJ*, XLATEOBJ*,
-                     ULONG) {
-    if (SurfaceDevice(psoTarget)) SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
