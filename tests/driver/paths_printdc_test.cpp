@@ -92,9 +92,9 @@ TEST_F(PathsPrintDc, ShapesAndBrushesReachTheStream) {
     std::string error;
     ASSERT_TRUE(kesl::PagePolygons(job.pages[0], &polygons, &error)) << error;
     const std::vector<std::pair<int, int>> triangle = {{500, 100}, {900, 150}, {600, 400}};
-    EXPECT_TRUE(std::any_of(polygons.begin(), polygons.end(), [&](const kesl::DrawnPolygon& d) {
+    EXPECT_TRUE(std::any_of(polygons.begin(), polygons.end(), [&](const kesl::DrawnPolygon& drawn) {
         std::vector<std::pair<int, int>> pts;
-        for (const kesl::Point& p : d.polygon.points) pts.push_back({p.x, p.y});
+        for (const kesl::Point& p : drawn.polygon.points) pts.push_back({p.x, p.y});
         if (pts.size() == 4 && pts.front() == pts.back()) pts.pop_back();
         return pts == triangle;
     }));
