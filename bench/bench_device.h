@@ -4,27 +4,14 @@
 #pragma once
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "bench_support.h"
+#include "bench_writer.h"
 #include "clipcache.h"
 #include "drvmodules.h"
 #include "pdev.h"
 #include "writer_records.h"
-
-// The writer's table of tqemit.dll, loaded once from the build's modules.
-inline const DLFUNCTIONS* Writer() {
-    static const DLFUNCTIONS* table = [] {
-        const char16_t* path = u"C:\\WINDOWS\\system32\\tqemit.dll";
-        std::error_code ec;
-        std::filesystem::copy_file(TQ_MODULE_DIR "/tqemit.dll", winplat::HostPath(path),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        HMODULE module = ec ? nullptr : LoadLibraryW(path);
-        return module ? tqtools::EnableWriter(module) : nullptr;
-    }();
-    return table;
-}
 
 // A job started on the printer; ctx is NULL when it could not be.
 struct BenchDevice {

@@ -5,10 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
-#include "bench_device.h"
+#include "bench_support.h"
+#include "bench_writer.h"
+#include "clipcache.h"
 #include "dispatch.h"
+#include "drvmodules.h"
+#include "pdev.h"
+#include "writer_module.h"
+#include "writer_records.h"
 
 namespace {
 
@@ -39,6 +47,45 @@ std::vector<Row> Shape(bool disc) {
     }
     return rows;
 }
+
+// A device of the driver drawing into a writer job on the bench printer.
+struct BenchDevice {
+    DRVMODULES m{};
+    std::unique_ptr<PDEV> dev = std::make_unique<PDEV>();
+    std::unique_ptr<MODELDATA> file = std::make_unique<MODELDATA>();
+    DLCONTEXT* ctx = nullptr;
+    DL_PAGEINFO page{};
+    DWORD limits[5] = {1u << 20, 1u << 20, 1u << 20, 1u << 20, 0};
+    DL_INITINFO init{};
+
+    BenchDevice(const DLFUNCTIONS* dl, HANDLE printer, SHORT angle) {
+        std::memset(dev.get(), 0, sizeof(PDEV));
+        std::memset(file.get(), 0, sizeof(MODELDATA));
+        DWORD flags = MDT_DIRECT_SCANLINES;
+        std::memcpy(file->abHeader + MDF_TAG_FLAGS, &flags, 4);
+        m.pDataFile = file.get();
+        m.pDlTable = reinterpret_cast<void**>(const_cast<DLFUNCTIONS*>(dl));
+        dev->dvAngle = angle;
+        dev->dvBandSize = 128;
+        dev->dvMaxPathPoints = 1000;
+        init = {DLI_KIND_DIRECT, 5, limits, printer, 0x51, nullptr, nullptr};
+        ctx = dl->pfnDlInitialize(&init);
+        DL_JOBINFO job{};
+        job.cCopies = 1;
+        page = tqtools::PageRecord(9, kWidth, kLength, kWidth, kLength, 128, angle);
+        if (CreateClipState(dev.get()) != 0 || !ctx || dl->pfnDlJobStart(ctx, &job) != 0)
+            ctx = nullptr;
+        dev->dvWriter = ctx;
+    }
+    ~BenchDevice() {
+        const DLFUNCTIONS* dl = DlTable(&m);
+        if (ctx) {
+            dl->pfnDlJobEnd(ctx, nullptr);
+            dl->pfnDlTerminate(ctx);
+        }
+        DestroyClipState(dev.get());
+    }
+};
 
 enum Route { kDispatch, kFillRects, kOneRun };
 
@@ -78,14 +125,14 @@ size_t PrintedBytes() {
 // shape (0 gradient, 1 disc), page angle.
 void BM_OneRowFills(benchmark::State& state) {
     BenchPrinter printer("tqbench-dispatch");
-    const DLFUNCTIONS* dl = printer.h ? Writer() : nullptr;
+    const DLFUNCTIONS* dl = printer.h ? BenchWriter() : nullptr;
     if (!dl) {
         state.SkipWithError("no writer");
         return;
     }
     auto route = static_cast<Route>(state.range(0));
     std::vector<Row> rows = Shape(state.range(1) == 1);
-    BenchDevice b(dl, printer.h, static_cast<SHORT>(state.range(2)), kWidth, kLength);
+    BenchDevice b(dl, printer.h, static_cast<SHORT>(state.range(2)));
     if (!b.ctx) {
         state.SkipWithError("no job");
         return;

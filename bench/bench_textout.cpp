@@ -145,7 +145,7 @@ bool Page(BenchDevice& b, const TextPage& t, Route route) {
 // Arguments: route (0 DrvTextOut, 1 the writer alone), store (0 cold, 1 warm).
 void BM_TextOutPage(benchmark::State& state) {
     BenchPrinter printer("tqbench-textout");
-    const DLFUNCTIONS* dl = printer.h ? Writer() : nullptr;
+    const DLFUNCTIONS* dl = printer.h ? BenchWriter() : nullptr;
     TextPage text;
     if (!dl || !text.ok() || ArenaInit() != 0) {
         state.SkipWithError("no writer or no font");

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "devmode.h"
 #include "model_build.h"
 #include "printer_profile.h"
 #include "winplat_test.h"
@@ -21,8 +22,8 @@ struct SystemModule {
     const char* built;
     const char* installed;
 };
-constexpr SystemModule kSystemModules[] = {{"mscms.dll", "mscms.dll"},
-                                           {"jobmark.dll", "JobMark.DLL"}};
+constexpr SystemModule kSystemModules[] = {
+    {"mscms.dll", "mscms.dll"}, {"compstui.dll", "compstui.dll"}, {"jobmark.dll", "JobMark.DLL"}};
 constexpr char16_t kSystemFolder[] = u"C:\\WINDOWS\\system32";
 constexpr char16_t kColorFolder[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\color";
 
@@ -161,6 +162,8 @@ DEVMODEW DefaultSettings(const std::u16string& printer) {
     printer.copy(dm.dmDeviceName, std::size(dm.dmDeviceName) - 1);
     dm.dmSpecVersion = DM_SPECVERSION;
     dm.dmSize = sizeof dm;
+    // A public record of this driver, whose fields the settings merge takes.
+    dm.dmDriverVersion = DRVDM_DRIVERVERSION;
     dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLOR | DM_PRINTQUALITY |
                   DM_ICMMETHOD | DM_ICMINTENT;
     dm.dmOrientation = DMORIENT_PORTRAIT;

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "colour_pages.h"
+#include "driver_compose_page.h"
+#include "driver_image_page.h"
+#include "driver_blits_page.h"
 #include "driver_paths_page.h"
 #include "drvmodules.h"
 #include "dialog_pictures.h"
 #include "driver_text_page.h"
 #include "frame.h"
 #include "pagetable.h"
+#include "preferences.h"
 #include "prepare_root.h"
 #include "utils.h"
 #include "sample_job.h"
@@ -348,6 +352,7 @@ int main(int argc, char** argv) {
     if (!ListPrinter(report.printer)) return 1;
     ListInstallation(report.printer);
     if (!ShowUserInterface(report.printer)) return 1;
+    if (!tqtools::ShowPrintingPreferences(report.printer)) return 1;
     if (!ShowTemplatePictures()) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n",
@@ -382,7 +387,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tqdemo: colour pages failed\n");
         return 1;
     }
+    if (!tqtools::ShowBlitsPage(report.printer)) return 1;
     if (!tqtools::ShowPathsPage(report.printer)) return 1;
+    if (!tqtools::ShowComposedJobs(report.printer)) return 1;
+    if (!tqtools::ShowImagePage(report.printer)) return 1;
     if (!tqtools::PrintTextPage(report.printer)) return 1;
     return 0;
 }

@@ -81,8 +81,8 @@ BOOL DrvNextBand(DRVMODULES* m, SURFOBJ* pso, POINTL* pptl) {
         RECTL target = {left, 0, left + width, dev->dvPrintLengthPx};
         RECTL source = {0, 0, width, dev->dvPrintLengthPx};
         DL_ATTR attr = {R2_COPYPEN, OPAQUE, kWhite, kWhite, 0};
-        if (!SendImage(m, dev, pso, band, nullptr, &target, &source, nullptr, nullptr, &attr,
-                       SRCCOPY)) {
+        if (SendImage(m, dev, pso, band, nullptr, &target, &source, nullptr, nullptr, &attr,
+                      SRCCOPY) != SENDIMAGE_SENT) {
             EngUnlockSurface(band);
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return FALSE;

@@ -135,7 +135,7 @@ BOOL CreateDeviceObjects(DRVMODULES* m, PDEV* dev, ULONG cPat, HSURF* phsurfPatt
 // Everything the device owns, then the device.
 void ReleaseDevice(DRVMODULES* m, PDEV* dev) {
     ReleaseJob(dev);
-    // The writer may be gone: a run still pending is dropped.
+    // The writer may be gone: a run or strip still pending is dropped.
     FreeSpanRun(dev->dvDraw.pPendingRun);
     dev->dvDraw.pPendingRun = nullptr;
     DestroyDeviceLayout(m, dev);

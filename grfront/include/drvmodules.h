@@ -25,9 +25,9 @@ struct DRVMODULES {
     HMODULE hRulesModule;
     void** pUiTable;  // the 8 UI_ functions
     MODELDATA* pDataFile;
-    // The pending span run and the fill merge are kept per device
-    // (PDEV.dvDraw), so that no run goes out through another device.
-    void* pPendingStrip;
+    // The pending span run, the fill merge and the pending image strip are
+    // kept per device (PDEV.dvDraw), so that nothing goes out through
+    // another device.
     BOOL fDocOpen;
 };
 

@@ -21,6 +21,7 @@ struct IMAGEOPTIMIZER;
 struct PRINTLOG;
 struct ICMXFORM;
 struct SPANRUN;
+struct PENDINGSTRIP;
 
 // Object classes of the colour matching: text, graphics, images.
 #define DV_CLASS_TEXT 0
@@ -88,7 +89,8 @@ struct DVSNAPSHOT {
 };
 
 // Drawing state of one device: the pending span run with the row and the
-// right end of its last segment, and the merge state of mapped fills.
+// right end of its last segment, the merge state of mapped fills, and the
+// pending image strip.
 struct DVDRAWSTATE {
     SPANRUN* pPendingRun;  // NULL when none
     int yRunLast;
@@ -98,7 +100,8 @@ struct DVDRAWSTATE {
     int yDevPrevLast;
     int xDevPrevLeft;
     int xDevPrevRight;
-    BOOL fNscanOpen;  // a scan run opened by FillRectMapped is open
+    BOOL fNscanOpen;              // a scan run opened by FillRectMapped is open
+    PENDINGSTRIP* pPendingStrip;  // NULL when none
 };
 
 struct PDEV {

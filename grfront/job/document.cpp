@@ -11,6 +11,7 @@
 #include "composition.h"
 #include "device.h"
 #include "hooks.h"
+#include "imageout.h"
 #include "jobroad.h"
 #include "jobsteps.h"
 #include "modeldata.h"
@@ -84,41 +85,6 @@ BOOL KeepAnsiName(PDEV* dev, LPCWSTR docName) {
     return TRUE;
 }
 
-// The job attribute string: NULL with *cb 0 when it is empty; FALSE when it
-// cannot be held or is longer than a job header carries.
-BOOL JobData(PDEV* dev, BYTE** data, WORD* cb) {
-    const MODELDATA* file = dev->dvModules->pDataFile;
-    *data = nullptr;
-    *cb = 0;
-    DWORD n = BuildAttributeString(file, dev, nullptr, ATTR_KIND_JOB, nullptr, dev->dvJobMark);
-    if (n == 0) return TRUE;
-    if (n > DL_MAXJOBDATA) {
-        SetLastError(ERROR_INVALID_DATA);
-        return FALSE;
-    }
-    *data = static_cast<BYTE*>(DrvAlloc(n));
-    if (!*data) return NoMemory();
-    BuildAttributeString(file, dev, *data, ATTR_KIND_JOB, nullptr, dev->dvJobMark);
-    *cb = static_cast<WORD>(n);
-    return TRUE;
-}
-
-LONG SendJobRecord(PDEV* dev, const BYTE* data, WORD cb) {
-    const WORD model = ModelDataWord(dev->dvModules->pDataFile, MDF_MODEL_WORD);
-    DL_JOBINFO job{};
-    job.wModelHi = static_cast<WORD>(model >> 8);
-    job.wModelLo = static_cast<WORD>(model & 0xFF);
-    job.wJobValue = ModelDataWord(dev->dvModules->pDataFile, MDF_JOB_WORD);
-    job.wCollate = dev->dvCollate;
-    job.wPrinterSort = static_cast<WORD>(dev->dvSortStack);
-    job.cCopies = dev->dvCopies;
-    job.pszDocName = dev->dvDocNameA;
-    job.pvOwner = dev;
-    job.cbJobData = cb;
-    job.pJobData = data;
-    return Dl(dev)->pfnDlJobStart(dev->dvWriter, &job);
-}
-
 // A partly filled sheet closed at the document's end.
 BOOL CloseOpenSheet(DRVMODULES* m, PDEV* dev) {
     if (dev->dvSheetSlots == 0) return TRUE;
@@ -157,6 +123,34 @@ BOOL EndWriterJob(PDEV* dev) {
 
 }  // namespace
 
+BOOL JobRecord(PDEV* dev, DL_JOBINFO* job, BYTE** data) {
+    const MODELDATA* file = dev->dvModules->pDataFile;
+    *data = nullptr;
+    *job = DL_JOBINFO{};
+    DWORD n = BuildAttributeString(file, dev, nullptr, ATTR_KIND_JOB, nullptr, dev->dvJobMark);
+    if (n > DL_MAXJOBDATA) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
+    if (n != 0) {
+        *data = static_cast<BYTE*>(DrvAlloc(n));
+        if (!*data) return NoMemory();
+        BuildAttributeString(file, dev, *data, ATTR_KIND_JOB, nullptr, dev->dvJobMark);
+    }
+    const WORD model = ModelDataWord(file, MDF_MODEL_WORD);
+    job->wModelHi = static_cast<WORD>(model >> 8);
+    job->wModelLo = static_cast<WORD>(model & 0xFF);
+    job->wJobValue = ModelDataWord(file, MDF_JOB_WORD);
+    job->wCollate = dev->dvCollate;
+    job->wPrinterSort = static_cast<WORD>(dev->dvSortStack);
+    job->cCopies = dev->dvCopies;
+    job->pszDocName = dev->dvDocNameA;
+    job->pvOwner = dev;
+    job->cbJobData = static_cast<WORD>(n);
+    job->pJobData = *data;
+    return TRUE;
+}
+
 BOOL StartJob(PDEV* dev, LPCWSTR docName, DWORD jobId) {
     RuleEvent(dev, UIF_JOBSTART);
     dev->dvPageNo = 1;
@@ -174,16 +168,19 @@ BOOL StartJob(PDEV* dev, LPCWSTR docName, DWORD jobId) {
     dev->dvPrintLog = OpenPrintLog(dev->dvModules, dev, dev->dvPrinter, dev->dvPort);
     SetLogDocument(dev->dvModules, dev, docName ? docName : TEXT(""));
     BYTE* data = nullptr;
-    WORD cb = 0;
-    if (!KeepAnsiName(dev, docName) || !JobData(dev, &data, &cb))
+    DL_JOBINFO job;
+    if (!KeepAnsiName(dev, docName) || !JobRecord(dev, &job, &data))
         return AbandonJobStart(dev, limits, data);
-    if (!WriterResult(SendJobRecord(dev, data, cb))) return AbandonJobStart(dev, limits, data);
+    if (!WriterResult(Dl(dev)->pfnDlJobStart(dev->dvWriter, &job)))
+        return AbandonJobStart(dev, limits, data);
     DrvFree(data);
     DrvFree(limits);
     return TRUE;
 }
 
 BOOL EndJob(PDEV* dev) {
+    // A strip drawn after the last page has no page to go on.
+    DropPendingStrip(dev);
     DrvFree(dev->dvDocNameA);
     dev->dvDocNameA = nullptr;
     FirstFailure result;
@@ -200,6 +197,7 @@ BOOL EndJob(PDEV* dev) {
 }
 
 void ReleaseJob(PDEV* dev) {
+    DropPendingStrip(dev);
     if (dev->dvWriter) {
         const DLFUNCTIONS* dl = Dl(dev);
         dl->pfnDlAbort(dev->dvWriter);

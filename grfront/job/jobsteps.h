@@ -45,6 +45,14 @@ bool FormOnPage(const PDEV* dev, BYTE side, DWORD n);
 // DlPlayOverlay of the print form on the current page record.
 void PlayForm(PDEV* dev);
 
+// The job record of the device, its attribute string in *data (NULL when
+// empty, freed by the caller); FALSE, with the last error, when the string
+// cannot be held or is longer than a job header carries.
+BOOL JobRecord(PDEV* dev, DL_JOBINFO* job, BYTE** data);
+// The page attribute string of the device's settings: NULL with *cb 0 when
+// it is empty; FALSE as for the job record.
+BOOL PageData(PDEV* dev, BYTE** data, SHORT* cb);
+
 // The first failure of several steps that all run, with its last error.
 class FirstFailure {
 public:

@@ -128,24 +128,6 @@ bool SkippedPage(const PDEV* dev) {
     return ((flags & DRVDUP_SKIPEVEN) && even) || ((flags & DRVDUP_SKIPODD) && !even);
 }
 
-// The page attribute string: NULL with *cb 0 when it is empty.
-BOOL PageData(PDEV* dev, BYTE** data, SHORT* cb) {
-    const MODELDATA* file = dev->dvModules->pDataFile;
-    *data = nullptr;
-    *cb = 0;
-    DWORD n = BuildAttributeString(file, dev, nullptr, ATTR_KIND_PAGE, nullptr, dev->dvJobMark);
-    if (n == 0) return TRUE;
-    if (n > DL_MAXPAGEDATA) {
-        SetLastError(ERROR_INVALID_DATA);
-        return FALSE;
-    }
-    *data = static_cast<BYTE*>(DrvAlloc(n));
-    if (!*data) return NoMemory();
-    BuildAttributeString(file, dev, *data, ATTR_KIND_PAGE, nullptr, dev->dvJobMark);
-    *cb = static_cast<SHORT>(n);
-    return TRUE;
-}
-
 // A duplex job that mixes orientations or output papers.
 void TrackMixedSheets(PDEV* dev) {
     if (!(dev->dvDevmode.pd.pdDuplexFlags & DRVDUP_ROTATEBACK)) return;
@@ -225,6 +207,23 @@ bool StoredPages(const PDEV* dev) {
 }
 
 }  // namespace
+
+BOOL PageData(PDEV* dev, BYTE** data, SHORT* cb) {
+    const MODELDATA* file = dev->dvModules->pDataFile;
+    *data = nullptr;
+    *cb = 0;
+    DWORD n = BuildAttributeString(file, dev, nullptr, ATTR_KIND_PAGE, nullptr, dev->dvJobMark);
+    if (n == 0) return TRUE;
+    if (n > DL_MAXPAGEDATA) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
+    *data = static_cast<BYTE*>(DrvAlloc(n));
+    if (!*data) return NoMemory();
+    BuildAttributeString(file, dev, *data, ATTR_KIND_PAGE, nullptr, dev->dvJobMark);
+    *cb = static_cast<SHORT>(n);
+    return TRUE;
+}
 
 BOOL StartDevicePage(PDEV* dev) {
     RuleEvent(dev, UIF_PAGESTART);

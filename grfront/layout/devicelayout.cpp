@@ -56,13 +56,12 @@ void DrawSeparators(DRVMODULES* m, PDEV* dev) {
 
 // The runs and strips still pending belong to the cell just finished.
 void FlushPending(DRVMODULES* m, PDEV* dev, int iCell) {
-    if (dev->dvDraw.pPendingRun) {
-        WORD cell = dev->dvSheetSlots;
-        dev->dvSheetSlots = static_cast<WORD>(iCell);
-        CloseSpanRun(m, dev);
-        dev->dvSheetSlots = cell;
-    }
+    if (!dev->dvDraw.pPendingRun && !dev->dvDraw.pPendingStrip) return;
+    WORD cell = dev->dvSheetSlots;
+    dev->dvSheetSlots = static_cast<WORD>(iCell);
+    CloseSpanRun(m, dev);
     FlushPendingStrip(m, dev);
+    dev->dvSheetSlots = cell;
 }
 
 bool SameRect(const RECTL& a, const RECTL& b) {

@@ -153,12 +153,7 @@ void ResetHost() {
     st.refuseAt = 0;
 }
 
-}  // namespace winplat::cpsui
-
-using namespace winplat::cpsui;
-
-WINBASEAPI LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI,
-                                              LPARAM lParam, LPDWORD pResult) {
+LONG RunSheetUi(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam, LPDWORD pResult) {
     if (!pfnPropSheetUI || (hWndOwner && !IsWindow(hWndOwner))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return ERR_CPSUI_INVALID_PDATA;
@@ -188,4 +183,11 @@ WINBASEAPI LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfn
     }
     if (pResult) *pResult = static_cast<DWORD>(host.info.Result);
     return r;
+}
+
+}  // namespace winplat::cpsui
+
+WINBASEAPI LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI,
+                                              LPARAM lParam, LPDWORD pResult) {
+    return winplat::cpsui::RunSheetUi(hWndOwner, pfnPropSheetUI, lParam, pResult);
 }

@@ -18,5 +18,8 @@ HeaderRecord LastHeader();
 // The nth page added from now is refused (1 = the next one); 0 turns off.
 void RefusePageAt(unsigned long nth);
 void ResetHost();
+// CommonPropertySheetUIW, for compstui.dll as well.
+DECLSPEC_EXPORT LONG RunSheetUi(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam,
+                                LPDWORD pResult);
 
 }  // namespace winplat::cpsui

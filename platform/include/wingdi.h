@@ -191,6 +191,9 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define DM_COPY 2
 #define DM_PROMPT 4
 #define DM_MODIFY 8
+#define DM_ADVANCED 0x10
+#define DM_NOPERMISSION 0x20
+#define DM_USER_DEFAULT 0x40
 #define DM_IN_BUFFER DM_MODIFY
 #define DM_IN_PROMPT DM_PROMPT
 #define DM_OUT_BUFFER DM_COPY

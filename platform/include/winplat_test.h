@@ -32,6 +32,8 @@ WINPLAT_TESTAPI bool MakeRootFolders();
 // Heap faults: the nth allocation from now fails (1 = the next one), or
 // allocations fail once the live bytes would pass a budget. 0 turns off.
 WINPLAT_TESTAPI void FailHeapAt(unsigned long nth);
+// Whether the fault FailHeapAt set is still to come.
+WINPLAT_TESTAPI bool HeapFailPending();
 WINPLAT_TESTAPI void SetHeapBudget(size_t liveBytes);
 WINPLAT_TESTAPI size_t LiveHeapBlocks();
 WINPLAT_TESTAPI size_t LiveHeapBytes();
@@ -376,6 +378,12 @@ namespace winplat {
 
 // The nth engine allocation from now fails (1 = the next one); 0 turns off.
 WINPLAT_TESTAPI void FailEngineAllocAt(unsigned long nth);
+// The nth call from now of the named engine function ("EngCreateBitmap",
+// "EngAssociateSurface", "EngLockSurface", "EngCreateClip",
+// "EngEraseSurface", "EngCopyBits", "EngStretchBlt", "EngBitBlt") fails
+// with ERROR_NOT_ENOUGH_MEMORY and does nothing; 0 turns off. EngCopyBits
+// does not count as a call of EngBitBlt.
+WINPLAT_TESTAPI void FailEngineCallAt(const std::string& function, unsigned long nth);
 WINPLAT_TESTAPI size_t LiveEngineBlocks();
 WINPLAT_TESTAPI size_t LiveSurfaces();
 WINPLAT_TESTAPI size_t LivePalettes();

@@ -14,6 +14,7 @@ namespace winplat::k32 {
 
 // Heap faults.
 void HeapFailAt(unsigned long nth);
+bool HeapFailPending();
 void HeapBudget(size_t liveBytes);
 size_t HeapLiveBlocks();
 size_t HeapLiveBytes();

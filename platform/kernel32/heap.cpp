@@ -200,6 +200,12 @@ void HeapFailAt(unsigned long nth) {
     h.failAt = nth;
 }
 
+bool HeapFailPending() {
+    Heap& h = TheHeap();
+    std::lock_guard<std::mutex> guard(h.lock);
+    return h.failAt != 0;
+}
+
 void HeapBudget(size_t liveBytes) {
     Heap& h = TheHeap();
     std::lock_guard<std::mutex> guard(h.lock);

@@ -15,6 +15,9 @@
 namespace winplat {
 
 void FailEngineAllocAt(unsigned long nth) { engine::FailAllocAt(nth); }
+void FailEngineCallAt(const std::string& function, unsigned long nth) {
+    engine::FailCallAt(function.c_str(), nth);
+}
 size_t LiveEngineBlocks() { return engine::LiveBlocks(); }
 size_t LiveSurfaces() { return engine::LiveSurfaces(); }
 size_t LivePalettes() { return engine::LivePalettes(); }

@@ -7,6 +7,7 @@
 namespace winplat {
 
 void FailHeapAt(unsigned long nth) { k32::HeapFailAt(nth); }
+bool HeapFailPending() { return k32::HeapFailPending(); }
 void SetHeapBudget(size_t liveBytes) { k32::HeapBudget(liveBytes); }
 size_t LiveHeapBlocks() { return k32::HeapLiveBlocks(); }
 size_t LiveHeapBytes() { return k32::HeapLiveBytes(); }

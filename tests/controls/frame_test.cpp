@@ -44,7 +44,7 @@ TEST_F(FrameTest, EnableModuleServesTheLevelWhateverTheHighWord) {
 
 struct ClassRow {
     LPCWSTR name;
-    const char* proc;  // exported procedure, or null for a class still pending
+    const char* proc;  // the exported procedure
     int extra;         // more than the layout's count where 8-byte handles need it
 };
 const ClassRow kClasses[] = {
@@ -54,10 +54,10 @@ const ClassRow kClasses[] = {
     {ZML_CLASS_SCROLLEX, "ZmlScrollExWndProc", 56},
     {ZML_CLASS_SCROLLRGB, "ZmlScrollRGBWndProc", 86},
     {ZML_CLASS_SPIN, "ZmlSpinWndProc", 38},
-    {ZML_CLASS_TABBTN, nullptr, 38},
+    {ZML_CLASS_TABBTN, "ZmlTabBtnWndProc", 60},
     {ZML_CLASS_STRING, "ZmlStringWndProc", 30},
     {ZML_CLASS_BMPBTN, "ZmlBmpBtnWndProc", 30},
-    {ZML_CLASS_EXTBMP, nullptr, 30},
+    {ZML_CLASS_EXTBMP, "ZmlExtBmpWndProc", 30},
 };
 
 TEST_F(FrameTest, TheTenClassesAreRegisteredGloballyWithTheLibrarysInstance) {
@@ -73,9 +73,7 @@ TEST_F(FrameTest, TheTenClassesAreRegisteredGloballyWithTheLibrarysInstance) {
         EXPECT_EQ(wc.hbrBackground,
                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
         EXPECT_EQ(wc.lpszMenuName, nullptr);
-        if (c.proc) {
-            EXPECT_EQ(wc.lpfnWndProc, Fn<WNDPROC>(c.proc));
-        }
+        EXPECT_EQ(wc.lpfnWndProc, Fn<WNDPROC>(c.proc));
         // A global class serves windows of any instance.
         HWND w = Control(c.name, 1, 0, u"", {0, 0, 10, 10});
         EXPECT_NE(w, nullptr) << winplat::ToUtf8(c.name);

@@ -20,6 +20,7 @@
 #include "support/temp_root.h"
 #include "winplat_test.h"
 #include "winspool.h"
+#include "writer_page.h"
 #include "writer_records.h"
 
 namespace {
@@ -28,23 +29,8 @@ using drawtest::DrawDevice;
 
 constexpr const char16_t* kPrinters[2] = {u"Span Printer", u"Other Printer"};
 const char* const kSpoolFiles[2] = {"c/spool/Span Printer.prn", "c/spool/Other Printer.prn"};
-constexpr char16_t kModule[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\tqemit.dll";
 constexpr LONG kPage = 1000;  // page and sheet, pixels square
 constexpr LONG kBand = 64;    // band height of the page record
-
-// The writer module, loaded once for the process from the first root.
-const DLFUNCTIONS* Writer() {
-    static const DLFUNCTIONS* table = [] {
-        std::error_code ec;
-        std::filesystem::create_directories(
-            std::filesystem::path(winplat::HostPath(kModule)).parent_path(), ec);
-        std::filesystem::copy_file(TQ_MODULE_DIR "/tqemit.dll", winplat::HostPath(kModule),
-                                   std::filesystem::copy_options::skip_existing, ec);
-        HMODULE module = ec ? nullptr : LoadLibraryW(kModule);
-        return module ? tqtools::EnableWriter(module) : nullptr;
-    }();
-    return table;
-}
 
 // One job of one page on a spooler printer, drawn by the device.
 class WriterJob : public tqtest::RootTest {
@@ -55,7 +41,7 @@ protected:
                 winplat::AddPrinter({kPrinters[i], u"Span Driver", u"LPT1:", PRINTER_ALL_ACCESS}));
             ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinters[i]), &printer_[i], nullptr));
         }
-        dl_ = Writer();
+        dl_ = drawtest::WriterModule();
         ASSERT_NE(dl_, nullptr) << "tqemit.dll does not load";
     }
     void TearDown() override {

@@ -1,41 +1,49 @@
 // The device's surfaces and banding: the page surface with its hooks, the
 // banding bitmap, bands cut from the page, white bands left out and the
-// pixels of the others handed to the image path in red-green-blue order.
+// others sent as images of the colours drawn.
 #include <cstring>
 #include <vector>
 
 #include "device_fixture.h"
-#include "pending/imageanalysis_pending.h"
+#include "support/dib_reader.h"
+#include "support/drawing/recording_writer.h"
 
 namespace {
 
+using drawtest::DlFn;
+
 struct SentImage {
-    RECTL target, source;
+    DL_BLTINFO blt;
     DL_ATTR attr;
-    ULONG rop;
-    std::vector<BYTE> rows;  // the source's pixels, top row first, 3 bytes each
-    LONG width;
+    std::vector<uint32_t> pixels;  // the source rectangle's colours, top row first
 };
 
-void Record(void* context, const SURFOBJ* src, const RECTL* trg, const RECTL* rs,
-            const DL_ATTR* attr, ULONG rop) {
-    SentImage image{*trg, *rs, *attr, rop, {}, rs->right - rs->left};
-    for (LONG y = rs->top; y < rs->bottom; y++) {
-        const BYTE* row = static_cast<const BYTE*>(src->pvScan0) + y * src->lDelta;
-        image.rows.insert(image.rows.end(), row + 3 * rs->left, row + 3 * rs->right);
+// The images the writer received, read back through their headers.
+std::vector<SentImage> Sent(const drawtest::RecordingWriter& w) {
+    std::vector<SentImage> out;
+    for (const drawtest::DlCall& c : w.Calls(DlFn::StretchBlt)) {
+        std::vector<BYTE> dib = c.header;
+        dib.insert(dib.end(), c.bits.begin(), c.bits.end());
+        tqtest::DibInfo info;
+        std::string error;
+        EXPECT_TRUE(tqtest::ReadDib(dib.data(), dib.size(), &info, &error)) << error;
+        SentImage image{*c.blt, *c.attr, {}};
+        for (LONG y = c.blt->ySrc; y < c.blt->ySrc + c.blt->cySrc; y++)
+            for (LONG x = c.blt->xSrc; x < c.blt->xSrc + c.blt->cxSrc; x++)
+                image.pixels.push_back(tqtest::PixelColour(dib.data(), info, x, y));
+        out.push_back(std::move(image));
     }
-    static_cast<std::vector<SentImage>*>(context)->push_back(image);
+    return out;
 }
 
 class BandingTest : public tqtest::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        SetSendImageProbe(Record, &sent_);
+        rec_ = *m_;
+        rec_.pDlTable = writer_.Table();
     }
     void TearDown() override {
-        SetSendImageProbe(nullptr, nullptr);
-        SetSendImageResult(1);
         if (pso_) EngUnlockSurface(pso_);
         for (PDEV* dev : surfaced_) DrvDisableSurface(m_, reinterpret_cast<DHPDEV>(dev));
         for (HDEV h : hdevs_) winplat::DeleteEngineDevice(h);
@@ -55,6 +63,8 @@ protected:
         HDEV hdev = winplat::MakeEngineDevice(dhpdev, dev->dvPalette);
         hdevs_.push_back(hdev);
         DrvCompletePDEV(m_, dhpdev, hdev);
+        dev->dvWriter = writer_.Context();
+        dev->dvModules = &rec_;
         if (!DrvEnableSurface(m_, dhpdev)) return nullptr;
         surfaced_.push_back(dev);
         return dev;
@@ -63,12 +73,14 @@ protected:
     BYTE* Pixel(LONG x, LONG y) {
         return static_cast<BYTE*>(pso_->pvScan0) + y * pso_->lDelta + 3 * x;
     }
-    void Put(LONG x, LONG y, BYTE b, BYTE g, BYTE r) {
+    // The band is the device's: red in byte 0.
+    void Put(LONG x, LONG y, BYTE r, BYTE g, BYTE b) {
         BYTE* p = Pixel(x, y);
-        p[0] = b, p[1] = g, p[2] = r;
+        p[0] = r, p[1] = g, p[2] = b;
     }
 
-    std::vector<SentImage> sent_;
+    drawtest::RecordingWriter writer_;
+    DRVMODULES rec_;  // the driver's modules with the recording writer
     std::vector<PDEV*> surfaced_;
     std::vector<HDEV> hdevs_;
     SURFOBJ* pso_ = nullptr;
@@ -135,7 +147,7 @@ TEST_F(BandingTest, SurfacesAreDeletedWithNothingLeft) {
 
 // A page 4,961 pixels wide in bands of 512: ten bands, the last 353 wide.
 // Only the bands with a pixel that is not white are sent, at their place on
-// the page, with their pixels in red-green-blue order.
+// the page, in the colours drawn.
 TEST_F(BandingTest, TenBandsWhiteOnesNotSent) {
     const LONG kLength = 48;
     PDEV* dev = Surfaced(1, 4961, kLength);
@@ -143,7 +155,7 @@ TEST_F(BandingTest, TenBandsWhiteOnesNotSent) {
     ASSERT_EQ(dev->dvBandSize, 512);
     Lock(dev);
     POINTL at{7, 7};
-    ASSERT_TRUE(DrvStartBanding(m_, pso_, &at));
+    ASSERT_TRUE(DrvStartBanding(&rec_, pso_, &at));
     EXPECT_EQ(at.x, 0);
     EXPECT_EQ(at.y, 0);
     EXPECT_EQ(dev->dvBandCount, 10u);
@@ -153,42 +165,42 @@ TEST_F(BandingTest, TenBandsWhiteOnesNotSent) {
         for (LONG y = 0; y < kLength; y++) ASSERT_EQ(Pixel(100, y)[1], 0xFF);  // erased
         if (band == 2) Put(10, 5, 1, 2, 3);
         if (band == 9) Put(352, kLength - 1, 4, 5, 6);  // the band's last pixel only
-        ASSERT_TRUE(DrvNextBand(m_, pso_, &at));
+        ASSERT_TRUE(DrvNextBand(&rec_, pso_, &at));
         EXPECT_EQ(at.x, band < 9 ? (band + 1) * 512 : -1);
         EXPECT_EQ(at.y, band < 9 ? 0 : -1);
     }
-    ASSERT_EQ(sent_.size(), 2u);
+    const std::vector<SentImage> sent = Sent(writer_);
+    ASSERT_EQ(sent.size(), 2u);
     const struct {
         LONG left, width, x, y;
         BYTE r, g, b;
-    } expected[] = {{1024, 512, 10, 5, 3, 2, 1}, {4608, 353, 352, kLength - 1, 6, 5, 4}};
+    } expected[] = {{1024, 512, 10, 5, 1, 2, 3}, {4608, 353, 352, kLength - 1, 4, 5, 6}};
     for (size_t i = 0; i < 2; i++) {
         SCOPED_TRACE(i);
-        const SentImage& s = sent_[i];
+        const SentImage& s = sent[i];
         const auto& e = expected[i];
-        EXPECT_EQ(s.target.left, e.left);
-        EXPECT_EQ(s.target.right, e.left + e.width);
-        EXPECT_EQ(s.target.top, 0);
-        EXPECT_EQ(s.target.bottom, kLength);
-        EXPECT_EQ(s.source.left, 0);
-        EXPECT_EQ(s.source.right, e.width);
-        EXPECT_EQ(s.source.bottom, kLength);
-        EXPECT_EQ(s.rop, ULONG(SRCCOPY));
+        EXPECT_EQ(s.blt.xDst, e.left);
+        EXPECT_EQ(s.blt.cxDst, e.width);
+        EXPECT_EQ(s.blt.yDst, 0);
+        EXPECT_EQ(s.blt.cyDst, kLength);
+        EXPECT_EQ(s.blt.xSrc, 0);
+        EXPECT_EQ(s.blt.cxSrc, e.width);
+        EXPECT_EQ(s.blt.ySrc, 0);
+        EXPECT_EQ(s.blt.cySrc, kLength);
+        EXPECT_EQ(s.blt.dwRop, DWORD(SRCCOPY));
         EXPECT_EQ(s.attr.wRop2, R2_COPYPEN);
         EXPECT_EQ(s.attr.wBkMode, OPAQUE);
         EXPECT_EQ(s.attr.crColorA, 0xFFFFFFu);
         EXPECT_EQ(s.attr.crColorB, 0xFFFFFFu);
-        EXPECT_EQ(s.attr.fsImage, 0);
-        // Every pixel white but the one drawn, whose bytes are now red,
-        // green, blue.
+        EXPECT_EQ(s.attr.fsImage & (DLIMG_PLAIN | DLIMG_GRAYMAP | DLIMG_FLAG80), 0);
+        // Every pixel white but the one drawn, in its colour: the band's
+        // bytes are red, green, blue, as the device's palette says.
+        const uint32_t drawn = uint32_t(e.r) << 16 | e.g << 8 | e.b;
         for (LONG y = 0; y < kLength; y++)
-            for (LONG x = 0; x < e.width; x++) {
-                const BYTE* p = &s.rows[3 * (y * e.width + x)];
-                const bool drawn = x == e.x && y == e.y;
-                ASSERT_EQ(p[0], drawn ? e.r : 0xFF) << x << "," << y;
-                ASSERT_EQ(p[1], drawn ? e.g : 0xFF);
-                ASSERT_EQ(p[2], drawn ? e.b : 0xFF);
-            }
+            for (LONG x = 0; x < e.width; x++)
+                ASSERT_EQ(s.pixels[size_t(y) * e.width + x],
+                          x == e.x && y == e.y ? drawn : 0xFFFFFFu)
+                    << x << "," << y;
     }
 }
 
@@ -197,11 +209,11 @@ TEST_F(BandingTest, BandThatCannotBeSentFails) {
     ASSERT_NE(dev, nullptr);
     Lock(dev);
     POINTL at;
-    ASSERT_TRUE(DrvStartBanding(m_, pso_, &at));
+    ASSERT_TRUE(DrvStartBanding(&rec_, pso_, &at));
     Put(0, 0, 0, 0, 0);
-    SetSendImageResult(0);
+    writer_.Script(DlFn::StretchBlt, DLERR_NOMEMORY);
     SetLastError(0xdeadbeef);
-    EXPECT_FALSE(DrvNextBand(m_, pso_, &at));
+    EXPECT_FALSE(DrvNextBand(&rec_, pso_, &at));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
 }
 
@@ -221,12 +233,12 @@ TEST_F(BandingTest, BadBandingCallsFail) {
     for (const auto& c : cases) {
         for (auto hook : {DrvStartBanding, DrvNextBand}) {
             SetLastError(0xdeadbeef);
-            EXPECT_FALSE(hook(m_, c.so, c.pt));
+            EXPECT_FALSE(hook(&rec_, c.so, c.pt));
             EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
         }
     }
     EngUnlockSurface(page);
-    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(writer_.Count(DlFn::StretchBlt), 0);
 }
 
 TEST_F(BandingTest, SurfaceHooksRefuseNoDevice) {

@@ -131,7 +131,8 @@ protected:
     }
 
     // The writer calls in order: J job start, S page start, E page end, O
-    // form played (not passed on: the tests have no form file).
+    // form or stored page played (passed on only with playForms_: most
+    // tests have no form file).
     std::string calls_;
     std::vector<DL_JOBINFO> jobRecords_;
     std::vector<std::string> jobNames_;
@@ -140,6 +141,7 @@ protected:
     std::vector<int> bindFlags_;
     int execOverlays_ = 0;
     int bindAnswer_ = -1;  // -1: the rules answer
+    bool playForms_ = false;
     DWORD jobId_ = 0;
 
 private:
@@ -153,10 +155,11 @@ private:
         current_->calls_ += 'E';
         return current_->realDl_->pfnDlPageEnd(ctx, end);
     }
-    static LONG PlayOverlay(DLCONTEXT*, DL_PAGEINFO*, LPCWSTR, LONG, const LONG*, const RECTL*,
-                            LONG) {
+    static LONG PlayOverlay(DLCONTEXT* ctx, DL_PAGEINFO* page, LPCWSTR form, LONG n,
+                            const LONG* offset, const RECTL* clip, LONG check) {
         current_->calls_ += 'O';
-        return 0;
+        if (!current_->playForms_) return 0;
+        return current_->realDl_->pfnDlPlayOverlay(ctx, page, form, n, offset, clip, check);
     }
     static LONG PageStart(DLCONTEXT* ctx, DL_PAGEINFO* page) {
         current_->calls_ += 'S';

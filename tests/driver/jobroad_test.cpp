@@ -161,7 +161,7 @@ TEST_F(JobRoadTest, PostersAndBookletsTakeTheirSheet) {
             EXPECT_EQ(sent.page.nAngle, 90);
             EXPECT_EQ(sent.page.fwOrient & 0x0F, DMORIENT_LANDSCAPE);
         }
-        // Stored for the composition, which is not there yet: nothing prints.
+        // Stored for the composition at the job end.
         EXPECT_EQ(dev->dvStoredPages, 3u);
         ASSERT_TRUE(EndDoc(dev));
         Disable(dev);

@@ -87,11 +87,13 @@ TEST_F(PathsPrintDc, ShapesAndBrushesReachTheStream) {
     EXPECT_TRUE(std::any_of(masks.begin(), masks.end(),
                             [](uint32_t m) { return m != 0xFFFFFFFF && m != 0; }));
 
-    // The pattern polygon as drawn.
+    // The pattern polygon as drawn, (500, 100), (900, 150), (600, 400): the
+    // printer fills a polygon's right and bottom edges, so the vertices
+    // there come in by one pixel.
     std::vector<kesl::DrawnPolygon> polygons;
     std::string error;
     ASSERT_TRUE(kesl::PagePolygons(job.pages[0], &polygons, &error)) << error;
-    const std::vector<std::pair<int, int>> triangle = {{500, 100}, {900, 150}, {600, 400}};
+    const std::vector<std::pair<int, int>> triangle = {{500, 100}, {899, 150}, {600, 399}};
     EXPECT_TRUE(std::any_of(polygons.begin(), polygons.end(), [&](const kesl::DrawnPolygon& drawn) {
         std::vector<std::pair<int, int>> pts;
         for (const kesl::Point& p : drawn.polygon.points) pts.push_back({p.x, p.y});

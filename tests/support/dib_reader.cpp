@@ -53,6 +53,17 @@ uint32_t Pixel24(const uint8_t* data, const DibInfo& dib, int32_t rows, int32_t 
     return static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
 }
 
+uint32_t PixelColour(const uint8_t* data, const DibInfo& dib, int32_t x, int32_t y) {
+    const int32_t rows = dib.height < 0 ? -dib.height : dib.height;
+    if (dib.bits == 24) return Pixel24(data, dib, rows, x, y);
+    const int32_t line = dib.height > 0 ? rows - 1 - y : y;
+    const uint8_t* row = data + dib.pixelOffset + dib.stride * static_cast<size_t>(line);
+    const int perByte = 8 / dib.bits;
+    const int shift = 8 - dib.bits * (x % perByte + 1);
+    const uint32_t index = row[x / perByte] >> shift & ((1u << dib.bits) - 1);
+    return index < dib.colours.size() ? dib.colours[index] : 0xFFFFFFFF;
+}
+
 bool ReadGroup(const uint8_t* data, size_t size, unsigned* type, std::vector<GroupEntry>* out,
                std::string* error) {
     if (!data || size < 6) return Fail(error, "shorter than a directory header");

@@ -28,6 +28,10 @@ bool ReadDib(const uint8_t* data, size_t size, DibInfo* out, std::string* error,
 // The colour of pixel (x, y), y from the top, of a 24-bit DIB of rows lines.
 uint32_t Pixel24(const uint8_t* data, const DibInfo& dib, int32_t rows, int32_t x, int32_t y);
 
+// The colour of pixel (x, y), y from the top, of a 1-, 4-, 8- or 24-bit
+// DIB, through its colour table; 0xFFFFFFFF for an index past the table.
+uint32_t PixelColour(const uint8_t* data, const DibInfo& dib, int32_t x, int32_t y);
+
 struct GroupEntry {
     unsigned width = 0, height = 0, colourCount = 0, planes = 0, bits = 0;
     uint32_t bytes = 0;

@@ -33,6 +33,7 @@ protected:
         tqtest::WriteHostFile(build_.host("modules/tqemit.dll"), "emit");
         tqtest::WriteHostFile(build_.host("modules/mscms.dll"), "colour");
         tqtest::WriteHostFile(build_.host("modules/jobmark.dll"), "tracking");
+        tqtest::WriteHostFile(build_.host("modules/compstui.dll"), "sheets");
         tqtest::WriteHostFile(build_.host("modules/libwinplat.so"), "not a module");
         tqtest::WriteHostFile(build_.host("data/zntg40.dat"), "model data");
         tqtest::WriteHostFile(build_.host("data/lang/zntu40.ini"), "[Status]\n");
@@ -74,12 +75,13 @@ TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
     EXPECT_EQ(tqtest::ReadHostFile(root_.host("c/WINDOWS/system32/mscms.dll")), "colour");
     EXPECT_FALSE(fs::exists(root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/mscms.dll")));
     EXPECT_EQ(tqtest::ReadHostFile(root_.host("c/WINDOWS/system32/JobMark.DLL")), "tracking");
+    EXPECT_EQ(tqtest::ReadHostFile(root_.host("c/WINDOWS/system32/compstui.dll")), "sheets");
     const std::u16string dir = tqtools::kDriverFolder;
     EXPECT_EQ(report.files,
               (std::vector<std::u16string>{
-                  u"C:\\WINDOWS\\system32\\JobMark.DLL", u"C:\\WINDOWS\\system32\\mscms.dll",
-                  dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll", dir + u"\\lang\\zntu40.ini",
-                  dir + u"\\zntg40.dat", kProfilePath}));
+                  u"C:\\WINDOWS\\system32\\compstui.dll", u"C:\\WINDOWS\\system32\\JobMark.DLL",
+                  u"C:\\WINDOWS\\system32\\mscms.dll", dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll",
+                  dir + u"\\lang\\zntu40.ini", dir + u"\\zntg40.dat", kProfilePath}));
     EXPECT_TRUE(fs::is_directory(root_.host("c/_keslc")));
     EXPECT_NE(
         std::find(report.fonts.begin(), report.fonts.end(), u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf"),
@@ -138,7 +140,7 @@ TEST_F(PrepareRootTest, MissingFolders) {
     EXPECT_TRUE(
         tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report, build_.host("no-data")))
         << report.error;
-    EXPECT_EQ(report.files.size(), 5u);  // four modules and the colour profile
+    EXPECT_EQ(report.files.size(), 6u);  // five modules and the colour profile
     EXPECT_FALSE(tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report,
                                       build_.host("data"), build_.host("no-fonts")));
     EXPECT_NE(report.error.find("font folder"), std::string::npos) << report.error;

@@ -79,6 +79,8 @@ const DRVGLOBALS* ConfCurrentCore(void) { return State().core; }
 
 const PAGETABLE* ConfCurrentPageTable(void) { return State().pageTable; }
 
+PAGETABLE* ConfPageTable(void) { return State().pageTable; }
+
 BOOL WINAPI ConfDllEntry(HINSTANCE, DWORD reason, LPVOID) {
     ConfState& s = State();
     if (reason == DLL_PROCESS_ATTACH) {

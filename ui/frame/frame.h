@@ -58,6 +58,13 @@ DECLSPEC_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR device
 DECLSPEC_EXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags,
                                             LPARAM lParam);
 DECLSPEC_EXPORT BOOL WINAPI DrvUpgradePrinter(DWORD level, LPBYTE info);
+DECLSPEC_EXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
+DECLSPEC_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
+DECLSPEC_EXPORT LONG WINAPI DrvDocumentProperties(HWND owner, HANDLE printer, LPWSTR deviceName,
+                                                  PDEVMODEW output, PDEVMODEW input, DWORD mode);
+DECLSPEC_EXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND owner, HANDLE printer,
+                                                          LPWSTR deviceName, PDEVMODEW output,
+                                                          PDEVMODEW input);
 }
 
 // The core with its side modules; NULL when the slot count is not
@@ -97,6 +104,9 @@ PDRVGLOBALS ConfCore(void);
 // The frame's process-wide state, for its tests.
 const DRVGLOBALS* ConfCurrentCore(void);
 const struct _PAGETABLE* ConfCurrentPageTable(void);
+// The process's page table while the module is attached, for the sheets
+// (their titles and templates are rewritten as sheets are built).
+struct _PAGETABLE* ConfPageTable(void);
 
 // Builders of the sheets, in the module table.
 LONG WINAPI DisplayDocumentPropSheets(PVOID context, PVOID request);

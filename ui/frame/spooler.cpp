@@ -4,6 +4,7 @@
 #include "devcaps.h"
 #include "events.h"
 #include "frame.h"
+#include "sheets.h"
 
 BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, PDEVMODEW input, PDEVMODEW output, PLONG size,
                               DWORD mode) {
@@ -34,4 +35,32 @@ BOOL WINAPI DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM l
 
 BOOL WINAPI DrvUpgradePrinter(DWORD level, LPBYTE info) {
     return HandleUpgradePrinter(ConfCore(), level, info);
+}
+
+namespace {
+
+SHEETHOST Host() { return {ConfCore(), ConfPageTable(), DrvDocumentPropertySheets}; }
+
+}  // namespace
+
+LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
+    SHEETHOST host = Host();
+    return HandleDocumentPropertySheets(&host, info, lParam);
+}
+
+LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
+    SHEETHOST host = Host();
+    return HandleDevicePropertySheets(&host, info, lParam);
+}
+
+LONG WINAPI DrvDocumentProperties(HWND owner, HANDLE printer, LPWSTR deviceName, PDEVMODEW output,
+                                  PDEVMODEW input, DWORD mode) {
+    SHEETHOST host = Host();
+    return HandleDocumentProperties(&host, owner, printer, deviceName, output, input, mode);
+}
+
+LONG WINAPI DrvAdvancedDocumentProperties(HWND owner, HANDLE printer, LPWSTR deviceName,
+                                          PDEVMODEW output, PDEVMODEW input) {
+    SHEETHOST host = Host();
+    return HandleAdvancedDocumentProperties(&host, owner, printer, deviceName, output, input);
 }

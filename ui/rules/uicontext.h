@@ -10,6 +10,7 @@
 #include "windows.h"
 
 struct _BIDIAPI;
+struct _PROPSHEETUI_INFO;
 
 #define UC_MESSAGE_CHARS 1024
 #define UC_PRINTER_CHARS 32
@@ -127,4 +128,7 @@ typedef struct _UICONTEXT {
     WORD ucTrayValues[UC_TRAY_VALUES];
     BYTE ucOverlayHeader[512];
     BYTE ucOverlayPageInfo[40];
+    // The document sheet whose UserData holds this context; the start page's
+    // release clears that UserData when it closes the context.
+    struct _PROPSHEETUI_INFO* ucSheetInfo;
 } UICONTEXT, *PUICONTEXT;

@@ -1,7 +1,9 @@
 #include "gdi32/engine/alloc.h"
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <string>
 
 #include "windows.h"
 
@@ -12,6 +14,7 @@ struct State {
     std::mutex lock;
     unsigned long failAt = 0;
     size_t live = 0;
+    std::map<std::string, unsigned long> failIn;  // countdowns by entry point
 };
 
 State& TheState() {
@@ -60,6 +63,26 @@ void FailAllocAt(unsigned long nth) {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.failAt = nth;
+}
+
+bool CallFails(const char* function) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.failIn.empty()) return false;
+    auto it = s.failIn.find(function);
+    if (it == s.failIn.end() || --it->second != 0) return false;
+    s.failIn.erase(it);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return true;
+}
+
+void FailCallAt(const char* function, unsigned long nth) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (nth == 0)
+        s.failIn.erase(function);
+    else
+        s.failIn[function] = nth;
 }
 
 size_t LiveBlocks() {

@@ -30,4 +30,9 @@ void Delete(T* p) {
 void FailAllocAt(unsigned long nth);
 size_t LiveBlocks();
 
+// Call faults by entry-point name: true, with ERROR_NOT_ENOUGH_MEMORY,
+// when this call of the function is the one set to fail.
+bool CallFails(const char* function);
+void FailCallAt(const char* function, unsigned long nth);
+
 }  // namespace winplat::engine

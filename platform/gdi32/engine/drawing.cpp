@@ -151,9 +151,12 @@ RECTL Ordered(const RECTL& r) {
 using namespace winplat;
 using engine::Call;
 
-ENGAPI BOOL WINAPI EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                             XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask,
-                             BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+namespace winplat::engine {
+namespace {
+
+BOOL BitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+            RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+            ROP4 rop4) {
     Call c;
     if (!prclTrg || !raster::ViewOf(psoTrg, &c.dst) || !engine::SetClip(c, pco))
         return engine::Invalid();
@@ -181,15 +184,28 @@ ENGAPI BOOL WINAPI EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask,
     return engine::Finish(c, psoTrg);
 }
 
+}  // namespace
+}  // namespace winplat::engine
+
+ENGAPI BOOL WINAPI EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                             XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask,
+                             BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+    if (engine::CallFails("EngBitBlt")) return FALSE;
+    return engine::BitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo,
+                          pptlBrush, rop4);
+}
+
 ENGAPI BOOL WINAPI EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
                                RECTL* prclDest, POINTL* pptlSrc) {
-    return EngBitBlt(psoDest, psoSrc, nullptr, pco, pxlo, prclDest, pptlSrc, nullptr, nullptr,
-                     nullptr, 0xCCCC);
+    if (engine::CallFails("EngCopyBits")) return FALSE;
+    return engine::BitBlt(psoDest, psoSrc, nullptr, pco, pxlo, prclDest, pptlSrc, nullptr, nullptr,
+                          nullptr, 0xCCCC);
 }
 
 ENGAPI BOOL WINAPI EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                                  XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
                                  RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode) {
+    if (engine::CallFails("EngStretchBlt")) return FALSE;
     Call c;
     if (!prclDest || !prclSrc || prclSrc->left == prclSrc->right ||
         prclSrc->top == prclSrc->bottom || !raster::ViewOf(psoDest, &c.dst) ||
@@ -209,6 +225,7 @@ ENGAPI BOOL WINAPI EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* pso
 }
 
 ENGAPI BOOL WINAPI EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
+    if (engine::CallFails("EngEraseSurface")) return FALSE;
     Call c;
     if (!prcl || !raster::ViewOf(pso, &c.dst)) return engine::Invalid();
     c.pattern.color = iColor;

@@ -164,6 +164,7 @@ ENGAPI HSURF WINAPI EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFor
 
 ENGAPI HBITMAP WINAPI EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl,
                                       PVOID pvBits) {
+    if (engine::CallFails("EngCreateBitmap")) return nullptr;
     if (sizl.cx <= 0 || sizl.cy <= 0 || lWidth < 0 || iFormat < BMF_1BPP || iFormat > BMF_8RLE) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -183,6 +184,7 @@ ENGAPI HBITMAP WINAPI EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FL
 }
 
 ENGAPI BOOL WINAPI EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks) {
+    if (engine::CallFails("EngAssociateSurface")) return FALSE;
     Surface* s = engine::Find(hsurf);
     auto* d = static_cast<engine::Device*>(HandleObject(hdev, &engine::kDeviceKind));
     if (!s || !d) {
@@ -206,6 +208,7 @@ ENGAPI BOOL WINAPI EngDeleteSurface(HSURF hsurf) {
 }
 
 ENGAPI SURFOBJ* WINAPI EngLockSurface(HSURF hsurf) {
+    if (engine::CallFails("EngLockSurface")) return nullptr;
     Surface* s = engine::Find(hsurf);
     if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -2,6 +2,7 @@
 // enumerates its rectangles; DC_RECT and DC_TRIVIAL clips their bounds.
 #include <algorithm>
 
+#include "gdi32/engine/alloc.h"
 #include "gdi32/engine/objects.h"
 #include "gdi32/objects/path.h"
 
@@ -22,7 +23,10 @@ bool Before(ULONG direction, const RECTL& a, const RECTL& b) {
 
 }  // namespace
 
-ENGAPI CLIPOBJ* WINAPI EngCreateClip(VOID) { return winplat::engine::CreateClip(nullptr, 0, true); }
+ENGAPI CLIPOBJ* WINAPI EngCreateClip(VOID) {
+    if (winplat::engine::CallFails("EngCreateClip")) return nullptr;
+    return winplat::engine::CreateClip(nullptr, 0, true);
+}
 
 ENGAPI VOID WINAPI EngDeleteClip(CLIPOBJ* pco) { winplat::engine::DeleteClip(pco); }
 

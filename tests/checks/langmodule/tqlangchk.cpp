@@ -1,7 +1,8 @@
 // A language library whose texts name themselves: string N (language code 0)
 // reads "N", and each format that the checks fill reads "N:" followed by its
 // conversions, so that a test reads back which message showed with which
-// numbers and names.
+// numbers and names. Under language code 0x1000 each format carries two
+// conversions more than its callers pass ("N:" the conversions ",%d,%s").
 #include <cstdio>
 
 #include "windows.h"
@@ -20,18 +21,23 @@ struct FORMATTEXT {
 
 // The formats and the conversions the checks pass to them.
 const FORMATTEXT kFormats[] = {
-    {3005, "%s|%s"},
-    {3007, "%s|%s"},
-    {3008, "%s|%s"},
-    {3038, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {3005, "%s|%s"},    {3007, "%s|%s"},
+    {3008, "%s|%s"},    {3013, "%d,%d"},
+    {3014, "%d,%d,%d"}, {3015, "%d,%d"},
+    {3037, "%d,%d"},    {3038, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {3186, "%d,%d"},    {3187, "%d,%d,%d"},
+    {3191, "%d,%d"},    {3192, "%d,%d,%d"},
+    {3196, "%d,%d"},    {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
 };
+constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
+constexpr UINT kOverlongCode = 0x1000;
 
-WCHAR g_texts[kCount][kChars];
+WCHAR g_texts[kCount + kFormatCount][kChars];
 
 }  // namespace
 
-extern "C" DECLSPEC_EXPORT WINPLAT_STRING WinplatStringTable[kCount + 1];
-WINPLAT_STRING WinplatStringTable[kCount + 1];
+extern "C" DECLSPEC_EXPORT WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
+WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
 
 namespace {
 
@@ -60,7 +66,14 @@ struct Filler {
             Widen(g_texts[i], text);
             WinplatStringTable[i] = {id, g_texts[i]};
         }
-        WinplatStringTable[kCount] = {0, nullptr};
+        for (int i = 0; i < kFormatCount; ++i) {
+            char text[kChars];
+            std::snprintf(text, sizeof text, "%u:%s,%%d,%%s", kFormats[i].id,
+                          kFormats[i].conversions);
+            Widen(g_texts[kCount + i], text);
+            WinplatStringTable[kCount + i] = {kFormats[i].id | kOverlongCode, g_texts[kCount + i]};
+        }
+        WinplatStringTable[kCount + kFormatCount] = {0, nullptr};
     }
 } g_filler;
 

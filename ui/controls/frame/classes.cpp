@@ -1,8 +1,9 @@
 // The ten window classes of the library and the helpers every control uses.
 #include "frame/frame.h"
-#include "pending/pending.h"
+#include "preview/preview.h"
 #include "sliders/sliders.h"
 #include "spin/spin.h"
+#include "tabs/tabs.h"
 
 namespace ctls {
 namespace {
@@ -25,10 +26,10 @@ const ControlClass kClasses[] = {
     {ZML_CLASS_SCROLLEX, ZmlScrollExWndProc, Bytes(56, kExBytes)},
     {ZML_CLASS_SCROLLRGB, ZmlScrollRGBWndProc, Bytes(56, kRgbBytes)},
     {ZML_CLASS_SPIN, ZmlSpinWndProc, Bytes(30, kSpinBytes)},
-    {ZML_CLASS_TABBTN, ZmlTabBtnWndProc, 38},
+    {ZML_CLASS_TABBTN, ZmlTabBtnWndProc, Bytes(38, kTabBytes)},
     {ZML_CLASS_STRING, ZmlStringWndProc, 30},
     {ZML_CLASS_BMPBTN, ZmlBmpBtnWndProc, 30},
-    {ZML_CLASS_EXTBMP, ZmlExtBmpWndProc, 30},
+    {ZML_CLASS_EXTBMP, ZmlExtBmpWndProc, Bytes(30, kPvBytes)},
 };
 
 // The last detach unregisters the Bitmap class first, then the others in

@@ -2,6 +2,7 @@
 // its callers' dialogs.
 #include "frame/frame.h"
 #include "modproto.h"
+#include "preview/preview.h"
 
 namespace ctls {
 
@@ -26,6 +27,7 @@ void LastDetach(LibraryState& s) {
     s.faceBrush = nullptr;
     s.palette = nullptr;
     UnregisterControlClasses(s.instance);
+    ReleasePreviewCursors();
     // As an unloaded library, the next first attach starts afresh.
     s.instance = nullptr;
     s.callerGlobals = nullptr;

@@ -66,4 +66,10 @@ DECLSPEC_EXPORT LRESULT CALLBACK ZmlScrollRGBWndProc(HWND, UINT, WPARAM, LPARAM)
 // the value of a position.
 DECLSPEC_EXPORT int WINAPI ZmlScrollPosToValue(HWND slider, int x);
 DECLSPEC_EXPORT int WINAPI ZmlScrollValueToPos(HWND slider, int value);
+
+DECLSPEC_EXPORT LRESULT CALLBACK ZmlExtBmpWndProc(HWND, UINT, WPARAM, LPARAM);
+
+DECLSPEC_EXPORT HWND WINAPI ZmlCreateTabBtnWindow(HWND parent, int id, DWORD style, LPCWSTR text,
+                                                  const RECT* box);
+DECLSPEC_EXPORT LRESULT CALLBACK ZmlTabBtnWndProc(HWND, UINT, WPARAM, LPARAM);
 }
