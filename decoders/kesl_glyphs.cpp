@@ -129,6 +129,7 @@ void TextModel::DrawText(const kesl::Command& c, uint16_t fontId, TextPage* out)
         const GlyphModel& m = g->second;
         if (f->second.device) {
             out->deviceCodes.push_back(code);
+            out->deviceFonts.push_back(f->second.deviceCode);
         } else {
             long dx = m.placedX, dy = m.placedY, ox, oy;
             switch (f->second.angle) {

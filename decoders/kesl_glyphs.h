@@ -44,6 +44,7 @@ struct TextPage {
     size_t glyphDownloads = 0;
     size_t regions = 0;                 // 0x27 commands drawn
     std::vector<uint16_t> deviceCodes;  // codes of printer-resident text drawn
+    std::vector<uint16_t> deviceFonts;  // the resident font of each of those codes
     bool ok() const { return error.empty(); }
 };
 

@@ -13,6 +13,7 @@
 #include "driver_paths_page.h"
 #include "drvmodules.h"
 #include "dialog_pictures.h"
+#include "driver_text_page.h"
 #include "frame.h"
 #include "pagetable.h"
 #include "preferences.h"
@@ -390,5 +391,6 @@ int main(int argc, char** argv) {
     if (!tqtools::ShowPathsPage(report.printer)) return 1;
     if (!tqtools::ShowComposedJobs(report.printer)) return 1;
     if (!tqtools::ShowImagePage(report.printer)) return 1;
+    if (!tqtools::PrintTextPage(report.printer)) return 1;
     return 0;
 }

@@ -531,6 +531,10 @@ WINPLAT_TESTAPI size_t LiveFonts();
 // The byte an earlier glyph result of FONTOBJ_cGetGlyphs is filled with
 // once the next call is made.
 constexpr BYTE kGlyphPoison = 0xA5;
+// FONTOBJ_cGetGlyphs calls so far in the process, and the nth call from now
+// made to fail with ERROR_NOT_ENOUGH_MEMORY (1 = the next one; 0 turns off).
+WINPLAT_TESTAPI unsigned long GlyphFetches();
+WINPLAT_TESTAPI void FailGlyphFetchAt(unsigned long nth);
 
 // Strings of a font (NULL: glyph handles are the characters): glyph origins
 // as given, or from the font's advances (or ulCharInc) from origin, which

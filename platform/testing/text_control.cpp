@@ -62,6 +62,10 @@ FONTOBJ* MakeDeviceFont(const DeviceFontSpec& spec) {
 void DeleteFont(FONTOBJ* pfo) { objects::DeleteFont(pfo); }
 size_t LiveFonts() { return objects::LiveFonts(); }
 
+unsigned long GlyphFetches() { return objects::GlyphFetches(); }
+
+void FailGlyphFetchAt(unsigned long nth) { objects::FailGlyphFetchAt(nth); }
+
 STROBJ* MakeString(FONTOBJ* pfo, const StringSpec& spec) {
     try {
         return objects::CreateString(

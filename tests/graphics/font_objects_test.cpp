@@ -145,6 +145,22 @@ TEST_F(FontObj, RefusesWhatItCannotGive) {
     winplat::DeleteFont(pfo);
 }
 
+TEST_F(FontObj, GlyphFetchesAreCountedAndOneCanFail) {
+    FONTOBJ* pfo = winplat::MakeFont({});
+    ASSERT_NE(pfo, nullptr);
+    const unsigned long before = winplat::GlyphFetches();
+    EXPECT_NE(Glyph(pfo, 'A'), nullptr);
+    winplat::FailGlyphFetchAt(2);
+    EXPECT_NE(Glyph(pfo, 'B'), nullptr);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(Glyph(pfo, 'C'), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_NE(Glyph(pfo, 'D'), nullptr);
+    winplat::FailGlyphFetchAt(0);
+    EXPECT_EQ(winplat::GlyphFetches() - before, 4u);
+    winplat::DeleteFont(pfo);
+}
+
 TEST_F(FontObj, TrueTypeGlyphsEqualFreeTypeMonoAtQuarterTurns) {
     std::vector<BYTE> file = fttest::ReadFile(fttest::kDejaVu);
     ASSERT_FALSE(file.empty());

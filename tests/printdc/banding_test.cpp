@@ -13,6 +13,7 @@
 
 #include "printdc_fixture.h"
 #include "scene.h"
+#include "support/page_bitmap.h"
 
 namespace {
 
@@ -111,16 +112,6 @@ void DrawBandedScene(HDC dc) {
     DrawScene(dc);
     DrawBandText(dc);
 }
-
-struct PageBitmap {
-    HSURF h = nullptr;
-    SURFOBJ* so = nullptr;
-    explicit PageBitmap(HSURF surface) : h(surface) { so = h ? EngLockSurface(h) : nullptr; }
-    ~PageBitmap() {
-        if (so) EngUnlockSurface(so);
-        if (h) EngDeleteSurface(h);
-    }
-};
 
 // Pixel (x, y) of the page in the band, or white past the page's edge.
 void ExpectBandIsPage(const TestDriverState::Band& band, SIZEL size, const SURFOBJ* page) {

@@ -19,6 +19,16 @@ namespace {
 constexpr BYTE kGlyphPoison = 0xA5;
 constexpr size_t kPoisonedKept = 8;
 
+std::atomic<unsigned long> g_fetches{0};
+std::atomic<unsigned long> g_failFetchAt{0};  // absolute call number, 0 none
+
+// Counts a FONTOBJ_cGetGlyphs call; true when it is the one to fail.
+bool FetchFails() {
+    unsigned long n = ++g_fetches;
+    unsigned long at = g_failFetchAt.load();
+    return at != 0 && n == at;
+}
+
 // A result block: its payload size, then the payload.
 struct ResultHead {
     size_t bytes;
@@ -115,9 +125,18 @@ void FillBits(const fonts::GlyphImage& g, GLYPHBITS* gb) {
     if (g.cx > 0 && g.cy > 0) std::memcpy(gb->aj, g.rows.data(), g.rows.size());
 }
 
+// Glyphs are rendered once per font, as the engine's glyph cache keeps
+// them; a glyph the source cannot render is not kept.
 bool RenderFromSource(FontRecord& r, HGLYPH hg, fonts::GlyphImage* g) {
+    auto kept = r.rendered.find(hg);
+    if (kept != r.rendered.end()) {
+        *g = kept->second;
+        return true;
+    }
     ULONG sims = r.fo.flFontType & (FO_SIM_BOLD | FO_SIM_ITALIC);
-    return r.source->Render(hg, r.transform, sims, g);
+    if (!r.source->Render(hg, r.transform, sims, g)) return false;
+    r.rendered.emplace(hg, *g);
+    return true;
 }
 
 // One glyph of a glyph source as GLYPHDATA and GLYPHBITS.
@@ -256,6 +275,10 @@ void DeleteFont(FONTOBJ* pfo) {
 
 size_t LiveFonts() { return Live<FontRecord>().Count(); }
 
+unsigned long GlyphFetches() { return g_fetches.load(); }
+
+void FailGlyphFetchAt(unsigned long nth) { g_failFetchAt = nth ? g_fetches.load() + nth : 0; }
+
 GLYPHDATA* GlyphResult(FontRecord& font, HGLYPH hg) {
     try {
         return font.source ? SourceGlyph(font, hg) : DeviceGlyph(font, hg);
@@ -320,6 +343,10 @@ ENGAPI XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
 ENGAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg,
                                        PVOID* ppvGlyph) {
     FontRecord* r = FindFont(pfo);
+    if (winplat::objects::FetchFails()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     if (!r || iMode != FO_GLYPHBITS || cGlyph != 1 || !phg || !ppvGlyph) {
         SetLastError(r && iMode != FO_GLYPHBITS ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
         return 0;

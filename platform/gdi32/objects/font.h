@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "gdi32/fonts/glyph_source.h"
@@ -43,6 +44,8 @@ struct FontRecord {
     const FD_GLYPHSET* glyphSet = nullptr;
     // Glyph results, the newest last; all but the newest are poisoned.
     std::deque<void*> results;
+    // The glyphs of the source rendered so far, by handle.
+    std::unordered_map<HGLYPH, fonts::GlyphImage> rendered;
 };
 
 // nullptr with the last error (ERROR_NOT_ENOUGH_MEMORY, or
@@ -56,6 +59,11 @@ size_t LiveFonts();
 // The GLYPHDATA and GLYPHBITS of one glyph, valid until the next call on
 // the font (earlier results are poisoned); nullptr with the last error.
 GLYPHDATA* GlyphResult(FontRecord& font, HGLYPH hg);
+
+// FONTOBJ_cGetGlyphs calls so far, and the nth call from now made to fail
+// (1 = the next one; 0 turns off).
+unsigned long GlyphFetches();
+void FailGlyphFetchAt(unsigned long nth);
 
 // The glyph handle of a character.
 HGLYPH GlyphOfChar(const FontRecord& font, WCHAR c);
