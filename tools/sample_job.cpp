@@ -57,7 +57,7 @@ bool IsClip(const kesl::Command& c) {
     return c.op == 0x24 ? mode == 3 : mode == 5 || mode == 6;
 }
 
-PageContents Contents(const kesl::Page& page) {
+PageContents CountContents(const kesl::Page& page) {
     PageContents n;
     n.bands = page.bands.size();
     for (const kesl::Band& band : page.bands)
@@ -100,7 +100,7 @@ void Describe(const std::vector<uint8_t>& bytes, SampleJobReport* report) {
         kesl::FramedJob job = kesl::Frame(s.jobs[copy]);
         report->copies.emplace_back();
         for (size_t i = 0; i < job.pages.size(); i++) {
-            report->copies.back().push_back(Contents(job.pages[i]));
+            report->copies.back().push_back(CountContents(job.pages[i]));
             report->lines.push_back(
                 Line(copy, s.jobs.size(), i, job.pages[i], report->copies.back().back()));
         }
@@ -114,6 +114,8 @@ void Describe(const std::vector<uint8_t>& bytes, SampleJobReport* report) {
 }
 
 }  // namespace
+
+PageContents PageContentsOf(const kesl::Page& page) { return CountContents(page); }
 
 bool PrintSampleJob(const std::u16string& printer, SampleJobReport* report) {
     report->outputPath = winplat::PrinterOutputPath(printer);

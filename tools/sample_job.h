@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace kesl {
+struct Page;
+}
+
 namespace tqtools {
 
 // What one printed page holds, decoded from the output file.
@@ -18,6 +22,9 @@ struct PageContents {
     size_t images = 0;
     size_t bytes = 0;  // of the page's band commands, unstuffed
 };
+
+// The contents of a decoded page.
+PageContents PageContentsOf(const kesl::Page& page);
 
 struct SampleJobReport {
     std::string outputPath;                         // host path of the printer's output file

@@ -18,6 +18,7 @@
 #include "pagetable.h"
 #include "preferences.h"
 #include "prepare_root.h"
+#include "sample_print.h"
 #include "utils.h"
 #include "sample_job.h"
 #include "sample_log.h"
@@ -333,6 +334,25 @@ bool ShowTemplatePictures() {
 
 }  // namespace
 
+// The built-in page script printed as an application prints it, once as
+// set and once in reverse order with the stamps, into the root's folder
+// "samples".
+bool PrintApplicationJobs(const std::u16string& printer) {
+    tqtools::ScriptJobsReport jobs;
+    std::string folder = winplat::HostPath(u"C:\\samples");
+    if (!tqtools::PrintSampleScripts(printer, folder, &jobs)) {
+        std::fprintf(stderr, "tqdemo: application jobs: %s\n", jobs.error.c_str());
+        return false;
+    }
+    std::printf("Application jobs (%s/sample.tqs through a printer DC):\n", folder.c_str());
+    for (const std::string& line : jobs.lines) std::printf("  %s\n", line.c_str());
+    for (const std::string& e : jobs.storeErrors)
+        std::printf("  store rule broken: %s\n", e.c_str());
+    if (jobs.storeErrors.empty())
+        std::printf("  every job keeps the rules of the printer's stores\n");
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: tqdemo <root folder> <module folder>\n");
@@ -392,5 +412,5 @@ int main(int argc, char** argv) {
     if (!tqtools::ShowComposedJobs(report.printer)) return 1;
     if (!tqtools::ShowImagePage(report.printer)) return 1;
     if (!tqtools::PrintTextPage(report.printer)) return 1;
-    return 0;
+    return PrintApplicationJobs(report.printer) ? 0 : 1;
 }
