@@ -51,6 +51,9 @@ const char kSampleScript[] =
     "brush solid 0 0 0\n"
     "rect 100 200 1900 220\n";
 
+// Banded, so that the engine can render each page from its journal.
+const char kBanded[] = "set pdBanding 1\n";
+
 const char kReverseWithStamps[] =
     "set pdReverseOrder 1\n"
     "set pdStampDateOn 1\n"
@@ -138,13 +141,16 @@ bool PrintSampleScripts(const std::u16string& printer, const std::string& folder
     const struct {
         const char* name;
         std::string script;
-    } variants[] = {{"as set", kSampleScript},
-                    {"reverse order with stamps", std::string(kReverseWithStamps) + kSampleScript}};
+        const char* stem;
+    } variants[] = {{"as set", std::string(kBanded) + kSampleScript, "sample"},
+                    {"reverse order with stamps",
+                     std::string(kBanded) + kReverseWithStamps + kSampleScript, "sample_reverse"}};
     for (const auto& v : variants) {
         uintmax_t before =
             std::filesystem::exists(output, ec) ? std::filesystem::file_size(output, ec) : 0;
         tqprint::Script script;
         tqprint::PrintReport printed;
+        printed.pictureStem = std::filesystem::path(output).parent_path().string() + "/" + v.stem;
         if (!tqprint::ParseScript(v.script, &script, &report->error) ||
             !tqprint::PrintScript(printer, script, folder, &printed, &report->error))
             return false;
@@ -162,6 +168,8 @@ bool PrintSampleScripts(const std::u16string& printer, const std::string& folder
             if (!stores.ok())
                 report->storeErrors.push_back(std::string(v.name) + ": " + stores.error);
         }
+        report->pictures.insert(report->pictures.end(), printed.pictures.begin(),
+                                printed.pictures.end());
     }
     return true;
 }

@@ -12,6 +12,7 @@ namespace tqtools {
 struct ScriptJobsReport {
     std::vector<std::string> lines;        // one per job and one per page
     std::vector<std::string> storeErrors;  // rules of the printer's stores broken
+    std::vector<std::string> pictures;     // host paths of the pages' pictures
     std::string error;
 };
 

@@ -350,6 +350,7 @@ bool PrintApplicationJobs(const std::u16string& printer) {
         std::printf("  store rule broken: %s\n", e.c_str());
     if (jobs.storeErrors.empty())
         std::printf("  every job keeps the rules of the printer's stores\n");
+    for (const std::string& p : jobs.pictures) std::printf("  picture %s\n", p.c_str());
     return true;
 }
 

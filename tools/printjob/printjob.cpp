@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bmpfile.h"
+#include "winplat_test.h"
 
 namespace tqprint {
 
@@ -89,6 +90,7 @@ public:
         for (const auto& page : script.pages) {
             if (StartPage(dc_) <= 0) return Fail(error, CallFailed("StartPage"));
             bool drawn = DrawPage(page, images, error);
+            if (drawn && !report->pictureStem.empty()) SavePicture(report);
             if (EndPage(dc_) <= 0 && drawn) return Fail(error, CallFailed("EndPage"));
             if (!drawn) return false;
             report->pages++;
@@ -99,6 +101,19 @@ public:
     }
 
 private:
+    // The page as the engine renders it from the DC's journal; nothing on a
+    // DC that keeps none.
+    void SavePicture(PrintReport* report) {
+        HSURF page = winplat::RenderPrinterPage(dc_);
+        if (!page) return;
+        SURFOBJ* so = EngLockSurface(page);
+        std::string path =
+            report->pictureStem + "_page" + std::to_string(report->pages + 1) + ".png";
+        if (so && winplat::WriteBitmapPng(so, nullptr, path)) report->pictures.push_back(path);
+        if (so) EngUnlockSurface(so);
+        EngDeleteSurface(page);
+    }
+
     LONG X(LONG v) const { return Scale(v, dpiX_, 254); }
     LONG Y(LONG v) const { return Scale(v, dpiY_, 254); }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "script.h"
 
@@ -14,6 +15,10 @@ namespace tqprint {
 
 struct PrintReport {
     int pages = 0;
+    // With a picture stem: the engine's rendering of each page of a banded
+    // printer DC, written as "<stem>_page<n>.png" (host paths).
+    std::string pictureStem;
+    std::vector<std::string> pictures;
 };
 
 // Images of the script are read from `baseDir` (a host folder) before the
