@@ -51,7 +51,8 @@ const char kSampleScript[] =
     "brush solid 0 0 0\n"
     "rect 100 200 1900 220\n";
 
-// Banded, so that the engine can render each page from its journal.
+// Banded, so that the engine can render each page from its journal (the
+// pages then go out as band images).
 const char kBanded[] = "set pdBanding 1\n";
 
 const char kReverseWithStamps[] =
@@ -142,15 +143,18 @@ bool PrintSampleScripts(const std::u16string& printer, const std::string& folder
         const char* name;
         std::string script;
         const char* stem;
-    } variants[] = {{"as set", std::string(kBanded) + kSampleScript, "sample"},
-                    {"reverse order with stamps",
-                     std::string(kBanded) + kReverseWithStamps + kSampleScript, "sample_reverse"}};
+    } variants[] = {
+        {"as set", kSampleScript, nullptr},
+        {"reverse order with stamps", std::string(kReverseWithStamps) + kSampleScript, nullptr},
+        {"as set, banded", std::string(kBanded) + kSampleScript, "sample"}};
     for (const auto& v : variants) {
         uintmax_t before =
             std::filesystem::exists(output, ec) ? std::filesystem::file_size(output, ec) : 0;
         tqprint::Script script;
         tqprint::PrintReport printed;
-        printed.pictureStem = std::filesystem::path(output).parent_path().string() + "/" + v.stem;
+        if (v.stem)
+            printed.pictureStem =
+                std::filesystem::path(output).parent_path().string() + "/" + v.stem;
         if (!tqprint::ParseScript(v.script, &script, &report->error) ||
             !tqprint::PrintScript(printer, script, folder, &printed, &report->error))
             return false;

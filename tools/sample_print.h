@@ -1,7 +1,9 @@
 // The demo's application job: a built-in page script printed through a
-// printer DC of the printer, once as set and once in reverse order with the
-// date and user stamps; each job's output decoded with its job and page
-// strings and checked against the printer's stores.
+// printer DC of the printer, once as set, once in reverse order with the
+// date and user stamps and once banded, the engine's picture of each page
+// of that job written beside the printer's output file; each job's output
+// decoded with its job and page strings and checked against the printer's
+// stores.
 #pragma once
 
 #include <string>
