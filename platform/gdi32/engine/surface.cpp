@@ -141,6 +141,10 @@ bool GetSurfaceInfo(HSURF hsurf, SurfaceInfo* info) {
     return true;
 }
 
+void SetSurfacePalette(HSURF hsurf, HPALETTE palette) {
+    if (Surface* s = Find(hsurf)) s->palette = palette;
+}
+
 size_t LiveSurfaces() { return g_live; }
 
 }  // namespace winplat::engine

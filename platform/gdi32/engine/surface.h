@@ -18,6 +18,8 @@ struct SurfaceInfo {
     HPALETTE palette;  // the associated device's, or NULL
 };
 bool GetSurfaceInfo(HSURF hsurf, SurfaceInfo* info);
+// The palette a bitmap's pixels are read by, where no device is associated.
+void SetSurfacePalette(HSURF hsurf, HPALETTE palette);
 size_t LiveSurfaces();
 
 }  // namespace winplat::engine

@@ -2,6 +2,7 @@
 // each band the driver asks for; and the whole page drawn from the journal
 // by the engine alone.
 #include "gdi32/engine/palette.h"
+#include "gdi32/engine/surface.h"
 #include "gdi32/printdc/journal.h"
 
 namespace winplat::gdi {
@@ -66,6 +67,8 @@ HSURF RenderJournal(PrinterDevice& p) {
         return nullptr;
     HSURF out = page.h;
     page.h = nullptr;
+    // The page's pixels are in the device palette's order.
+    engine::SetSurfacePalette(out, p.devInfo.hpalDefault);
     return out;
 }
 
