@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_device.h"
 #include "bench_support.h"
 #include "clipcache.h"
 #include "dispatch.h"
@@ -46,45 +47,6 @@ std::vector<Row> Shape(bool disc) {
     }
     return rows;
 }
-
-// A device of the driver drawing into a writer job on the bench printer.
-struct BenchDevice {
-    DRVMODULES m{};
-    std::unique_ptr<PDEV> dev = std::make_unique<PDEV>();
-    std::unique_ptr<MODELDATA> file = std::make_unique<MODELDATA>();
-    DLCONTEXT* ctx = nullptr;
-    DL_PAGEINFO page{};
-    DWORD limits[5] = {1u << 20, 1u << 20, 1u << 20, 1u << 20, 0};
-    DL_INITINFO init{};
-
-    BenchDevice(const DLFUNCTIONS* dl, HANDLE printer, SHORT angle) {
-        std::memset(dev.get(), 0, sizeof(PDEV));
-        std::memset(file.get(), 0, sizeof(MODELDATA));
-        DWORD flags = MDT_DIRECT_SCANLINES;
-        std::memcpy(file->abHeader + MDF_TAG_FLAGS, &flags, 4);
-        m.pDataFile = file.get();
-        m.pDlTable = reinterpret_cast<void**>(const_cast<DLFUNCTIONS*>(dl));
-        dev->dvAngle = angle;
-        dev->dvBandSize = 128;
-        dev->dvMaxPathPoints = 1000;
-        init = {DLI_KIND_DIRECT, 5, limits, printer, 0x51, nullptr, nullptr};
-        ctx = dl->pfnDlInitialize(&init);
-        DL_JOBINFO job{};
-        job.cCopies = 1;
-        page = tqtools::PageRecord(9, kWidth, kLength, kWidth, kLength, 128, angle);
-        if (CreateClipState(dev.get()) != 0 || !ctx || dl->pfnDlJobStart(ctx, &job) != 0)
-            ctx = nullptr;
-        dev->dvWriter = ctx;
-    }
-    ~BenchDevice() {
-        const DLFUNCTIONS* dl = DlTable(&m);
-        if (ctx) {
-            dl->pfnDlJobEnd(ctx, nullptr);
-            dl->pfnDlTerminate(ctx);
-        }
-        DestroyClipState(dev.get());
-    }
-};
 
 enum Route { kDispatch, kFillRects, kOneRun };
 
@@ -131,7 +93,7 @@ void BM_OneRowFills(benchmark::State& state) {
     }
     auto route = static_cast<Route>(state.range(0));
     std::vector<Row> rows = Shape(state.range(1) == 1);
-    BenchDevice b(dl, printer.h, static_cast<SHORT>(state.range(2)));
+    BenchDevice b(dl, printer.h, static_cast<SHORT>(state.range(2)), kWidth, kLength);
     if (!b.ctx) {
         state.SkipWithError("no job");
         return;
