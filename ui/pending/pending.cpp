@@ -1,5 +1,5 @@
 // Stand-ins for the presets, the overlay history, the bidirectional
-// exchange, the printer's readiness, the watermark list (read as empty), preset files and
+// exchange, the printer's readiness, preset files and
 // settings files read at installation: they keep their signatures and do
 // nothing (the readiness is always TRUE).
 #include "pending.h"
@@ -13,14 +13,6 @@ int CloseBidiChannel(PUICONTEXT) { return 1; }
 
 BOOL QueryPrinterReady(PDRVGLOBALS, PDEVQUERYPRINT_INFO) { return TRUE; }
 
-int MergeWatermarkIni(PDRVGLOBALS) { return 1; }
-
-// An empty list until the INI file is read.
-PWATERMARKREC ReadWatermarkList(PUICONTEXT, LPCWSTR, WORD* count, int maximum) {
-    if (count) *count = 0;
-    if (maximum <= 0) return nullptr;
-    return static_cast<PWATERMARKREC>(GlobalAlloc(GPTR, sizeof(WATERMARKREC) * maximum));
-}
 int LoadPresetFile(PDRVGLOBALS, LPCWSTR, PVOID) { return 0; }
 int SavePresetFile(PDRVGLOBALS, LPCWSTR, PVOID) { return 0; }
 int ReadSettingsFile(PUICONTEXT, LPCWSTR) { return 0; }

@@ -19,12 +19,6 @@ int CloseBidiChannel(PUICONTEXT context);
 // Whether the printer is ready for the job of a DevQueryPrintEx query.
 BOOL QueryPrinterReady(PDRVGLOBALS core, PDEVQUERYPRINT_INFO query);
 
-// The context language's watermark list of an INI file: a new zero-filled
-// block of maximum entries (the number read into *count), or NULL when it
-// cannot be allocated.
-PWATERMARKREC ReadWatermarkList(PUICONTEXT context, LPCWSTR iniPath, WORD* count, int maximum);
-// The shipped watermarks of zntu40.ini added to the work folder's zntw40.ini.
-int MergeWatermarkIni(PDRVGLOBALS core);
 // A preset file into and out of a presets block: 1 when done.
 int LoadPresetFile(PDRVGLOBALS core, LPCWSTR path, PVOID presets);
 int SavePresetFile(PDRVGLOBALS core, LPCWSTR path, PVOID presets);

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr UINT kFirst = 900;
-constexpr UINT kLast = 3999;
+constexpr UINT kLast = 4099;
 constexpr int kCount = kLast - kFirst + 1;
 constexpr int kChars = 96;
 
@@ -21,13 +21,23 @@ struct FORMATTEXT {
 
 // The formats and the conversions the checks pass to them.
 const FORMATTEXT kFormats[] = {
-    {3005, "%s|%s"},    {3007, "%s|%s"},
-    {3008, "%s|%s"},    {3013, "%d,%d"},
-    {3014, "%d,%d,%d"}, {3015, "%d,%d"},
-    {3037, "%d,%d"},    {3038, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
-    {3186, "%d,%d"},    {3187, "%d,%d,%d"},
-    {3191, "%d,%d"},    {3192, "%d,%d,%d"},
-    {3196, "%d,%d"},    {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {1534, "%d,%d"},
+    {1535, "%d,%d,%d,%d"},
+    {1538, "%d"},
+    {3005, "%s|%s"},
+    {3007, "%s|%s"},
+    {3008, "%s|%s"},
+    {3013, "%d,%d"},
+    {3014, "%d,%d,%d"},
+    {3015, "%d,%d"},
+    {3037, "%d,%d"},
+    {3038, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {3186, "%d,%d"},
+    {3187, "%d,%d,%d"},
+    {3191, "%d,%d"},
+    {3192, "%d,%d,%d"},
+    {3196, "%d,%d"},
+    {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
 };
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
 constexpr UINT kOverlongCode = 0x1000;
