@@ -21,9 +21,9 @@ struct FORMATTEXT {
 
 // The formats and the conversions the checks pass to them.
 const FORMATTEXT kFormats[] = {
-    {1534, "%d,%d"},
-    {1535, "%d,%d,%d,%d"},
-    {1538, "%d"},
+    {1534, "%d,%d;"},
+    {1535, "%d,%d,%d,%d;"},
+    {1538, "%d;"},
     {3005, "%s|%s"},
     {3007, "%s|%s"},
     {3008, "%s|%s"},
