@@ -29,8 +29,8 @@ BOOL WriteWatermarkList(PUICONTEXT context, const WATERMARKREC* list, const WORD
                         LPCWSTR iniPath);
 
 // Moves entry *indexRef to place 0, the entries before it down one place,
-// and sets *indexRef to 0. FALSE (ERROR_INVALID_PARAMETER, nothing moved)
-// when the index is not below count.
+// and sets *indexRef to 0; index 0 is left as it is. FALSE
+// (ERROR_INVALID_PARAMETER, nothing moved) when the index is not below count.
 BOOL MoveWatermarkToFront(PWATERMARKREC list, WORD count, BYTE* indexRef);
 // Removes entry index: the following entries move up one place and the
 // count drops by one. 0 when the index is not below maximum or the count;
