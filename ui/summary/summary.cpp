@@ -97,7 +97,7 @@ void MarginLine(Summary& s) {
 
 // 'M' or 'N', and the binding-edge mark: portrait A, C, E by edge 3, 2 and
 // any other, landscape B, D, F; the other column on a 2-up record; six
-// letters on on export models.
+// letters further on export models.
 void DuplexCode(Summary& s) {
     const PRIVDEVMODE& pd = s.r->pd;
     s.code[0] = s.portrait ? 'M' : 'N';
