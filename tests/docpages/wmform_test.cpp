@@ -459,6 +459,19 @@ TEST_F(WmFormTest, FailedPrintingLeavesRecordAndStateFile) {
     }
 }
 
+// A driver that cannot write the form file fails its document: no form is
+// named and the state file asks no job to record one.
+TEST_F(WmFormTest, FormFileTheDriverCannotWrite) {
+    std::filesystem::create_directories(Host(u"C:\\_keslc\\znt40001.vsp"));
+    SetState("010");
+    const DRVDEVMODE before = record_;
+    EXPECT_FALSE(RenderWatermarkForm(context_.get()));
+    EXPECT_EQ(std::memcmp(&before, &record_, sizeof record_), 0);
+    EXPECT_EQ(StateBytes(), "01");
+    ASSERT_EQ(winplat::CreatedPrinterDcs().size(), 1u);
+    EXPECT_EQ(winplat::LiveHandles("dc"), 0u);
+}
+
 TEST_F(WmFormTest, NoEntryRendersNoForm) {
     record_.pd.pdWatermarkIndex = 2;
     SetState("010");

@@ -87,11 +87,11 @@ bool PrintForm(PUICONTEXT context) {
 // Step 4: the state file asks the next job to record the form. saved gets
 // the first two bytes as they were, and *read tells that it did.
 bool MarkStateFile(const DRVGLOBALS* globals, BYTE (&saved)[kStateBytes], bool* read) {
-    static const BYTE kRecord[kStateBytes] = {'2', '0'};
+    BYTE record[kStateBytes] = {'2', '0'};
     if (!DmStoreSessionFlag(globals) || !DmAccessSynFile(globals, saved, kStateBytes, 0))
         return false;
     *read = true;
-    return DmAccessSynFile(globals, const_cast<BYTE*>(kRecord), kStateBytes, 1) != 0;
+    return DmAccessSynFile(globals, record, kStateBytes, 1) != 0;
 }
 
 // Steps 2 to 5 on the working record, whose overlay fields step 7 restores.
