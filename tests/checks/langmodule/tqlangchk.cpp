@@ -3,9 +3,16 @@
 // conversions, so that a test reads back which message showed with which
 // numbers and names. Under language code 0x1000 each format carries two
 // conversions more than its callers pass ("N:" the conversions ",%d,%s").
+// The strings fetched by their bare numbers (names of values, sections,
+// keys, bitmaps and icons) carry their real names instead, as every language
+// library holds them. It exports EnableModule, so that it can stand in for
+// any language library of the driver directory.
 #include <cstdio>
 
+#include "modproto.h"
 #include "windows.h"
+
+extern const WINPLAT_STRING kLangNames[];
 
 namespace {
 
@@ -34,7 +41,18 @@ constexpr UINT kOverlongCode = 0x1000;
 
 WCHAR g_texts[kCount + kFormatCount][kChars];
 
+PVOID kNoFunctions[1] = {nullptr};
+
 }  // namespace
+
+extern "C" DECLSPEC_EXPORT BOOL WINAPI EnableModule(DWORD version, LPDWORD count, PVOID* table) {
+    if (!ModuleLevelAccepted(version) || !count || !table) return FALSE;
+    *count = 0;
+    *table = kNoFunctions;
+    return TRUE;
+}
+
+extern "C" DECLSPEC_EXPORT void WINAPI DisableModule(void) {}
 
 extern "C" DECLSPEC_EXPORT WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
 WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
@@ -47,6 +65,12 @@ void Widen(WCHAR* out, const char* text) {
     out[i] = 0;
 }
 
+const WCHAR* NameOf(UINT id) {
+    for (const WINPLAT_STRING* n = kLangNames; n->pszText; ++n)
+        if (n->uId == id) return n->pszText;
+    return nullptr;
+}
+
 const char* ConversionsOf(UINT id) {
     for (const FORMATTEXT& f : kFormats)
         if (f.id == id) return f.conversions;
@@ -57,6 +81,10 @@ struct Filler {
     Filler() {
         for (int i = 0; i < kCount; ++i) {
             UINT id = kFirst + static_cast<UINT>(i);
+            if (const WCHAR* name = NameOf(id)) {
+                WinplatStringTable[i] = {id, name};
+                continue;
+            }
             char text[kChars];
             const char* conversions = ConversionsOf(id);
             if (conversions)
