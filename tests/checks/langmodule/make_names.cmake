@@ -11,16 +11,22 @@ set(body "")
 foreach(row IN LISTS rows)
   if(row MATCHES "^([0-9]+)\t(name|shared)\t(.+)$")
     set(words "${CMAKE_MATCH_3}")
+    set(kind "${CMAKE_MATCH_2}")
+    set(number "${CMAKE_MATCH_1}")
     string(REPLACE "<bs>" "\\" words "${words}")
     string(REPLACE "<sc>" ";" words "${words}")
-    string(APPEND body "    {${CMAKE_MATCH_1}, u\"${words}\"},\n")
+    set(shared FALSE)
+    if(kind STREQUAL "shared")
+      set(shared TRUE)
+    endif()
+    string(APPEND body "    {${number}, ${shared}, u\"${words}\"},\n")
   endif()
 endforeach()
 set(content "// Generated from texts.tsv: the strings fetched by their bare numbers.
-#include \"windows.h\"
+#include \"langnames.h\"
 
-extern const WINPLAT_STRING kLangNames[] = {
-${body}    {0, nullptr},
+const LANGNAME kLangNames[] = {
+${body}    {0, FALSE, nullptr},
 };
 ")
 if(EXISTS ${OUT})

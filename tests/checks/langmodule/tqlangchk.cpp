@@ -1,18 +1,20 @@
-// A language library whose texts name themselves: string N (language code 0)
-// reads "N", and each format that the checks fill reads "N:" followed by its
+// A language library whose texts name themselves: string N (language codes 0
+// and 0xF000, the domestic language of single-language models) reads "N", and
+// each format that the checks fill reads "N:" followed by its
 // conversions, so that a test reads back which message showed with which
 // numbers and names. Under language code 0x1000 each format carries two
 // conversions more than its callers pass ("N:" the conversions ",%d,%s").
 // The strings fetched by their bare numbers (names of values, sections,
 // keys, bitmaps and icons) carry their real names instead, as every language
-// library holds them. It exports EnableModule, so that it can stand in for
-// any language library of the driver directory.
+// library holds them: at the bare number, and at N OR 0xF000 where the
+// libraries give a name under the language code too. It exports EnableModule, so that it can stand
+// in for any language library of the driver directory.
 #include <cstdio>
 
 #include "modproto.h"
 #include "windows.h"
 
-extern const WINPLAT_STRING kLangNames[];
+#include "langnames.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ const FORMATTEXT kFormats[] = {
 };
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
 constexpr UINT kOverlongCode = 0x1000;
+constexpr UINT kDomesticCode = 0xF000;
+constexpr int kEntries = 2 * kCount + kFormatCount;
 
 WCHAR g_texts[kCount + kFormatCount][kChars];
 
@@ -54,8 +58,8 @@ extern "C" DECLSPEC_EXPORT BOOL WINAPI EnableModule(DWORD version, LPDWORD count
 
 extern "C" DECLSPEC_EXPORT void WINAPI DisableModule(void) {}
 
-extern "C" DECLSPEC_EXPORT WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
-WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
+extern "C" DECLSPEC_EXPORT WINPLAT_STRING WinplatStringTable[kEntries + 1];
+WINPLAT_STRING WinplatStringTable[kEntries + 1];
 
 namespace {
 
@@ -65,9 +69,9 @@ void Widen(WCHAR* out, const char* text) {
     out[i] = 0;
 }
 
-const WCHAR* NameOf(UINT id) {
-    for (const WINPLAT_STRING* n = kLangNames; n->pszText; ++n)
-        if (n->uId == id) return n->pszText;
+const LANGNAME* NameOf(UINT id) {
+    for (const LANGNAME* n = kLangNames; n->text; ++n)
+        if (n->id == id) return n;
     return nullptr;
 }
 
@@ -81,10 +85,6 @@ struct Filler {
     Filler() {
         for (int i = 0; i < kCount; ++i) {
             UINT id = kFirst + static_cast<UINT>(i);
-            if (const WCHAR* name = NameOf(id)) {
-                WinplatStringTable[i] = {id, name};
-                continue;
-            }
             char text[kChars];
             const char* conversions = ConversionsOf(id);
             if (conversions)
@@ -92,16 +92,20 @@ struct Filler {
             else
                 std::snprintf(text, sizeof text, "%u", id);
             Widen(g_texts[i], text);
-            WinplatStringTable[i] = {id, g_texts[i]};
+            const LANGNAME* name = NameOf(id);
+            WinplatStringTable[i] = {id, name ? name->text : g_texts[i]};
+            WinplatStringTable[kCount + i] = {id | kDomesticCode,
+                                              name && name->shared ? name->text : g_texts[i]};
         }
         for (int i = 0; i < kFormatCount; ++i) {
             char text[kChars];
             std::snprintf(text, sizeof text, "%u:%s,%%d,%%s", kFormats[i].id,
                           kFormats[i].conversions);
             Widen(g_texts[kCount + i], text);
-            WinplatStringTable[kCount + i] = {kFormats[i].id | kOverlongCode, g_texts[kCount + i]};
+            WinplatStringTable[2 * kCount + i] = {kFormats[i].id | kOverlongCode,
+                                                  g_texts[kCount + i]};
         }
-        WinplatStringTable[kCount + kFormatCount] = {0, nullptr};
+        WinplatStringTable[kEntries] = {0, nullptr};
     }
 } g_filler;
 
