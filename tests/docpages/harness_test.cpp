@@ -168,7 +168,8 @@ TEST_F(HarnessTest, StepsReachThePageControls) {
 }
 
 TEST_F(HarnessTest, AnswersReachTheBoxesAndFileDialogsAPageOpens) {
-    // As a page asks: a question, then the settings file dialog (template 23).
+    // As a page asks: a question, the settings file dialog (template 23),
+    // then help.
     sheet_->AnswerMessageBox(IDCANCEL);
     sheet_->AnswerFileDialog(23, u"C:\\_keslc\\mine.vst");
     std::u16string chosen;
@@ -185,11 +186,14 @@ TEST_F(HarnessTest, AnswersReachTheBoxesAndFileDialogsAPageOpens) {
         o.nMaxFile = MAX_PATH;
         EXPECT_TRUE(GetSaveFileNameW(&o));
         chosen = file;
+        WinHelpW(v.Page(), u"help.hlp", HELP_CONTEXT, 77);
     });
     EXPECT_EQ(sheet_->Ok().ShowDocumentSheet(), CPSUI_OK);
     EXPECT_EQ(chosen, u"C:\\_keslc\\mine.vst");
     ASSERT_EQ(sheet_->messageBoxes().size(), 1u);
     EXPECT_EQ(sheet_->messageBoxes()[0].text, u"question");
+    ASSERT_EQ(sheet_->helpCalls().size(), 1u);
+    EXPECT_EQ(sheet_->helpCalls()[0].data, 77u);
     EXPECT_TRUE(sheet_->failures().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ctlproto.h"
