@@ -230,6 +230,7 @@ void SheetHarness::ReleaseCore() {
 }
 
 void SheetHarness::RebuildTable() {
+    if (!core_) return;
     FreePageTable(table_);
     table_ = BuildPageTable(core_->pModelRec);
     if (!table_) ADD_FAILURE() << "the page table cannot be built";
@@ -242,6 +243,10 @@ void SheetHarness::UseModel(int index) {
 }
 
 void SheetHarness::UseModelRecord(const MODELREC& record) {
+    if (!core_) {
+        ADD_FAILURE() << "no core";
+        return;
+    }
     BYTE langCode = core_->pModelRec->mrLangCode;
     *core_->pModelRec = record;
     core_->pModelRec->mrLangCode = langCode;
@@ -325,6 +330,10 @@ void SheetHarness::AnswerFileDialog(WORD templateNumber, const std::u16string& p
 }
 
 void SheetHarness::ScriptDialog(WORD templateNumber, std::vector<winplat::ModalStep> steps) {
+    if (!core_) {
+        ADD_FAILURE() << "no core";
+        return;
+    }
     winplat::ScriptModal({core_->hCtlModule, templateNumber, u"", u"", std::move(steps)});
 }
 
