@@ -1,17 +1,12 @@
-// Stand-ins for the presets, the overlay history, the bidirectional
-// exchange, the printer's readiness, the watermark list (read as empty), preset files and
-// settings files read at installation: they keep their signatures and do
-// nothing (the readiness is always TRUE).
+// Stand-ins for the presets, the overlay history, the watermark list (read
+// as empty), preset files and settings files read at installation: they
+// keep their signatures and do nothing.
 #include "pending.h"
 
 int LoadPresets(PUICONTEXT, PVOID) { return 1; }
 int SavePresets(PUICONTEXT, PVOID) { return 1; }
 void LoadOverlayHistory(PVOID, PUICONTEXT) {}
 void SaveOverlayHistory(PVOID, PUICONTEXT) {}
-
-int CloseBidiChannel(PUICONTEXT) { return 1; }
-
-BOOL QueryPrinterReady(PDRVGLOBALS, PDEVQUERYPRINT_INFO) { return TRUE; }
 
 int MergeWatermarkIni(PDRVGLOBALS) { return 1; }
 
