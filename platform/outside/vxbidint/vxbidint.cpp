@@ -24,9 +24,10 @@ struct Channels {
     ULONG_PTR next = kFirstChannel;
 };
 
+// Ends with the library, as its channels do.
 Channels& TheChannels() {
-    static Channels* channels = new Channels;
-    return *channels;
+    static Channels channels;
+    return channels;
 }
 
 ULONG_PTR AddChannel(const std::u16string& printer) {
