@@ -61,6 +61,13 @@ inline winplat::BidiAnswer& AnswerOf(winplat::BidiScript& s, DWORD item) {
     return s.answers.back().second;
 }
 
+// The built library copied into a folder ("C:\\...\\").
+inline void InstallLibrary(const std::u16string& folder) {
+    std::filesystem::copy_file(std::string(TQ_MODULE_DIR) + "/vxbidint.dll",
+                               winplat::HostPath(folder + u"vxbidint.dll"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 class BidiTest : public tqtest::RootTest {
 protected:
     void SetUp() override {
@@ -97,11 +104,6 @@ protected:
         if (ctl_) FreeLibrary(ctl_);
     }
 
-    static void InstallLibrary(const std::u16string& folder) {
-        std::filesystem::copy_file(std::string(TQ_MODULE_DIR) + "/vxbidint.dll",
-                                   winplat::HostPath(folder + u"vxbidint.dll"),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
     static bool LibraryLoaded() {
         for (const winplat::LoadedModule& m : winplat::LoadedModules())
             if (m.refs > 0 && m.path.find(u"vxbidint.dll") != std::u16string::npos) return true;
@@ -163,12 +165,14 @@ protected:
         SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, ok);
         return TRUE;
     }
-    // Presses 1283 on a fresh page: the query's result.
-    int PressQuery() {
+    // Presses 1283 on a fresh page: the query's result. failHeapAt makes
+    // the nth heap allocation after the page was made fail.
+    int PressQuery(unsigned long failHeapAt = 0) {
         HWND page = CreateDialogParamW(ctl_, MAKEINTRESOURCEW(kOptionPage), nullptr, PageProc,
                                        reinterpret_cast<LPARAM>(ctx_.get()));
         EXPECT_NE(page, nullptr);
         if (!page) return -1;
+        winplat::FailHeapAt(failHeapAt);
         SendMessageW(page, WM_COMMAND, MAKEWPARAM(kQueryButton, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(page, kQueryButton)));
         int ok = static_cast<int>(GetWindowLongPtrW(page, DWLP_MSGRESULT));
