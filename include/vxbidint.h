@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #define VXBIDI_LIBRARY TEXT("vxbidint.dll")
 #define VXBIDI_INIT_EXPORT "VordaInitializeBidiApiW"
 
@@ -51,5 +53,11 @@ typedef struct _BIDIAPI {
     PVOID pfnReserved7;
     PFN_BIDIQUERY pfnBidiQuery;
 } BIDIAPI, *PBIDIAPI;
+
+static_assert(offsetof(BIDIAPI, pfnBidiOpen) == 2 * sizeof(PVOID));
+static_assert(offsetof(BIDIAPI, pfnBidiClose) == 3 * sizeof(PVOID));
+static_assert(offsetof(BIDIAPI, pfnBidiRequest) == 4 * sizeof(PVOID));
+static_assert(offsetof(BIDIAPI, pfnBidiGetDeviceName) == 6 * sizeof(PVOID));
+static_assert(offsetof(BIDIAPI, pfnBidiQuery) == 8 * sizeof(PVOID));
 
 typedef BOOL(WINAPI* PFN_VORDAINITIALIZEBIDIAPIW)(PBIDIAPI api);
