@@ -82,8 +82,8 @@ TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
     EXPECT_EQ(report.files,
               (std::vector<std::u16string>{
                   u"C:\\WINDOWS\\system32\\compstui.dll", u"C:\\WINDOWS\\system32\\JobMark.DLL",
-                  u"C:\\WINDOWS\\system32\\mscms.dll", u"C:\\WINDOWS\\system32\\vxbidint.dll",
-                  dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll", dir + u"\\lang\\zntu40.ini",
+                  u"C:\\WINDOWS\\system32\\mscms.dll", dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll",
+                  u"C:\\WINDOWS\\system32\\vxbidint.dll", dir + u"\\lang\\zntu40.ini",
                   dir + u"\\zntg40.dat", kProfilePath}));
     EXPECT_TRUE(fs::is_directory(root_.host("c/_keslc")));
     EXPECT_NE(
