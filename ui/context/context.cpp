@@ -9,7 +9,7 @@
 #include "langini.h"
 #include "merge.h"
 #include "paper.h"
-#include "pending.h"
+#include "bidi.h"
 #include "printfields.h"
 #include "utils.h"
 #include "winspool.h"

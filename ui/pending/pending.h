@@ -14,10 +14,6 @@ int SavePresets(PUICONTEXT context, PVOID presets);
 // The recent overlay files of the extension record.
 void LoadOverlayHistory(PVOID ignored, PUICONTEXT context);
 void SaveOverlayHistory(PVOID ignored, PUICONTEXT context);
-// Ends the bidirectional exchange of the context. Always 1.
-int CloseBidiChannel(PUICONTEXT context);
-// Whether the printer is ready for the job of a DevQueryPrintEx query.
-BOOL QueryPrinterReady(PDRVGLOBALS core, PDEVQUERYPRINT_INFO query);
 
 // A preset file into and out of a presets block: 1 when done.
 int LoadPresetFile(PDRVGLOBALS core, LPCWSTR path, PVOID presets);
