@@ -29,7 +29,8 @@ struct TestPage {
     UINT helpButton = 0;  // a dialog's Help button
     HELPTOPICPAGE topic = HTP_BASIC;
     const HELPIDPAIR* (*table)(PUICONTEXT) = nullptr;
-    int applies = 0;  // page's own Apply work, counted
+    int applies = 0;  // the page's own Apply work, counted
+    HWND hwnd = nullptr;
 };
 
 inline TestPage* PageOf(HWND hwnd) {
@@ -56,6 +57,7 @@ inline INT_PTR CALLBACK TestFrameProc(HWND hwnd, UINT message, WPARAM wParam, LP
     if (message == WM_INITDIALOG) {
         LPARAM value = sheetPage ? reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam : lParam;
         SetWindowLongPtrW(hwnd, DWLP_USER, value);
+        reinterpret_cast<TestPage*>(value)->hwnd = hwnd;
         return TRUE;
     }
     TestPage* page = PageOf(hwnd);
