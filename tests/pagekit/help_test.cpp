@@ -166,6 +166,22 @@ TEST_F(HelpTest, CurrentNumberingAndNoTableLeaveTheTableAlone) {
     EXPECT_EQ(MapHelpIds(ctx_.get(), nullptr), nullptr);
 }
 
+// A table longer than the renumbering buffer is passed as it stands rather
+// than copied past the buffer's end.
+TEST_F(HelpTest, ATableLongerThanTheBufferIsNotCopied) {
+    Use(MODEL_C10);
+    std::vector<DWORD> pairs;
+    for (size_t i = 0; i < HELP_LONGEST_TABLE + 5; ++i) {
+        pairs.push_back(static_cast<DWORD>(100 + i));
+        pairs.push_back(1010);
+    }
+    pairs.push_back(0);
+    pairs.push_back(0);
+    const auto* table = reinterpret_cast<const HELPIDPAIR*>(pairs.data());
+    EXPECT_EQ(MapHelpIds(ctx_.get(), table), table);
+    EXPECT_EQ(table[0][1], 1010u);
+}
+
 // F1 over the Basic page's picture gives the sub-sheet button's help where
 // the model has the sub-sheet and the point lies on the button.
 TEST_F(HelpTest, TheSubSheetButtonTakesTheHelpOverThePicture) {

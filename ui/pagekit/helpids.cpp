@@ -4,7 +4,15 @@
 
 namespace {
 
-static_assert(HELP_LONGEST_TABLE == 35, "the Basic page's 34 pairs and the ending pair");
+// The tables' pairs and their ending pair.
+static_assert(std::size(BasicPageHelpIds) == 35);
+static_assert(std::size(BasicPageP90HelpIds) == 9);
+static_assert(std::size(PaperDialogHelpIds) == 16);
+static_assert(std::size(UserSizeHelpIds) == 16);
+static_assert(std::size(EtcPageHelpIds) == 19);
+static_assert(std::size(UnitsLanguageHelpIds) == 10);
+static_assert(std::size(PaperOrientHelpIds) == 11);
+static_assert(HELP_LONGEST_TABLE >= std::size(BasicPageHelpIds));
 
 // The renumbered copy of the last table MapHelpIds was given.
 HELPIDPAIR gMappedIds[HELP_LONGEST_TABLE];
