@@ -66,9 +66,8 @@ bool Inside(const kesl::ImageCommand& img, const RECTL& r) {
            img.dstY + img.dstCy <= r.bottom;
 }
 
-// The driver's halftoning sends a picture of more than one bit as an image
-// of the page's halftone depth (1 bit in monochrome) at its destination's
-// size.
+// On this monochrome page the driver halftones a picture of more than one
+// bit into a one-bit image of its destination's size.
 bool Halftoned(const kesl::ImageCommand& img) {
     if (kesl::ImageDepth(img.flags) != 1 || img.srcCx != img.dstCx || img.srcCy != img.dstCy)
         return false;
