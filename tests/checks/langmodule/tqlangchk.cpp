@@ -2,7 +2,8 @@
 // reads "N", and each format that the checks fill reads "N:" followed by its
 // conversions, so that a test reads back which message showed with which
 // numbers and names. Under language code 0x1000 each format carries two
-// conversions more than its callers pass ("N:" the conversions ",%d,%s").
+// conversions more than its callers pass ("N:" the conversions ",%d,%s"),
+// and under 0x2000 the formats of kWideFormats write some 1,000 characters.
 #include <cstdio>
 
 #include "windows.h"
@@ -28,16 +29,26 @@ const FORMATTEXT kFormats[] = {
     {3186, "%d,%d"},    {3187, "%d,%d,%d"},
     {3191, "%d,%d"},    {3192, "%d,%d,%d"},
     {3196, "%d,%d"},    {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {3272, "%d,%d"},
 };
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
 constexpr UINT kOverlongCode = 0x1000;
+constexpr UINT kWideCode = 0x2000;
+
+// Formats that write some 1,000 characters, more than a description line
+// holds.
+const WINPLAT_STRING kWideFormats[] = {
+    {3272 | kWideCode, TEXT("3272:%01000d,%d")},
+};
+constexpr int kWideCount = sizeof kWideFormats / sizeof kWideFormats[0];
+constexpr int kStringCount = kCount + kFormatCount + kWideCount;
 
 WCHAR g_texts[kCount + kFormatCount][kChars];
 
 }  // namespace
 
-extern "C" DECLSPEC_EXPORT WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
-WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
+extern "C" DECLSPEC_EXPORT WINPLAT_STRING WinplatStringTable[kStringCount + 1];
+WINPLAT_STRING WinplatStringTable[kStringCount + 1];
 
 namespace {
 
@@ -73,7 +84,9 @@ struct Filler {
             Widen(g_texts[kCount + i], text);
             WinplatStringTable[kCount + i] = {kFormats[i].id | kOverlongCode, g_texts[kCount + i]};
         }
-        WinplatStringTable[kCount + kFormatCount] = {0, nullptr};
+        for (int i = 0; i < kWideCount; ++i)
+            WinplatStringTable[kCount + kFormatCount + i] = kWideFormats[i];
+        WinplatStringTable[kStringCount] = {0, nullptr};
     }
 } g_filler;
 
