@@ -155,6 +155,50 @@ TEST_F(DescriptionTest, TheLineIsWrittenOncePerNumber) {
     }
 }
 
+// What a modal dialog's line showed at each Call step, and how many times it
+// was written since the step before.
+struct LineLog {
+    UINT descCtrl;
+    std::vector<std::pair<std::u16string, int>> seen;
+};
+
+void LogLine(HWND dialog, void* context) {
+    auto* log = static_cast<LineLog*>(context);
+    WCHAR text[DESC_TEXT_CHARS] = {};
+    GetDlgItemTextW(dialog, static_cast<int>(log->descCtrl), text, DESC_TEXT_CHARS);
+    int writes = 0;
+    for (const winplat::RecordedMessage& m : winplat::RecordedMessages())
+        writes += m.message == WM_SETTEXT;
+    winplat::ClearRecordedMessages();
+    log->seen.push_back({text, writes});
+}
+
+void RecordLine(HWND dialog, void* context) {
+    winplat::RecordMessages(
+        GetDlgItem(dialog, static_cast<int>(static_cast<LineLog*>(context)->descCtrl)));
+}
+
+TEST_F(DescriptionTest, ModalDialogsLineFollowsThePointer) {
+    constexpr WORD kUserSize = 18;
+    LineLog log{268, {}};
+    using namespace winplat::step;
+    winplat::ScriptModal({ctls_,
+                          kUserSize,
+                          u"",
+                          u"",
+                          {Call(RecordLine, &log), MouseMove(257, {3, 3}), Call(LogLine, &log),
+                           MouseMove(257, {5, 4}), MouseMove(263, {2, 2}), Call(LogLine, &log),
+                           MouseMove(253, {2, 2}), Call(LogLine, &log), End(0)}});
+    host_ = {ctx_.get(), log.descCtrl};
+    EXPECT_EQ(DialogBoxParamW(ctls_, MAKEINTRESOURCEW(kUserSize), nullptr, DescDlgProc,
+                              reinterpret_cast<LPARAM>(&host_)),
+              0);
+    EXPECT_EQ(winplat::ModalFailures(), std::vector<std::string>{});
+    const std::vector<std::pair<std::u16string, int>> want = {
+        {u"3281", 1}, {u"3281", 0}, {u"3270", 1}};
+    EXPECT_EQ(log.seen, want);
+}
+
 TEST_F(DescriptionTest, BitmapMarkDialogShowsTheAlternateDescriptions) {
     const struct {
         WORD templateId;
