@@ -9,6 +9,7 @@
 // library holds them: at the bare number, and at N OR 0xF000 where the
 // libraries give a name under the language code too. It exports EnableModule, so that it can stand
 // in for any language library of the driver directory.
+// Under 0x2000 the formats of kWideFormats write some 1,000 characters.
 #include <cstdio>
 
 #include "modproto.h"
@@ -47,11 +48,20 @@ const FORMATTEXT kFormats[] = {
     {3192, "%d,%d,%d"},
     {3196, "%d,%d"},
     {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {3272, "%d,%d"},
 };
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
 constexpr UINT kOverlongCode = 0x1000;
 constexpr UINT kDomesticCode = 0xF000;
-constexpr int kEntries = 2 * kCount + kFormatCount;
+constexpr UINT kWideCode = 0x2000;
+
+// Formats that write some 1,000 characters, more than a description line
+// holds.
+const WINPLAT_STRING kWideFormats[] = {
+    {3272 | kWideCode, TEXT("3272:%01000d,%d")},
+};
+constexpr int kWideCount = sizeof kWideFormats / sizeof kWideFormats[0];
+constexpr int kEntries = 2 * kCount + kFormatCount + kWideCount;
 
 WCHAR g_texts[kCount + kFormatCount][kChars];
 
@@ -115,6 +125,8 @@ struct Filler {
             WinplatStringTable[2 * kCount + i] = {kFormats[i].id | kOverlongCode,
                                                   g_texts[kCount + i]};
         }
+        for (int i = 0; i < kWideCount; ++i)
+            WinplatStringTable[2 * kCount + kFormatCount + i] = kWideFormats[i];
         WinplatStringTable[kEntries] = {0, nullptr};
     }
 } g_filler;
