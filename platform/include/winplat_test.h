@@ -417,6 +417,26 @@ WINPLAT_TESTAPI HSURF RenderPrinterPage(HDC hdc);
 // surface not yet sent).
 WINPLAT_TESTAPI size_t LiveJournals();
 
+// The calls that start a print job: the nth call from now of "GetPrinterW",
+// "CreateDCW" or "StartDocW" (1 = the next one) fails with the error given
+// and does nothing; 0 turns off. Each function counts its own calls, those
+// that CreateDCW makes itself included. False for another name.
+WINPLAT_TESTAPI bool FailPrintCallAt(const std::string& function, unsigned long nth,
+                                     DWORD error = ERROR_NOT_ENOUGH_MEMORY);
+// One CreateDCW call: its names (a null one as "", its flag false), the
+// settings record it was given (dmSize + dmDriverExtra bytes; empty for
+// none) and whether it gave a DC.
+struct CreatedPrinterDc {
+    std::u16string driver, device, output;
+    bool hasDriver = false, hasOutput = false;
+    std::vector<BYTE> record;
+    bool succeeded = false;
+};
+// Every CreateDCW call since the last reset, in order.
+WINPLAT_TESTAPI std::vector<CreatedPrinterDc> CreatedPrinterDcs();
+// Drops these faults and the record of CreateDCW calls.
+WINPLAT_TESTAPI void ResetPrintCalls();
+
 // A translation from one palette's values to another's (XO_TABLE for an
 // indexed source, XO_TRIVIAL between equal kinds); nullptr on failure.
 WINPLAT_TESTAPI XLATEOBJ* MakeTranslation(HPALETTE src, HPALETTE dst);

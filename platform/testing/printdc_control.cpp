@@ -1,5 +1,7 @@
-// Test control of printer DCs: the record of calls into graphics drivers.
+// Test control of printer DCs: the record of calls into graphics drivers,
+// the faults of the calls that start a job and the record of CreateDCW.
 #include "gdi32/printdc/journal.h"
+#include "gdi32/printdc/printfaults.h"
 #include "winplat_test.h"
 
 namespace winplat {
@@ -20,5 +22,17 @@ HSURF RenderPrinterPage(HDC hdc) {
 }
 
 size_t LiveJournals() { return gdi::LiveJournals(); }
+
+}  // namespace winplat
+
+namespace winplat {
+
+bool FailPrintCallAt(const std::string& function, unsigned long nth, DWORD error) {
+    return gdi::SetPrintCallFault(function, nth, error);
+}
+
+std::vector<CreatedPrinterDc> CreatedPrinterDcs() { return gdi::CreatedDcs(); }
+
+void ResetPrintCalls() { gdi::ResetPrintCallState(); }
 
 }  // namespace winplat

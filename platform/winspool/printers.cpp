@@ -8,6 +8,7 @@
 
 #include <winddiui.h>
 
+#include "gdi32/printdc/printfaults.h"
 #include "mscms/cms.h"
 #include "winspool/spooler.h"
 
@@ -146,6 +147,7 @@ WINBASEAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter) { return spool::ClosePrinte
 
 WINBASEAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
                                    LPDWORD pcbNeeded) {
+    if (winplat::gdi::PrintCallFails(winplat::gdi::PrintCall::GetPrinter)) return FALSE;
     try {
         std::u16string name;
         std::vector<reg::Value> values;

@@ -271,3 +271,61 @@ TEST_F(PrinterDcTest, DriverFailingEachCallLeavesNothing) {
 }
 
 }  // namespace
+
+// The test control's faults of the calls that start a job fail just the
+// call they name, with its error and nothing done; each CreateDCW call is
+// recorded with its names and record.
+TEST_F(PrinterDcTest, StartCallsFailWhenTold) {
+    winplat::ResetPrintCalls();
+    EXPECT_FALSE(winplat::FailPrintCallAt("EndDoc", 1));
+    DEVMODEW dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmDriverExtra = 0;
+    dm.dmCopies = 3;
+
+    ASSERT_TRUE(winplat::FailPrintCallAt("CreateDCW", 2, ERROR_OUTOFMEMORY));
+    HDC first = CreateDCW(u"Driver Name", kPrinter, nullptr, &dm);
+    ASSERT_NE(first, nullptr);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(CreateDCW(nullptr, kPrinter, u"FILE:", nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_OUTOFMEMORY});
+    EXPECT_EQ(Names(), kOpen) << "the failed call reaches no driver";
+
+    ASSERT_TRUE(winplat::FailPrintCallAt("StartDocW", 1, ERROR_DISK_FULL));
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(StartDocW(first, &doc_), SP_ERROR);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_DISK_FULL});
+    EXPECT_GT(StartDocW(first, &doc_), 0) << "the next call goes through";
+    EXPECT_EQ(EndDoc(first), 1);
+
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, nullptr));
+    ASSERT_TRUE(winplat::FailPrintCallAt("GetPrinterW", 1, ERROR_INVALID_HANDLE));
+    DWORD needed = 0;
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(GetPrinterW(printer, 2, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+    EXPECT_EQ(needed, 0u);
+    EXPECT_FALSE(GetPrinterW(printer, 2, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INSUFFICIENT_BUFFER});
+    EXPECT_TRUE(ClosePrinter(printer));
+
+    auto dcs = winplat::CreatedPrinterDcs();
+    ASSERT_EQ(dcs.size(), 2u);
+    EXPECT_EQ(dcs[0].driver, u"Driver Name");
+    EXPECT_TRUE(dcs[0].hasDriver);
+    EXPECT_EQ(dcs[0].device, kPrinter);
+    EXPECT_FALSE(dcs[0].hasOutput);
+    ASSERT_EQ(dcs[0].record.size(), sizeof dm);
+    EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(dcs[0].record.data())->dmCopies, 3);
+    EXPECT_TRUE(dcs[0].succeeded);
+    EXPECT_FALSE(dcs[1].hasDriver);
+    EXPECT_EQ(dcs[1].output, u"FILE:");
+    EXPECT_TRUE(dcs[1].record.empty());
+    EXPECT_FALSE(dcs[1].succeeded);
+
+    EXPECT_TRUE(DeleteDC(first));
+    winplat::ResetPrintCalls();
+    EXPECT_TRUE(winplat::CreatedPrinterDcs().empty());
+    ExpectNothingLeft();
+}

@@ -3,6 +3,7 @@
 
 #include "gdi32/dc/dc.h"
 #include "gdi32/printdc/journal.h"
+#include "gdi32/printdc/printfaults.h"
 
 namespace winplat::gdi {
 namespace {
@@ -41,13 +42,25 @@ LPWSTR DocName(PrinterDevice& p) { return p.namedDoc ? p.docName.data() : nullpt
 
 using namespace winplat::gdi;
 
-WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW* pdm) {
+namespace {
+
+HDC CreatePrinterDc(LPCWSTR pwszDevice, const DEVMODEW* pdm) {
     if (!pwszDevice || !*pwszDevice) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (PrintCallFails(PrintCall::CreateDc)) return nullptr;
     PrinterDevice* p = OpenPrinterDevice(pwszDevice, pdm);
     return p ? AttachDc(p) : nullptr;
+}
+
+}  // namespace
+
+WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort,
+                                const DEVMODEW* pdm) {
+    HDC dc = CreatePrinterDc(pwszDevice, pdm);
+    Undo([&] { RecordCreateDc(pwszDriver, pwszDevice, pszPort, pdm, dc != nullptr); });
+    return dc;
 }
 
 WINBASEAPI int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
@@ -58,6 +71,7 @@ WINBASEAPI int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return SP_ERROR;
     }
+    if (PrintCallFails(PrintCall::StartDoc)) return SP_ERROR;
     if (!KeepDocName(*p, *lpdi) || !EnableSurface(*p)) return SP_ERROR;
     DOC_INFO_1W info{DocName(*p), const_cast<LPWSTR>(lpdi->lpszOutput),
                      const_cast<LPWSTR>(lpdi->lpszDatatype)};
