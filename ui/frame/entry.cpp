@@ -1,6 +1,7 @@
 // Entry point of tqconf.dll: the first process attach builds the core, the
 // last detach releases it; the module table.
 #include "frame.h"
+#include "pagekit.h"
 #include "pagetable.h"
 #include "presets.h"
 #include "tqctls.h"
@@ -51,6 +52,7 @@ BOOL ConfProcessAttach(void) {
         return FALSE;
     }
     s.core = core;
+    SetPageCore(core);
     s.pageTable = pageTable;
     Controls(core)->pfnZMLCntrlInit(core);
     RunExpandFiles(core);
@@ -59,6 +61,7 @@ BOOL ConfProcessAttach(void) {
 
 void ConfProcessDetach(DRVGLOBALS* core) {
     ConfState& s = State();
+    SetPageCore(nullptr);
     ReleaseCore(core, s.pageTable);
     s.core = nullptr;
     s.pageTable = nullptr;

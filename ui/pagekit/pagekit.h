@@ -74,6 +74,11 @@ INT_PTR PageCommonCases(const PAGEDEF* page, PUICONTEXT context, HWND hwnd, UINT
                         WPARAM wParam, LPARAM lParam);
 // The sheet's context of a page or dialog window (DWLP_USER), or NULL.
 PUICONTEXT PageContext(HWND hwnd);
+// The process's core that page messages write into ucGlobals: set by the
+// module's first attach, cleared by its last detach. While it is NULL the
+// contexts keep theirs.
+void SetPageCore(PDRVGLOBALS core);
+PDRVGLOBALS PageCore(void);
 
 // Modal dialogs that edit settings. Open pushes a snapshot and remembers
 // whether it did; OK copies the working records down and pops, Cancel pops;

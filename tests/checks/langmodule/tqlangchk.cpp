@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr UINT kFirst = 900;
+constexpr UINT kFirst = 0;
 constexpr UINT kLast = 4099;
 constexpr int kCount = kLast - kFirst + 1;
 constexpr int kChars = 96;
