@@ -120,6 +120,11 @@ BOOL Save(const IniFile& ini) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    // Each save of the file counts as one write.
+    if (FileFaultHits(kOpWrite)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
     std::u16string text;
     for (const auto& line : ini.lines) text += line + u"\r\n";
     std::string bytes = Encode(text, ini.encoding);
@@ -180,10 +185,11 @@ bool Entry(const std::u16string& line, std::u16string* key, std::u16string* valu
 }
 
 // Lines [begin, end) of the first section of this name; begin is its header.
+// The name asked for is trimmed as the file's names are.
 bool FindSection(const IniFile& ini, const std::u16string& section, size_t* begin, size_t* end) {
-    std::u16string name;
+    std::u16string name, wanted = Trim(section);
     for (size_t i = 0; i < ini.lines.size(); ++i) {
-        if (!SectionName(ini.lines[i], &name) || !SameName(name, section)) continue;
+        if (!SectionName(ini.lines[i], &name) || !SameName(name, wanted)) continue;
         *begin = i;
         for (*end = i + 1; *end < ini.lines.size() && !SectionName(ini.lines[*end], &name);) ++*end;
         return true;

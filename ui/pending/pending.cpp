@@ -1,11 +1,9 @@
-// Stand-ins for the presets, the overlay history, the bidirectional
-// exchange, the printer's readiness, the watermark list (read as empty), preset files and
+// Stand-ins for the overlay history, the bidirectional
+// exchange, the printer's readiness, the watermark list (read as empty) and
 // settings files read at installation: they keep their signatures and do
 // nothing (the readiness is always TRUE).
 #include "pending.h"
 
-int LoadPresets(PUICONTEXT, PVOID) { return 1; }
-int SavePresets(PUICONTEXT, PVOID) { return 1; }
 void LoadOverlayHistory(PVOID, PUICONTEXT) {}
 void SaveOverlayHistory(PVOID, PUICONTEXT) {}
 
@@ -21,6 +19,4 @@ PWATERMARKREC ReadWatermarkList(PUICONTEXT, LPCWSTR, WORD* count, int maximum) {
     if (maximum <= 0) return nullptr;
     return static_cast<PWATERMARKREC>(GlobalAlloc(GPTR, sizeof(WATERMARKREC) * maximum));
 }
-int LoadPresetFile(PDRVGLOBALS, LPCWSTR, PVOID) { return 0; }
-int SavePresetFile(PDRVGLOBALS, LPCWSTR, PVOID) { return 0; }
 int ReadSettingsFile(PUICONTEXT, LPCWSTR) { return 0; }

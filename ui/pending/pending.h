@@ -8,9 +8,6 @@
 #include "records.h"
 #include "uicontext.h"
 
-// The quality presets of keslqtys.ini into and out of the presets block.
-int LoadPresets(PUICONTEXT context, PVOID presets);
-int SavePresets(PUICONTEXT context, PVOID presets);
 // The recent overlay files of the extension record.
 void LoadOverlayHistory(PVOID ignored, PUICONTEXT context);
 void SaveOverlayHistory(PVOID ignored, PUICONTEXT context);
@@ -25,9 +22,6 @@ BOOL QueryPrinterReady(PDRVGLOBALS core, PDEVQUERYPRINT_INFO query);
 PWATERMARKREC ReadWatermarkList(PUICONTEXT context, LPCWSTR iniPath, WORD* count, int maximum);
 // The shipped watermarks of zntu40.ini added to the work folder's zntw40.ini.
 int MergeWatermarkIni(PDRVGLOBALS core);
-// A preset file into and out of a presets block: 1 when done.
-int LoadPresetFile(PDRVGLOBALS core, LPCWSTR path, PVOID presets);
-int SavePresetFile(PDRVGLOBALS core, LPCWSTR path, PVOID presets);
 // A settings file read into the context's working record at installation:
 // 1 when it was applied.
 int ReadSettingsFile(PUICONTEXT context, LPCWSTR path);

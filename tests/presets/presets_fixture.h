@@ -1,0 +1,111 @@
+// A context without a window on any model of the family (default settings,
+// an extension record), the Winlogon user name in the registry, and a plain
+// reader of the INI files the presets are written to.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "defaults.h"
+#include "modelrec.h"
+#include "qualitypresets.h"
+#include "support/model_records.h"
+#include "support/temp_root.h"
+#include "uicontext.h"
+#include "utils.h"
+#include "winplat_test.h"
+
+namespace presetstest {
+
+constexpr DWORD kSentinel = 0xdeadbeef;
+constexpr char16_t kWinlogon[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+constexpr char kPresetIni[] = "c/WINDOWS/system32/spool/drivers/w32x86/3/keslqtys.ini";
+constexpr char16_t kPresetIniPath[] =
+    u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\keslqtys.ini";
+
+// An INI file's sections in file order, each with its entries in order.
+struct IniSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+inline std::vector<IniSection> ParseIni(const std::string& bytes) {
+    std::vector<IniSection> sections;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[' && line.back() == ']') {
+            sections.push_back({line.substr(1, line.size() - 2), {}});
+        } else if (size_t eq = line.find('='); eq != std::string::npos && !sections.empty()) {
+            sections.back().entries.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        }
+    }
+    return sections;
+}
+
+inline std::string Narrow(const WCHAR* text) {
+    std::string s;
+    for (; *text; ++text) s += static_cast<char>(*text);
+    return s;
+}
+
+class PresetsTest : public tqtest::RootTest {
+protected:
+    void SetUp() override { UseModel(MODEL_K10); }
+    void TearDown() override {
+        winplat::ClearRegistryFaults();
+        winplat::FailFileOpAt(winplat::FileOp::Write, 0);
+    }
+
+    // A fresh context on the model with its default settings.
+    void UseModel(int model, bool exportModel = false, DWORD qualityFlags = 0) {
+        model_ = tqtest::MakeModelRecord(model, exportModel);
+        model_->model.mrQualityFlags = qualityFlags;
+        ctx_ = std::make_unique<UICONTEXT>();
+        std::memset(ctx_.get(), 0, sizeof(UICONTEXT));
+        rec_ = std::make_unique<DRVDEVMODE>();
+        ext_ = std::make_unique<UIEXTREC>();
+        std::memset(ext_.get(), 0, sizeof(UIEXTREC));
+        DmBuildDefaultDevModeNoIni(&model_->globals, rec_.get());
+        ctx_->ucDevMode = rec_.get();
+        ctx_->ucExtRec = ext_.get();
+        ctx_->ucGlobals = &model_->globals;
+    }
+
+    // The Winlogon value as raw bytes of a type.
+    static void SetWinlogonValue(const void* data, DWORD bytes, DWORD type = REG_SZ) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kWinlogon, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(
+            RegSetValueExW(key, u"DefaultUserName", 0, type, static_cast<const BYTE*>(data), bytes),
+            ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    static void SetWinlogonUser(const std::u16string& name) {
+        SetWinlogonValue(name.c_str(), static_cast<DWORD>((name.size() + 1) * sizeof(WCHAR)));
+    }
+
+    std::vector<IniSection> ReadPresetIni() const {
+        return ParseIni(tqtest::ReadHostFile(root_.host(kPresetIni)));
+    }
+    QUALITYPRESET* Slots() { return presets_; }
+
+    std::unique_ptr<tqtest::ModelRecord> model_;
+    std::unique_ptr<UICONTEXT> ctx_;
+    std::unique_ptr<DRVDEVMODE> rec_;
+    std::unique_ptr<UIEXTREC> ext_;
+    QUALITYPRESET presets_[QUALITYPRESET_COUNT]{};
+};
+
+}  // namespace presetstest
