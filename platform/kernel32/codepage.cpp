@@ -184,7 +184,12 @@ WINBASEAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
     if (cp == CP_UTF8) {
         out = Utf16ToUtf8(in);
     } else {
+        out.reserve(in.size());
         for (char16_t c : in) {
+            if (c < 0x80) {  // the same byte in both code pages
+                out += static_cast<char>(c);
+                continue;
+            }
             std::string bytes;
             if (cp == 1252) {
                 int b = Encode1252(c);

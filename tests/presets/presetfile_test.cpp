@@ -252,7 +252,7 @@ TEST_F(PresetFileTest, ALongUserNameStillFindsItsPresets) {
     QUALITYPRESET loaded[QUALITYPRESET_COUNT]{};
     EXPECT_EQ(LoadPresetFile(loaded, kPresetIniPath, u"VORDA oxbrin Color K10", TRUE), 1);
     EXPECT_EQ(loaded[0].Brightness, 11);
-    EXPECT_EQ(Narrow(loaded[0].UserName), std::string(31, 'n'));
+    EXPECT_EQ(loaded[0].UserName[0], 0) << "the name does not fit the field";
 }
 
 TEST_F(PresetFileTest, WriteFailuresAreReported) {
@@ -292,6 +292,7 @@ TEST_F(PresetFileTest, DeviceSettingsSaveSkipsThePresetsOnK30) {
     for (int model : {MODEL_K10, MODEL_K30}) {
         std::remove(root_.host(kPresetIni).c_str());
         UseModel(model);
+        ASSERT_EQ(LoadPresets(ctx_.get(), presets_), 1);
         model_->globals.pPresets = presets_;
         SaveDeviceSettings(ctx_.get());
         EXPECT_EQ(ReadPresetIni().size(), model == MODEL_K30 ? 0u : 8u)

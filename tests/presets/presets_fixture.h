@@ -83,14 +83,9 @@ protected:
 
     // The Winlogon value as raw bytes of a type.
     static void SetWinlogonValue(const void* data, DWORD bytes, DWORD type = REG_SZ) {
-        HKEY key;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kWinlogon, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(
-            RegSetValueExW(key, u"DefaultUserName", 0, type, static_cast<const BYTE*>(data), bytes),
-            ERROR_SUCCESS);
-        RegCloseKey(key);
+        const BYTE* b = static_cast<const BYTE*>(data);
+        ASSERT_TRUE(winplat::SetRawRegistryValue(kWinlogon, u"DefaultUserName", type,
+                                                 std::vector<BYTE>(b, b + bytes)));
     }
     static void SetWinlogonUser(const std::u16string& name) {
         SetWinlogonValue(name.c_str(), static_cast<DWORD>((name.size() + 1) * sizeof(WCHAR)));

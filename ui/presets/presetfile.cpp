@@ -52,9 +52,11 @@ void ReadPresetKeys(QUALITYPRESET* preset, LPCWSTR section, LPCWSTR path) {
     }
 }
 
-// Whether the section of slot i exists for the model and the user: read
-// into the slot as far as its owner keys.
-bool ReadPresetSection(QUALITYPRESET* preset, int slot, LPCWSTR path, LPCWSTR model, LPCWSTR user) {
+// Whether the section of slot i exists for the model and, per user, holds
+// the user's name as a preset's field does (fieldUser): read into the slot
+// as far as its owner keys.
+bool ReadPresetSection(QUALITYPRESET* preset, int slot, LPCWSTR path, LPCWSTR model, LPCWSTR user,
+                       LPCWSTR fieldUser) {
     WCHAR section[kSectionChars];
     SectionName(section, model, slot, user);
     GetPrivateProfileStringW(section, TEXT("DeviceName"), TEXT(""), preset->DeviceName,
@@ -62,12 +64,7 @@ bool ReadPresetSection(QUALITYPRESET* preset, int slot, LPCWSTR path, LPCWSTR mo
     GetPrivateProfileStringW(section, TEXT("UserName"), TEXT(""), preset->UserName, kUserFieldChars,
                              path);
     if (WStrCmp(model, preset->DeviceName) != 0) return false;
-    if (user) {
-        // The name as the preset's field holds it.
-        WCHAR cut[kUserFieldChars];
-        CopyCut(cut, user, kUserFieldChars);
-        if (WStrCmp(cut, preset->UserName) != 0) return false;
-    }
+    if (user && WStrCmp(fieldUser, preset->UserName) != 0) return false;
     ReadPresetKeys(preset, section, path);
     return true;
 }
@@ -109,12 +106,17 @@ int LoadPresetFile(PVOID presets, LPCWSTR path, LPCWSTR modelName, BOOL perUser)
         return 0;
     }
     if (!FileOpens(path)) return 0;
-    WCHAR model[QUALITYPRESET_NAME_CHARS], user[PRESET_USER_CHARS];
+    WCHAR model[QUALITYPRESET_NAME_CHARS], user[PRESET_USER_CHARS] = {0};
+    WCHAR fieldUser[kUserFieldChars] = {0};
     CopyCut(model, modelName, QUALITYPRESET_NAME_CHARS);
-    if (perUser) GetDefaultUserName(user, sizeof user);
+    if (perUser) {
+        GetDefaultUserName(user, sizeof user);
+        GetDefaultUserName(fieldUser, sizeof fieldUser);
+    }
     QUALITYPRESET* slots = static_cast<QUALITYPRESET*>(presets);
     for (int i = 0; i < QUALITYPRESET_COUNT; ++i)
-        if (!ReadPresetSection(&slots[i], i, path, model, perUser ? user : nullptr)) return 0;
+        if (!ReadPresetSection(&slots[i], i, path, model, perUser ? user : nullptr, fieldUser))
+            return 0;
     return 1;
 }
 
