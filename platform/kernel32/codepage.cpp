@@ -52,9 +52,9 @@ bool Iconv(bool toCp932, const char* in, size_t inLen, char* out, size_t* outLen
 }
 
 std::u16string Decode1252(const BYTE* s, size_t n) {
-    std::u16string out;
+    std::u16string out(n, u'\0');
     for (size_t i = 0; i < n; ++i)
-        out += s[i] >= 0x80 && s[i] < 0xA0 ? k1252High[s[i] - 0x80] : char16_t{s[i]};
+        out[i] = s[i] >= 0x80 && s[i] < 0xA0 ? k1252High[s[i] - 0x80] : char16_t{s[i]};
     return out;
 }
 

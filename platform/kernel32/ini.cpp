@@ -100,17 +100,17 @@ IniFile Load(LPCWSTR file) {
     std::string bytes;
     ini.exists = ReadAll(ini.host, &bytes);
     std::u16string text = Decode(bytes, &ini.encoding);
-    std::u16string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            ini.lines.push_back(line);
-            line.clear();
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        } else {
-            line += text[i];
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of(u"\r\n", at);
+        if (end == std::u16string::npos) {
+            ini.lines.push_back(text.substr(at));
+            break;
         }
+        ini.lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+        if (text[end] == u'\r' && at < text.size() && text[at] == u'\n') ++at;
     }
-    if (!line.empty()) ini.lines.push_back(line);
     return ini;
 }
 
@@ -126,7 +126,7 @@ BOOL Save(const IniFile& ini) {
         return FALSE;
     }
     std::u16string text;
-    for (const auto& line : ini.lines) text += line + u"\r\n";
+    for (const auto& line : ini.lines) text.append(line).append(u"\r\n");
     std::string bytes = Encode(text, ini.encoding);
     int fd = ::open(ini.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

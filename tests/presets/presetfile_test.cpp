@@ -173,6 +173,7 @@ TEST_F(PresetFileTest, AFileOfTheSameOwnerLoads) {
     QUALITYPRESET loaded[QUALITYPRESET_COUNT]{};
     ASSERT_EQ(LoadPresets(ctx_.get(), loaded), 1);
     EXPECT_EQ(loaded[0].Brightness, 11);
+    std::remove(root_.host(kPresetIni).c_str());
     SaveMarked(0x2);
     std::memset(loaded, 0, sizeof loaded);
     ASSERT_EQ(LoadPresets(ctx_.get(), loaded), 1);
