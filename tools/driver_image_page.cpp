@@ -1,12 +1,14 @@
 #include "driver_image_page.h"
 
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "devmode.h"
 #include "kesl_decoder.h"
 #include "kesl_images.h"
 #include "page_bitmap.h"
@@ -31,21 +33,47 @@ PageBitmap Picture(LONG w, LONG h) {
     return b;
 }
 
+// Where the pictures land and how deep they are drawn.
+struct Placed {
+    RECTL rect;
+    WORD bits;
+};
+constexpr Placed kTile = {{100, 100, 740, 420}, 1};
+constexpr Placed kStrips = {{100, 600, 500, 1112}, 24};
+constexpr Placed kPhoto = {{700, 600, 850, 750}, 24};
+constexpr LONG kPhotoSize = 1200;
+
 bool Draw(HDC dc) {
-    PageBitmap tile = Tile(), strips = Picture(400, 512), photo = Picture(1200, 1200);
-    bool ok = StretchDIBits(dc, 100, 100, tile.w, tile.h, 0, 0, tile.w, tile.h, tile.bits.data(),
-                            tile.bmi(), DIB_RGB_COLORS, SRCCOPY) != 0;
+    PageBitmap tile = Tile(), strips = Picture(400, 512), photo = Picture(kPhotoSize, kPhotoSize);
+    bool ok = StretchDIBits(dc, kTile.rect.left, kTile.rect.top, tile.w, tile.h, 0, 0, tile.w,
+                            tile.h, tile.bits.data(), tile.bmi(), DIB_RGB_COLORS, SRCCOPY) != 0;
     // The picture as eight strips of 64 lines, top first.
     for (LONG top = 0; top < strips.h; top += 64) {
         PageBitmap s(strips.w, 64, 24);
         for (LONG y = 0; y < 64; y++) std::memcpy(s.row(y), strips.row(top + y), s.stride);
-        ok = StretchDIBits(dc, 100, 600 + top, s.w, s.h, 0, 0, s.w, s.h, s.bits.data(), s.bmi(),
-                           DIB_RGB_COLORS, SRCCOPY) != 0 &&
+        ok = StretchDIBits(dc, kStrips.rect.left, kStrips.rect.top + top, s.w, s.h, 0, 0, s.w, s.h,
+                           s.bits.data(), s.bmi(), DIB_RGB_COLORS, SRCCOPY) != 0 &&
              ok;
     }
-    return StretchDIBits(dc, 700, 600, 150, 150, 0, 0, photo.w, photo.h, photo.bits.data(),
-                         photo.bmi(), DIB_RGB_COLORS, SRCCOPY) != 0 &&
+    const RECTL& p = kPhoto.rect;
+    return StretchDIBits(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, 0, 0, photo.w,
+                         photo.h, photo.bits.data(), photo.bmi(), DIB_RGB_COLORS, SRCCOPY) != 0 &&
            ok;
+}
+
+bool Inside(const kesl::ImageCommand& img, const RECTL& r) {
+    return img.dstX >= r.left && img.dstY >= r.top && img.dstX + img.dstCx <= r.right &&
+           img.dstY + img.dstCy <= r.bottom;
+}
+
+// On this monochrome page the driver halftones a picture of more than one
+// bit into a one-bit image of its destination's size.
+bool Halftoned(const kesl::ImageCommand& img) {
+    if (kesl::ImageDepth(img.flags) != 1 || img.srcCx != img.dstCx || img.srcCy != img.dstCy)
+        return false;
+    for (const Placed& p : {kTile, kStrips, kPhoto})
+        if (Inside(img, p.rect)) return p.bits > 1;
+    return false;
 }
 
 // Pattern in force at each fill: a pattern is selected by 0x67 with an id.
@@ -61,9 +89,26 @@ void Count(const kesl::Page& page, ImagePageReport* r) {
             r->images++;
             kesl::ImageCommand img;
             std::string error;
-            if (kesl::ParseImage(c, &img, &error) && kesl::ImageDepth(img.flags) == 4)
-                r->halftoned++;
+            if (!kesl::ParseImage(c, &img, &error) || !Halftoned(img)) continue;
+            r->halftoned++;
+            if (Inside(img, kPhoto.rect)) r->photoPixels += size_t(img.srcCx) * img.srcCy;
         }
+}
+
+// The printer's settings for monochrome printing at image quality 1, the
+// settings whose print-time copy asks for the driver's halftoning.
+bool MonochromeSettings(const std::u16string& printer, std::vector<BYTE>* record) {
+    auto* name = const_cast<LPWSTR>(printer.c_str());
+    LONG cb = DocumentPropertiesW(nullptr, nullptr, name, nullptr, nullptr, 0);
+    if (cb < static_cast<LONG>(sizeof(DRVDEVMODE))) return false;
+    record->assign(static_cast<size_t>(cb), 0);
+    auto* d = reinterpret_cast<DRVDEVMODE*>(record->data());
+    if (DocumentPropertiesW(nullptr, nullptr, name, &d->dm, nullptr, DM_OUT_BUFFER) != IDOK)
+        return false;
+    d->dm.dmFields |= DM_COLOR;
+    d->dm.dmColor = DMCOLOR_MONOCHROME;
+    d->pd.pdImageQuality = 1;
+    return true;
 }
 
 }  // namespace
@@ -73,7 +118,13 @@ bool PrintImagePage(const std::u16string& printer, ImagePageReport* report) {
     std::error_code ec;
     const uintmax_t before =
         std::filesystem::exists(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-    HDC dc = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, nullptr);
+    std::vector<BYTE> record;
+    if (!MonochromeSettings(printer, &record)) {
+        report->error = "cannot read the printer's settings";
+        return false;
+    }
+    HDC dc = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr,
+                       reinterpret_cast<DEVMODEW*>(record.data()));
     if (!dc) {
         report->error = "no printer DC";
         return false;
@@ -107,9 +158,10 @@ bool ShowImagePage(const std::u16string& printer) {
         return false;
     }
     std::printf(
-        "Image page (printer DC: a tiled 1-bit image, a picture in 8 strips, a photo drawn "
-        "small): %zu bands, %zu images (%zu halftoned), %zu patterns, %zu pattern fills\n",
-        r.bands, r.images, r.halftoned, r.patterns, r.patternFills);
+        "Image page (printer DC, monochrome at image quality 1: a tiled 1-bit image, a picture "
+        "in 8 strips, a photo drawn small): %zu bands, %zu images (%zu halftoned; the photo: "
+        "%zu pixels halftoned), %zu patterns, %zu pattern fills\n",
+        r.bands, r.images, r.halftoned, r.photoPixels, r.patterns, r.patternFills);
     return true;
 }
 

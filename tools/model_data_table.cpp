@@ -2,12 +2,15 @@
 // value here is invented for this driver (no printer's measured figures):
 // memory keys hold each model's memory sizes and its minimum; the store
 // limits grow with memory and leave an image strip room for rows of 14,000
-// pixels. Halftoning: per resolution class, a tone table of the class's
-// gamma (rising from 0 to 255, the same for every plane) and an ordered
-// dither matrix of the colour planes (powers of two, at most 32 columns and
-// 128 bytes a pattern); the grey plane's matrix is 32 by 32 in every class.
-// Each matrix's patterns nest: level L lights the cells of L - 1 and more,
-// level 0 none and level 255 all.
+// pixels. Halftoning: the data file's switch is clear on every model, so
+// that the print-time settings of monochrome printing at image quality 1
+// (image correction 1) ask for the driver's ordered dither, and the
+// function flag 0x200 turns it off; per resolution class, a tone table of
+// the class's gamma (rising from 0 to 255, the same for every plane) and an
+// ordered dither matrix of the colour planes (powers of two, at most 32
+// columns and 128 bytes a pattern); the grey plane's matrix is 32 by 32 in
+// every class. Each matrix's patterns nest: level L lights the cells of
+// L - 1 and more, level 0 none and level 255 all.
 #include "model_data.h"
 
 namespace tqtools {
@@ -16,7 +19,7 @@ namespace {
 // Tag-flag words of the families (invented).
 constexpr DWORD kTagsCommon = MDT_PAGE_C | MDT_JOB_W | MDT_PAGE_O | MDT_PAGE_D | MDT_JOB_S |
                               MDT_PAPER_FORM | MDT_DIRECT_SCANLINES | MDT_TINY_POLYGONS |
-                              MDT_MERGE_STRIPS | MDT_HALFTONE;
+                              MDT_MERGE_STRIPS;
 constexpr DWORD kTagsC = kTagsCommon | MDT_JOB_M | MDT_PRINT_LOG;
 constexpr DWORD kTagsB = kTagsCommon | MDT_JOB_M | MDT_TURN_THIN_STRIPS;
 constexpr DWORD kTagsA = kTagsCommon;

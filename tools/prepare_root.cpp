@@ -22,8 +22,10 @@ struct SystemModule {
     const char* built;
     const char* installed;
 };
-constexpr SystemModule kSystemModules[] = {
-    {"mscms.dll", "mscms.dll"}, {"compstui.dll", "compstui.dll"}, {"jobmark.dll", "JobMark.DLL"}};
+constexpr SystemModule kSystemModules[] = {{"mscms.dll", "mscms.dll"},
+                                           {"compstui.dll", "compstui.dll"},
+                                           {"jobmark.dll", "JobMark.DLL"},
+                                           {"vxbidint.dll", "vxbidint.dll"}};
 constexpr char16_t kSystemFolder[] = u"C:\\WINDOWS\\system32";
 constexpr char16_t kColorFolder[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\color";
 

@@ -32,7 +32,8 @@ std::string DefaultFontFolder();
 // Prepares the root folder (created when missing; an existing root is
 // brought up to date, keeping its printer's settings and data). Copies every
 // *.dll of moduleFolder and everything below dataFolder (when it exists)
-// into the driver folder (mscms.dll, and jobmark.dll as JobMark.DLL, into
+// into the driver folder (mscms.dll, vxbidint.dll, and jobmark.dll as
+// JobMark.DLL, into
 // the system directory), and every
 // *.ttf of fontFolder into C:\WINDOWS\Fonts (a missing font folder is an
 // error). Leaves the platform's root set to rootFolder. With installTasks a

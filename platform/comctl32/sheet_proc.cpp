@@ -32,6 +32,9 @@ bool ShowPage(Sheet* s, int index) {
     HPROPSHEETPAGE old = Current(s);
     if (old && old != page && old->dialog) ShowWindow(old->dialog, SW_HIDE);
     s->current = index;
+    // Above the tab control, whose client area it covers, so that the
+    // pointer reaches the page's controls.
+    SetWindowPos(page->dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(page->dialog, SW_SHOW);
     SendMessageW(s->tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     if (HWND help = GetDlgItem(s->hwnd, IDHELP))

@@ -80,6 +80,41 @@ WINPLAT_TESTAPI void RecordOutsideCall(const OutsideCall& call);
 WINPLAT_TESTAPI std::vector<OutsideCall> OutsideCalls();
 WINPLAT_TESTAPI void ClearOutsideCalls();
 
+// The bidirectional-communication library's stand-in answers each printer
+// from its script. The query answers by item: the size call (no buffer)
+// returns sizeResult with *needed = needed (the entries' bytes unless
+// given), the data call copies what of the entries fits the buffer and
+// returns count (the entries' number unless given); a failing call returns
+// -1 with error as the last error. failCall names one function ("BidiOpen",
+// "BidiClose", "BidiRequest", "BidiGetDeviceName", "BidiQuery") that fails
+// with ERROR_GEN_FAILURE at every call.
+struct BidiAnswer {
+    std::vector<DWORD> entries;
+    long long needed = -1;  // -1: 4 bytes per entry
+    int sizeResult = 0;
+    long long count = -2;  // -2: the number of entries; -1: the data call fails
+    DWORD error = 0;       // last error of a call that returns -1
+};
+struct BidiScript {
+    BOOL openResult = TRUE;
+    DWORD openError = 0;
+    DWORD openStatus = 1;
+    bool nullChannel = false;  // the open hands out no channel
+    // The device name; one of 256 or more characters fills the buffer with
+    // no terminator.
+    std::u16string deviceName;
+    BOOL requestResult = TRUE;
+    DWORD requestError = 0;
+    std::vector<std::pair<DWORD, BidiAnswer>> answers;  // by item
+    std::string failCall;
+};
+// Sets or replaces the printer's script; the stand-in's open of a printer
+// without one fails with ERROR_INVALID_PRINTER_NAME.
+WINPLAT_TESTAPI void ScriptBidiPrinter(const std::u16string& printer, const BidiScript& script);
+// The printer's script into *out; false when it has none.
+WINPLAT_TESTAPI bool BidiScriptOf(const std::u16string& printer, BidiScript* out);
+WINPLAT_TESTAPI void ClearBidiScripts();
+
 // Live handles of one kind ("file", "printer", "registry key"), or of every
 // kind for NULL.
 WINPLAT_TESTAPI size_t LiveHandles(const char* kind);
@@ -184,6 +219,9 @@ WINPLAT_TESTAPI bool AddPrinterDriver(const DriverSeed& seed);
 // called at level 1 for each printer of the driver, in name order. The
 // number of printers called; -1 when the module cannot be loaded.
 WINPLAT_TESTAPI int UpgradePrinterDriver(const std::u16string& driverName);
+// A printer's PRINTER_INFO_2 Attributes (PRINTER_ATTRIBUTE_*); false for
+// an unknown printer.
+WINPLAT_TESTAPI bool SetPrinterAttributes(const std::u16string& printer, DWORD attributes);
 WINPLAT_TESTAPI bool SetPrinterValue(const std::u16string& printer, const std::u16string& valueName,
                                      DWORD type, const void* data, DWORD size);
 // Host path of the file that receives a printer's job bytes, one job after

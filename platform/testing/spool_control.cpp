@@ -128,3 +128,19 @@ void ShortWritePrinterAt(unsigned long nth, DWORD bytes) {
 }
 
 }  // namespace winplat
+
+namespace winplat {
+
+bool SetPrinterAttributes(const std::u16string& printer, DWORD attributes) {
+    try {
+        std::vector<registry::Value> values;
+        if (spool::FindPrinter(printer, &values) != ERROR_SUCCESS) return false;
+        return registry::SetValues(registry::Hive::LocalMachine, spool::PrinterPath(printer),
+                                   {registry::DwordValue(u"Attributes", attributes)}) ==
+               ERROR_SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace winplat

@@ -95,6 +95,8 @@ void MoveCaret(EditState* e, size_t to, bool extend) {
 
 LRESULT KeyDown(Window* w, EditState* e, WPARAM vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
+    // A single-line field takes Up and Down as Left and Right.
+    if (!Multi(w) && (vk == VK_UP || vk == VK_DOWN)) vk = vk == VK_UP ? VK_LEFT : VK_RIGHT;
     switch (vk) {
     case VK_LEFT:
         if (e->selEnd > 0) MoveCaret(e, e->selEnd - 1, shift);

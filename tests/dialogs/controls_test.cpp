@@ -77,6 +77,28 @@ TEST_F(ControlsTest, SetTextPassesTheLimitAndSingleLineEditsReportIt) {
     EXPECT_EQ(std::u16string(buf), u"lx") << "the replacement keeps to the limit";
 }
 
+TEST_F(ControlsTest, SingleLineEditsTakeUpAndDownAsLeftAndRight) {
+    Tpl t(kDlgStyle, 100, 60);
+    t.Item(kEdit, 10, kTab, {4, 4, 90, 16});
+    HWND dlg = Make(t);
+    SetDlgItemTextW(dlg, 10, u"abc");
+    SetFocus(GetDlgItem(dlg, 10));
+    const struct {
+        UINT key;
+        DWORD caret;
+    } steps[] = {{VK_UP, 1}, {VK_UP, 0}, {VK_UP, 0}, {VK_DOWN, 1}, {VK_DOWN, 2}};
+    SendDlgItemMessageW(dlg, 10, EM_SETSEL, 2, 2);
+    for (const auto& step : steps) {
+        winplat::InjectKeyPress(step.key);
+        winplat::RunUntilIdle();
+        DWORD s = 0, e = 0;
+        SendDlgItemMessageW(dlg, 10, EM_GETSEL, reinterpret_cast<WPARAM>(&s),
+                            reinterpret_cast<LPARAM>(&e));
+        EXPECT_EQ(e, step.caret);
+        EXPECT_EQ(s, step.caret);
+    }
+}
+
 TEST_F(ControlsTest, ReadOnlyAndDisabledEditsPaintAsStatics) {
     Tpl t(kDlgStyle, 100, 80);
     t.Item(kEdit, 10, kTab, {4, 4, 90, 16})

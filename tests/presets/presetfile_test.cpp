@@ -104,8 +104,10 @@ TEST_F(PresetFileTest, RegistryFailureLeavesTheBlankBehindTheSlot) {
     SaveMarked(0x1);
     std::vector<IniSection> sections = ReadPresetIni();
     ASSERT_EQ(sections.size(), 8u);
+    std::string bytes = tqtest::ReadHostFile(root_.host(kPresetIni));
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(sections[i].name, K10Section(i) + " ");
+        EXPECT_EQ(sections[i].name, K10Section(i)) << "as the reader trims it";
+        EXPECT_NE(bytes.find("[" + K10Section(i) + " ]\r\n"), std::string::npos) << i;
         EXPECT_EQ(Value(sections[i], "UserName"), "");
     }
 }

@@ -14,6 +14,7 @@
 #include "defaults.h"
 #include "modelrec.h"
 #include "qualitypresets.h"
+#include "support/ini_reader.h"
 #include "support/model_records.h"
 #include "support/temp_root.h"
 #include "uicontext.h"
@@ -28,28 +29,15 @@ constexpr char kPresetIni[] = "c/WINDOWS/system32/spool/drivers/w32x86/3/keslqty
 constexpr char16_t kPresetIniPath[] =
     u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\keslqtys.ini";
 
-// An INI file's sections in file order, each with its entries in order.
+// An INI file's sections in file order, each with its entries in order,
+// as the shared reader finds them, in narrow text.
 struct IniSection {
     std::string name;
     std::vector<std::pair<std::string, std::string>> entries;
 };
 
-inline std::vector<IniSection> ParseIni(const std::string& bytes) {
-    std::vector<IniSection> sections;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find('\n', at);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line.front() == '[' && line.back() == ']') {
-            sections.push_back({line.substr(1, line.size() - 2), {}});
-        } else if (size_t eq = line.find('='); eq != std::string::npos && !sections.empty()) {
-            sections.back().entries.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-        }
-    }
-    return sections;
+inline std::string Narrow(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
 }
 
 inline std::string Narrow(const WCHAR* text) {
@@ -92,7 +80,15 @@ protected:
     }
 
     std::vector<IniSection> ReadPresetIni() const {
-        return ParseIni(tqtest::ReadHostFile(root_.host(kPresetIni)));
+        std::vector<IniSection> sections;
+        auto ini = tqtest::IniReader::ReadHostFile(root_.host(kPresetIni));
+        if (!ini) return sections;
+        for (const tqtest::IniSection& s : ini->sections()) {
+            sections.push_back({Narrow(s.name), {}});
+            for (const tqtest::IniEntry& e : s.entries)
+                sections.back().entries.emplace_back(Narrow(e.key), Narrow(e.value));
+        }
+        return sections;
     }
     QUALITYPRESET* Slots() { return presets_; }
 

@@ -34,6 +34,7 @@ protected:
         tqtest::WriteHostFile(build_.host("modules/mscms.dll"), "colour");
         tqtest::WriteHostFile(build_.host("modules/jobmark.dll"), "tracking");
         tqtest::WriteHostFile(build_.host("modules/compstui.dll"), "sheets");
+        tqtest::WriteHostFile(build_.host("modules/vxbidint.dll"), "bidi");
         tqtest::WriteHostFile(build_.host("modules/libwinplat.so"), "not a module");
         tqtest::WriteHostFile(build_.host("data/zntg40.dat"), "model data");
         tqtest::WriteHostFile(build_.host("data/lang/zntu40.ini"), "[Status]\n");
@@ -76,12 +77,14 @@ TEST_F(PrepareRootTest, InstallsModulesDataAndTheModelsPrinter) {
     EXPECT_FALSE(fs::exists(root_.host("c/WINDOWS/system32/spool/drivers/w32x86/3/mscms.dll")));
     EXPECT_EQ(tqtest::ReadHostFile(root_.host("c/WINDOWS/system32/JobMark.DLL")), "tracking");
     EXPECT_EQ(tqtest::ReadHostFile(root_.host("c/WINDOWS/system32/compstui.dll")), "sheets");
+    EXPECT_EQ(tqtest::ReadHostFile(root_.host("c/WINDOWS/system32/vxbidint.dll")), "bidi");
     const std::u16string dir = tqtools::kDriverFolder;
     EXPECT_EQ(report.files,
               (std::vector<std::u16string>{
                   u"C:\\WINDOWS\\system32\\compstui.dll", u"C:\\WINDOWS\\system32\\JobMark.DLL",
                   u"C:\\WINDOWS\\system32\\mscms.dll", dir + u"\\tqdraw.dll", dir + u"\\tqemit.dll",
-                  dir + u"\\lang\\zntu40.ini", dir + u"\\zntg40.dat", kProfilePath}));
+                  u"C:\\WINDOWS\\system32\\vxbidint.dll", dir + u"\\lang\\zntu40.ini",
+                  dir + u"\\zntg40.dat", kProfilePath}));
     EXPECT_TRUE(fs::is_directory(root_.host("c/_keslc")));
     EXPECT_NE(
         std::find(report.fonts.begin(), report.fonts.end(), u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf"),
@@ -140,7 +143,7 @@ TEST_F(PrepareRootTest, MissingFolders) {
     EXPECT_TRUE(
         tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report, build_.host("no-data")))
         << report.error;
-    EXPECT_EQ(report.files.size(), 6u);  // five modules and the colour profile
+    EXPECT_EQ(report.files.size(), 7u);  // six modules and the colour profile
     EXPECT_FALSE(tqtools::PrepareRoot(root_.path(), build_.host("modules"), &report,
                                       build_.host("data"), build_.host("no-fonts")));
     EXPECT_NE(report.error.find("font folder"), std::string::npos) << report.error;

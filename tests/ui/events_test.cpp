@@ -266,6 +266,21 @@ TEST_F(EventsTest, ConnectionCopiesTheServerPresets) {
                   u"33");
 }
 
+TEST_F(EventsTest, InstallationAddsTheShippedWatermarks) {
+    const std::u16string shipped = std::u16string(kDriverDir) + u"zntu40.ini";
+    const std::u16string work = std::u16string(kWorkFolder) + u"zntw40.ini";
+    WriteIni(shipped, u"Watermark Num LAN_EN", u"Num", u"2");
+    WriteIni(shipped, u"Watermark Type LAN_EN", u"0", u"0,Draft,DRAFT,Arial");
+    WriteIni(shipped, u"Watermark Type LAN_EN", u"1", u"1,Logo,C:\\logo.bmp");
+    EXPECT_TRUE(Event(PRINTER_EVENT_INITIALIZE));
+    EXPECT_EQ(IniText(work, u"Watermark Num LAN_EN", u"Num"), u"2");
+    EXPECT_EQ(IniText(work, u"Watermark Type LAN_EN", u"0"), u"0,Draft,DRAFT,Arial");
+    EXPECT_EQ(IniText(work, u"Watermark Type LAN_EN", u"1"), u"1,Logo,C:\\logo.bmp");
+    DRIVER_UPGRADE_INFO_1 info{const_cast<LPWSTR>(kPrinter), nullptr};
+    EXPECT_TRUE(HandleUpgradePrinter(&core_, 1, reinterpret_cast<LPBYTE>(&info)));
+    EXPECT_EQ(IniText(work, u"Watermark Num LAN_EN", u"Num"), u"2") << "present already";
+}
+
 TEST_F(EventsTest, OtherEventsAndMissingPrintersWriteNothing) {
     for (INT event : {0, PRINTER_EVENT_DELETE_CONNECTION, PRINTER_EVENT_DELETE,
                       PRINTER_EVENT_CACHE_REFRESH, 99})

@@ -421,8 +421,9 @@ TEST_F(OverlayFileTest, NamesAndRecording) {
         int expected;
         std::vector<Shown> shown;
     } cases[] = {
-        {"no file named, printing", u"3700", false, FALSE, {}, 0, {N(3042)}},
-        {"no file named, recording", u"3700", false, TRUE, {}, 0, {N(3043)}},
+        // String 3700 is the marker of no file.
+        {"no file named, printing", u"(none)", false, FALSE, {}, 0, {N(3042)}},
+        {"no file named, recording", u"(none)", false, TRUE, {}, 0, {N(3043)}},
         {"empty path, recording", u"", false, TRUE, {}, 0, {N(3043)}},
         {"missing, printing", u"C:\\forms\\none.vsp", false, FALSE, {}, 0, {N(3042)}},
         {"missing, recording: no message", u"C:\\forms\\none.vsp", false, TRUE, {}, 1, {}},
@@ -439,13 +440,13 @@ TEST_F(OverlayFileTest, NamesAndRecording) {
     }
     // The quiet check's texts.
     Settings();
-    Name(u"3700");
+    Name(u"(none)");
     EXPECT_EQ(CheckOverlayParams(ctx_.get(), FALSE), 0);
-    EXPECT_EQ(std::u16string(ctx_->ucMessageText), u"3700");
+    EXPECT_EQ(std::u16string(ctx_->ucMessageText), u"(none)");
     Name(u"C:\\forms\\none.vsp");
     EXPECT_FALSE(ReadOverlayHeader(ctx_.get()));
     EXPECT_EQ(CheckOverlayParams(ctx_.get(), TRUE), 0);
-    EXPECT_EQ(std::u16string(ctx_->ucMessageText), u"3700");
+    EXPECT_EQ(std::u16string(ctx_->ucMessageText), u"(none)");
     EXPECT_EQ(CheckOverlayParams(ctx_.get(), FALSE), 0);
     EXPECT_EQ(std::u16string(ctx_->ucMessageText), u"3042");
 }

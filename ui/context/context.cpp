@@ -9,7 +9,7 @@
 #include "langini.h"
 #include "merge.h"
 #include "paper.h"
-#include "pending.h"
+#include "bidi.h"
 #include "printfields.h"
 #include "utils.h"
 #include "winspool.h"
@@ -87,14 +87,6 @@ void TakeCommittedChoices(PUICONTEXT c) {
     pd.pdWatermarkIndex = 0;
 }
 
-// Closing step 5 with DM_COPY: never past the caller's buffer.
-void CopyOut(PUICONTEXT c) {
-    if (!(c->ucMode & DM_COPY) || !c->ucOutDevMode) return;
-    DWORD bytes = sizeof(DRVDEVMODE);
-    if (c->ucOutSize != 0 && c->ucOutSize < bytes) bytes = c->ucOutSize;
-    std::memcpy(c->ucOutDevMode, &c->ucCommittedDevMode, bytes);
-}
-
 // Closing step 5.
 int StoreResults(PUICONTEXT c) {
     if (!(c->ucFlags & UCF_USABLE)) return CLOSE_NOT_USABLE;
@@ -107,7 +99,7 @@ int StoreResults(PUICONTEXT c) {
         WriteLanguageIni(c->ucGlobals->pModelRec, c->ucPrinterName, c->ucNewLangCode,
                          c->ucNewUnitFlags);
     }
-    CopyOut(c);
+    CopyRecordOut(c, &c->ucCommittedDevMode);
     return result;
 }
 
@@ -138,6 +130,13 @@ void FreeSheetLanguage(PUICONTEXT c) {
     if (c->ucLangModule && c->ucLangModule != c->ucGlobals->hLangModule)
         FreeLangRes(0, c->ucLangModule);
     c->ucLangModule = nullptr;
+}
+
+void CopyRecordOut(PUICONTEXT c, const DRVDEVMODE* record) {
+    if (!(c->ucMode & DM_COPY) || !c->ucOutDevMode || !record) return;
+    DWORD bytes = sizeof(DRVDEVMODE);
+    if (c->ucOutSize != 0 && c->ucOutSize < bytes) bytes = c->ucOutSize;
+    std::memcpy(c->ucOutDevMode, record, bytes);
 }
 
 DWORD ContextDefaultLanguage(const DRVGLOBALS* core) { return DmModelLangCode(core->pModelRec); }

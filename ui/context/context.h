@@ -66,5 +66,9 @@ void ReadContextLanguage(const DRVGLOBALS* core, const MODELREC* model, PUICONTE
 // Frees the context's language library unless it is the core's.
 void FreeSheetLanguage(PUICONTEXT context);
 
+// With DM_COPY and an output record: the record copied into it, never past
+// the caller's size (ucOutSize; a whole settings record when 0).
+void CopyRecordOut(PUICONTEXT context, const DRVDEVMODE* record);
+
 // The model's default language code.
 DWORD ContextDefaultLanguage(const DRVGLOBALS* core);

@@ -2,7 +2,7 @@
 // printer's readiness, and document events.
 #include "convert.h"
 #include "devmode.h"
-#include "pending.h"
+#include "bidi.h"
 
 namespace {
 

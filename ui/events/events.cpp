@@ -10,6 +10,7 @@
 #include "langini.h"
 #include "pending.h"
 #include "utils.h"
+#include "wmlist.h"
 
 namespace {
 
@@ -64,6 +65,19 @@ void StoreLanguageDefaults(PDRVGLOBALS core, LPWSTR name) {
     ClosePrinter(printer);
 }
 
+// The shipped watermarks of the user-interface INI file in the driver
+// directory added to the work folder's watermark file.
+void MergeShippedWatermarks(PDRVGLOBALS core) {
+    const MODELREC* model = core->pModelRec;
+    WCHAR shipped[CONF_PATH_CHARS], work[CONF_PATH_CHARS];
+    GetWorkFolder(nullptr, work, CONF_PATH_CHARS);
+    if (!work[0] || WStrLen(work) + WStrLen(model->mrWatermarkIni) >= CONF_PATH_CHARS ||
+        !SystemPath(shipped, model->mrUiIni))
+        return;
+    WStrCat(work, model->mrWatermarkIni);
+    MergeWatermarkIni(work, shipped);
+}
+
 void RunSetupPrograms(PDRVGLOBALS core, LPWSTR name, DWORD access) {
     HANDLE printer = OpenForTasks(name, access);
     if (!printer) return;
@@ -73,7 +87,7 @@ void RunSetupPrograms(PDRVGLOBALS core, LPWSTR name, DWORD access) {
 
 void ConnectionTasks(PDRVGLOBALS core, LPWSTR name, HANDLE printer) {
     CopyModuleFiles(printer, core);
-    MergeWatermarkIni(core);
+    MergeShippedWatermarks(core);
     RegisterPrinterDriver(core, printer);
     CopyServerPresets(core, printer);
     EnsureUserCodeIni(core, name, printer);
@@ -84,7 +98,7 @@ void InitializeTasks(PDRVGLOBALS core, LPWSTR name, HANDLE printer) {
     SetSpoolerDriverData(core, printer);
     SetDefaultFontSubst(core, printer);
     SetDefaultUserPaper(core, printer);
-    MergeWatermarkIni(core);
+    MergeShippedWatermarks(core);
     InstallPrintLog(core, printer);
     RegisterPrinterDriver(core, printer);
     InstallDefaults(core, name, printer);
@@ -130,7 +144,7 @@ BOOL HandleUpgradePrinter(PDRVGLOBALS core, DWORD, LPBYTE info) {
     CopyModuleFiles(printer, core);
     SetSpoolerDriverData(core, printer);
     SetDefaultFontSubst(core, printer);
-    MergeWatermarkIni(core);
+    MergeShippedWatermarks(core);
     RegisterPrinterDriver(core, printer);
     ClosePrinter(printer);
     return TRUE;

@@ -114,6 +114,19 @@ void EnableControlRange(HWND hwnd, UINT first, UINT last, BOOL enable);
 #define DESC_TEXT_CHARS 256
 #define DESC_NONE 3270  // the pointer is over no listed control
 
+// One row of the description tables: control id, description number. Each
+// table ends with a row of control id 0.
+typedef struct _DESCRIPTIONROW {
+    DWORD drCtrlId;
+    DWORD drNumber;
+} DESCRIPTIONROW;
+#define DESCRIPTION_ROWS 185
+#define ALT_DESCRIPTION_ROWS 6
+extern const DESCRIPTIONROW DescriptionTable[DESCRIPTION_ROWS + 1];
+// The alternate descriptions of the bitmap-mark edit dialog (ucWatermarkMode
+// 0x2), for the numbers from 3370 to 3390.
+extern const DESCRIPTIONROW AltDescriptionTable[ALT_DESCRIPTION_ROWS + 1];
+
 // The text of description number N for control id (at most DESC_TEXT_CHARS
 // characters with the terminator); records the number shown in ucDescCtrl.
 void GetDescriptionText(PUICONTEXT context, UINT ctrlId, UINT number, LPWSTR text);

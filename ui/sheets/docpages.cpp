@@ -6,6 +6,7 @@
 #include "pending.h"
 #include "sheets.h"
 #include "utils.h"
+#include "wmlist.h"
 
 namespace {
 

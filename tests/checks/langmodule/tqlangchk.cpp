@@ -1,16 +1,26 @@
-// A language library whose texts name themselves: string N (language code 0)
-// reads "N", and each format that the checks fill reads "N:" followed by its
+// A language library whose texts name themselves: string N (language codes 0
+// and 0xF000, the domestic language of single-language models) reads "N", and
+// each format that the checks fill reads "N:" followed by its
 // conversions, so that a test reads back which message showed with which
 // numbers and names. Under language code 0x1000 each format carries two
 // conversions more than its callers pass ("N:" the conversions ",%d,%s").
+// The strings fetched by their bare numbers (names of values, sections,
+// keys, bitmaps and icons) carry their real names instead, as every language
+// library holds them: at the bare number, and at N OR 0xF000 where the
+// libraries give a name under the language code too. It exports EnableModule, so that it can stand
+// in for any language library of the driver directory.
+// Under 0x2000 the formats of kWideFormats write some 1,000 characters.
 #include <cstdio>
 
+#include "modproto.h"
 #include "windows.h"
+
+#include "langnames.h"
 
 namespace {
 
 constexpr UINT kFirst = 900;
-constexpr UINT kLast = 3999;
+constexpr UINT kLast = 4099;
 constexpr int kCount = kLast - kFirst + 1;
 constexpr int kChars = 96;
 
@@ -21,23 +31,55 @@ struct FORMATTEXT {
 
 // The formats and the conversions the checks pass to them.
 const FORMATTEXT kFormats[] = {
-    {3005, "%s|%s"},    {3007, "%s|%s"},
-    {3008, "%s|%s"},    {3013, "%d,%d"},
-    {3014, "%d,%d,%d"}, {3015, "%d,%d"},
-    {3037, "%d,%d"},    {3038, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
-    {3186, "%d,%d"},    {3187, "%d,%d,%d"},
-    {3191, "%d,%d"},    {3192, "%d,%d,%d"},
-    {3196, "%d,%d"},    {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {1534, "%d,%d;"},
+    {1535, "%d,%d,%d,%d;"},
+    {1538, "%d;"},
+    {3005, "%s|%s"},
+    {3007, "%s|%s"},
+    {3008, "%s|%s"},
+    {3013, "%d,%d"},
+    {3014, "%d,%d,%d"},
+    {3015, "%d,%d"},
+    {3037, "%d,%d"},
+    {3038, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {3186, "%d,%d"},
+    {3187, "%d,%d,%d"},
+    {3191, "%d,%d"},
+    {3192, "%d,%d,%d"},
+    {3196, "%d,%d"},
+    {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
+    {3272, "%d,%d"},
 };
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
 constexpr UINT kOverlongCode = 0x1000;
+constexpr UINT kDomesticCode = 0xF000;
+constexpr UINT kWideCode = 0x2000;
+
+// Formats that write some 1,000 characters, more than a description line
+// holds.
+const WINPLAT_STRING kWideFormats[] = {
+    {3272 | kWideCode, TEXT("3272:%01000d,%d")},
+};
+constexpr int kWideCount = sizeof kWideFormats / sizeof kWideFormats[0];
+constexpr int kEntries = 2 * kCount + kFormatCount + kWideCount;
 
 WCHAR g_texts[kCount + kFormatCount][kChars];
 
+PVOID kNoFunctions[1] = {nullptr};
+
 }  // namespace
 
-extern "C" DECLSPEC_EXPORT WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
-WINPLAT_STRING WinplatStringTable[kCount + kFormatCount + 1];
+extern "C" DECLSPEC_EXPORT BOOL WINAPI EnableModule(DWORD version, LPDWORD count, PVOID* table) {
+    if (!ModuleLevelAccepted(version) || !count || !table) return FALSE;
+    *count = 0;
+    *table = kNoFunctions;
+    return TRUE;
+}
+
+extern "C" DECLSPEC_EXPORT void WINAPI DisableModule(void) {}
+
+extern "C" DECLSPEC_EXPORT WINPLAT_STRING WinplatStringTable[kEntries + 1];
+WINPLAT_STRING WinplatStringTable[kEntries + 1];
 
 namespace {
 
@@ -45,6 +87,12 @@ void Widen(WCHAR* out, const char* text) {
     int i = 0;
     for (; text[i] && i < kChars - 1; ++i) out[i] = static_cast<WCHAR>(text[i]);
     out[i] = 0;
+}
+
+const LANGNAME* NameOf(UINT id) {
+    for (const LANGNAME* n = kLangNames; n->text; ++n)
+        if (n->id == id) return n;
+    return nullptr;
 }
 
 const char* ConversionsOf(UINT id) {
@@ -64,16 +112,22 @@ struct Filler {
             else
                 std::snprintf(text, sizeof text, "%u", id);
             Widen(g_texts[i], text);
-            WinplatStringTable[i] = {id, g_texts[i]};
+            const LANGNAME* name = NameOf(id);
+            WinplatStringTable[i] = {id, name ? name->text : g_texts[i]};
+            WinplatStringTable[kCount + i] = {id | kDomesticCode,
+                                              name && name->shared ? name->text : g_texts[i]};
         }
         for (int i = 0; i < kFormatCount; ++i) {
             char text[kChars];
             std::snprintf(text, sizeof text, "%u:%s,%%d,%%s", kFormats[i].id,
                           kFormats[i].conversions);
             Widen(g_texts[kCount + i], text);
-            WinplatStringTable[kCount + i] = {kFormats[i].id | kOverlongCode, g_texts[kCount + i]};
+            WinplatStringTable[2 * kCount + i] = {kFormats[i].id | kOverlongCode,
+                                                  g_texts[kCount + i]};
         }
-        WinplatStringTable[kCount + kFormatCount] = {0, nullptr};
+        for (int i = 0; i < kWideCount; ++i)
+            WinplatStringTable[2 * kCount + kFormatCount + i] = kWideFormats[i];
+        WinplatStringTable[kEntries] = {0, nullptr};
     }
 } g_filler;
 
