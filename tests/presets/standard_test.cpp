@@ -339,7 +339,6 @@ TEST_F(PresetsTest, BuildDefaultPresetOfEachSlot) {
             UseModel(MODEL_K10);
             FillSettings(*rec_);
             rec_->pd.pdQualityMode = working;
-            if (!(working & QM_CUSTOM)) SetStandardQuality(ctx_.get());
             DRVDEVMODE before = *rec_;
             QUALITYPRESET q;
             std::memset(&q, 0x5A, sizeof q);

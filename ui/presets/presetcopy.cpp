@@ -65,22 +65,15 @@ PQUALITYPRESET BuildDefaultPreset(PUICONTEXT context, PQUALITYPRESET preset, int
     PRIVDEVMODE& pd = context->ucDevMode->pd;
     std::memset(preset, 0, sizeof *preset);
     PutIdentity(context->ucGlobals, preset);
+    // The working settings come back as they were, custom or not.
     BYTE mode = pd.pdQualityMode;
-    if (mode & QM_CUSTOM) {
-        QUALITYPRESET saved{};
-        StoreQualityPreset(context, &saved);
-        pd.pdQualityMode = ModeOfSlot(slot);
-        SetStandardQuality(context);
-        StoreQualityPreset(context, preset);
-        pd.pdQualityMode = mode;
-        CopyPresetToSettings(context->ucGlobals, &saved, context->ucDevMode);
-    } else {
-        pd.pdQualityMode = ModeOfSlot(slot);
-        SetStandardQuality(context);
-        StoreQualityPreset(context, preset);
-        pd.pdQualityMode = mode;
-        SetStandardQuality(context);
-    }
+    QUALITYPRESET saved{};
+    StoreQualityPreset(context, &saved);
+    pd.pdQualityMode = ModeOfSlot(slot);
+    SetStandardQuality(context);
+    StoreQualityPreset(context, preset);
+    pd.pdQualityMode = mode;
+    CopyPresetToSettings(context->ucGlobals, &saved, context->ucDevMode);
     preset->SaveToner = pd.pdSaveToner;
     return preset;
 }
