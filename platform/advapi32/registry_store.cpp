@@ -512,11 +512,12 @@ LSTATUS QueryValues(Hive hive, const KeyPath& path, std::vector<Value>* out) {
     });
 }
 
-LSTATUS SetValues(Hive hive, const KeyPath& path, const std::vector<Value>& values) {
+LSTATUS SetValues(Hive hive, const KeyPath& path, const std::vector<Value>& values, bool asGiven) {
     if (path.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     return Change([&](Store& s, bool* changed) -> LSTATUS {
         std::vector<Value> stored;
-        for (const auto& v : values) stored.push_back({v.name, v.type, Normalised(v)});
+        for (const auto& v : values)
+            stored.push_back({v.name, v.type, asGiven ? v.data : Normalised(v)});
         Node* node = &s.hives[static_cast<int>(hive)];
         for (const auto& name : path) node = Child(node, name, true);
         for (auto& v : stored) {

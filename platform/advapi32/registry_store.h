@@ -39,8 +39,10 @@ LSTATUS QueryValue(Hive hive, const KeyPath& path, const std::u16string& name, V
 LSTATUS QueryValues(Hive hive, const KeyPath& path, std::vector<Value>* out);
 // The names of a key's sub-keys, in folded-name order.
 LSTATUS SubKeys(Hive hive, const KeyPath& path, std::vector<std::u16string>* out);
-// Creates the key when missing and sets every value in one change.
-LSTATUS SetValues(Hive hive, const KeyPath& path, const std::vector<Value>& values);
+// Creates the key when missing and sets every value in one change; string
+// values get their terminator unless asGiven.
+LSTATUS SetValues(Hive hive, const KeyPath& path, const std::vector<Value>& values,
+                  bool asGiven = false);
 LSTATUS DeleteValue(Hive hive, const KeyPath& path, const std::u16string& name);
 
 // Faults the test control sets by key: each open, create or value read

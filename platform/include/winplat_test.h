@@ -41,7 +41,8 @@ WINPLAT_TESTAPI size_t LiveHeapBytes();
 // File faults for one kind of operation: Open is CreateFileW (and the opens of
 // _lopen and CopyFileW), failing with ERROR_ACCESS_DENIED; Read is ReadFile
 // and _lread (ERROR_READ_FAULT); Write is WriteFile and _lwrite
-// (ERROR_WRITE_FAULT); Seek is SetFilePointer and _llseek (ERROR_SEEK);
+// (ERROR_WRITE_FAULT), and each save of an INI file by
+// WritePrivateProfileStringW; Seek is SetFilePointer and _llseek (ERROR_SEEK);
 // Delete is DeleteFileW (ERROR_ACCESS_DENIED).
 enum class FileOp { Open, Read, Write, Seek, Delete };
 WINPLAT_TESTAPI void FailFileOpAt(FileOp op, unsigned long nth);
@@ -58,6 +59,11 @@ WINPLAT_TESTAPI size_t OpenFileHandles();
 enum class RegistryOp { Open, Create, Read };
 WINPLAT_TESTAPI void FailRegistryOp(RegistryOp op, const std::u16string& keyPath);
 WINPLAT_TESTAPI void ClearRegistryFaults();
+// Stores a value below HKEY_LOCAL_MACHINE (the key is created) with exactly
+// these bytes: a string without its terminator stays so, as a program that
+// left it out stored it. RegSetValueExW always adds the terminator.
+WINPLAT_TESTAPI bool SetRawRegistryValue(const std::u16string& keyPath, const std::u16string& name,
+                                         DWORD type, const std::vector<BYTE>& data);
 
 // Calls into the stand-ins of the modules outside the driver (the print-log
 // library): each records its calls here, in order, for tests to read back.

@@ -52,9 +52,9 @@ bool Iconv(bool toCp932, const char* in, size_t inLen, char* out, size_t* outLen
 }
 
 std::u16string Decode1252(const BYTE* s, size_t n) {
-    std::u16string out;
+    std::u16string out(n, u'\0');
     for (size_t i = 0; i < n; ++i)
-        out += s[i] >= 0x80 && s[i] < 0xA0 ? k1252High[s[i] - 0x80] : char16_t{s[i]};
+        out[i] = s[i] >= 0x80 && s[i] < 0xA0 ? k1252High[s[i] - 0x80] : char16_t{s[i]};
     return out;
 }
 
@@ -184,7 +184,12 @@ WINBASEAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
     if (cp == CP_UTF8) {
         out = Utf16ToUtf8(in);
     } else {
+        out.reserve(in.size());
         for (char16_t c : in) {
+            if (c < 0x80) {  // the same byte in both code pages
+                out += static_cast<char>(c);
+                continue;
+            }
             std::string bytes;
             if (cp == 1252) {
                 int b = Encode1252(c);

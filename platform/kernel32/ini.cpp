@@ -100,17 +100,17 @@ IniFile Load(LPCWSTR file) {
     std::string bytes;
     ini.exists = ReadAll(ini.host, &bytes);
     std::u16string text = Decode(bytes, &ini.encoding);
-    std::u16string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            ini.lines.push_back(line);
-            line.clear();
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        } else {
-            line += text[i];
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of(u"\r\n", at);
+        if (end == std::u16string::npos) {
+            ini.lines.push_back(text.substr(at));
+            break;
         }
+        ini.lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+        if (text[end] == u'\r' && at < text.size() && text[at] == u'\n') ++at;
     }
-    if (!line.empty()) ini.lines.push_back(line);
     return ini;
 }
 
@@ -120,8 +120,13 @@ BOOL Save(const IniFile& ini) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    // Each save of the file counts as one write.
+    if (FileFaultHits(kOpWrite)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
     std::u16string text;
-    for (const auto& line : ini.lines) text += line + u"\r\n";
+    for (const auto& line : ini.lines) text.append(line).append(u"\r\n");
     std::string bytes = Encode(text, ini.encoding);
     int fd = ::open(ini.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -180,10 +185,11 @@ bool Entry(const std::u16string& line, std::u16string* key, std::u16string* valu
 }
 
 // Lines [begin, end) of the first section of this name; begin is its header.
+// The name asked for is trimmed as the file's names are.
 bool FindSection(const IniFile& ini, const std::u16string& section, size_t* begin, size_t* end) {
-    std::u16string name;
+    std::u16string name, wanted = Trim(section);
     for (size_t i = 0; i < ini.lines.size(); ++i) {
-        if (!SectionName(ini.lines[i], &name) || !SameName(name, section)) continue;
+        if (!SectionName(ini.lines[i], &name) || !SameName(name, wanted)) continue;
         *begin = i;
         for (*end = i + 1; *end < ini.lines.size() && !SectionName(ini.lines[*end], &name);) ++*end;
         return true;

@@ -27,6 +27,13 @@ void FailRegistryOp(RegistryOp op, const std::u16string& keyPath) {
 
 void ClearRegistryFaults() { registry::FaultsClear(); }
 
+bool SetRawRegistryValue(const std::u16string& keyPath, const std::u16string& name, DWORD type,
+                         const std::vector<BYTE>& data) {
+    registry::Value v{name, type, data};
+    return registry::SetValues(registry::Hive::LocalMachine, registry::ParsePath(keyPath), {v},
+                               true) == ERROR_SUCCESS;
+}
+
 void RecordOutsideCall(const OutsideCall& call) {
     OutsideRecord& r = TheOutsideRecord();
     std::lock_guard<std::mutex> guard(r.lock);

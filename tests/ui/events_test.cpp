@@ -11,6 +11,7 @@
 
 #include "context_fixture.h"
 #include "events.h"
+#include "qualitypresets.h"
 
 namespace {
 
@@ -241,6 +242,28 @@ TEST_F(EventsTest, ConnectionTasks) {
     EXPECT_EQ(IniText(kWindowsDb, u"KESLC K10 32", u"LoadDLL"), u"tqdraw.dll");
     EXPECT_NE(Value(u"DefaultSubFonts").status, DWORD{ERROR_SUCCESS});
     EXPECT_FALSE(Exists(kLangIni)) << "no language defaults for a connection";
+}
+
+TEST_F(EventsTest, ConnectionCopiesTheServerPresets) {
+    AddPrinter({u"Shared", u"Sheet Driver", u"LPT1:", PRINTER_READ, u"\\\\server"});
+    const std::u16string local = DriverPath("keslqtys.ini");
+    EXPECT_TRUE(Event(PRINTER_EVENT_ADD_CONNECTION, u"\\\\server\\Shared"));
+    EXPECT_FALSE(Exists(local)) << "no presets on the server";
+    WCHAR dir[MAX_PATH] = {0};
+    GetDriverDirectory(printer_, dir, sizeof dir);
+    ASSERT_NE(dir[0], 0);
+    const std::u16string folder = std::u16string(dir) + u"\\2";
+    std::filesystem::create_directories(winplat::HostPath(folder));
+    QUALITYPRESET presets[QUALITYPRESET_COUNT]{};
+    for (QUALITYPRESET& q : presets) {
+        WStrCpy(q.DeviceName, kModel);
+        q.Brightness = 33;
+    }
+    ASSERT_TRUE(SavePresetFile(presets, (folder + u"\\keslqtys.ini").c_str(), FALSE));
+    EXPECT_TRUE(Event(PRINTER_EVENT_ADD_CONNECTION, u"\\\\server\\Shared"));
+    for (int i = 0; i < QUALITYPRESET_COUNT; ++i)
+        EXPECT_EQ(IniText(local, std::u16string(kModel) + u" " + char16_t(u'0' + i), u"Brightness"),
+                  u"33");
 }
 
 TEST_F(EventsTest, InstallationAddsTheShippedWatermarks) {

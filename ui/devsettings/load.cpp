@@ -5,6 +5,7 @@
 #include "devsettings.h"
 #include "paper.h"
 #include "pending.h"
+#include "qualitypresets.h"
 #include "statefiles.h"
 #include "utils.h"
 

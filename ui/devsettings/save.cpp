@@ -5,6 +5,7 @@
 #include "devdata.h"
 #include "devsettings.h"
 #include "pending.h"
+#include "qualitypresets.h"
 #include "statefiles.h"
 #include "utils.h"
 

@@ -9,7 +9,7 @@
 #include "events.h"
 #include "frame.h"
 #include "pending.h"
-#include "presets.h"
+#include "qualitypresets.h"
 #include "utils.h"
 
 namespace {
@@ -171,7 +171,8 @@ int CopyServerPresets(PDRVGLOBALS core, HANDLE printer) {
     WStrCat(WStrCat(source, TEXT("\\2\\")), name);
     PVOID presets = GlobalAlloc(GPTR, sizeof(QUALITYPRESET) * QUALITYPRESET_COUNT);
     if (!presets) return 0;
-    int done = LoadPresetFile(core, source, presets) && SavePresetFile(core, dest, presets);
+    int done = LoadPresetFile(presets, source, core->pModelRec->mrModelName, FALSE) &&
+               SavePresetFile(presets, dest, FALSE);
     GlobalFree(presets);
     return done;
 }

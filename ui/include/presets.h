@@ -5,9 +5,10 @@
 #include <windows.h>
 
 #define QUALITYPRESET_COUNT 8
+#define QUALITYPRESET_NAME_CHARS 64
 
 typedef struct _QUALITYPRESET {
-    WCHAR DeviceName[64];
+    WCHAR DeviceName[QUALITYPRESET_NAME_CHARS];
     DWORD CountryID;
     WCHAR UserName[32];
     WCHAR SettingName[32];
