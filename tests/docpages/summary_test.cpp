@@ -87,6 +87,8 @@ protected:
     // paper lists of known strings and no pages.
     void Use(int model, bool exportModel = false) {
         UseModel(model, exportModel);
+        // Every string its number: strings 1570 to 1600 are names too.
+        ctx_->ucLangCode = 0x4000;
         Plain();
         DRVDEVMODE& r = *rec_;
         PRIVDEVMODE& pd = r.pd;

@@ -310,7 +310,7 @@ const TextCase kTextCases[] = {
     {1049, 3381, EXPORT, "*=3381"},
     {1049, 3389, DOMESTIC, "C20,C20D,A30,B10,K20,K30=3389 *="},
     {1049, 3389, EXPORT, "*=3389"},
-    {184, 184, BOTH, "*="},  // below the library's first string
+    {184, 184, BOTH, "*=184"},  // the control id as its own number
     {1201, 3327, BOTH, "*=3327"},
     {0, DESC_NONE, BOTH, "*=3270"},
 };

@@ -9,7 +9,8 @@
 // library holds them: at the bare number, and at N OR 0xF000 where the
 // libraries give a name under the language code too. It exports EnableModule, so that it can stand
 // in for any language library of the driver directory.
-// Under 0x2000 the formats of kWideFormats write some 1,000 characters.
+// Under 0x2000 the formats of kWideFormats write some 1,000 characters;
+// under 0x4000 every string reads its number, names included.
 #include <cstdio>
 
 #include "modproto.h"
@@ -54,6 +55,9 @@ constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
 constexpr UINT kOverlongCode = 0x1000;
 constexpr UINT kDomesticCode = 0xF000;
 constexpr UINT kWideCode = 0x2000;
+// Every string its number, names included, so that texts that share their
+// numbers with names can be told apart.
+constexpr UINT kNumbersCode = 0x4000;
 
 // Formats that write some 1,000 characters, more than a description line
 // holds.
@@ -61,7 +65,7 @@ const WINPLAT_STRING kWideFormats[] = {
     {3272 | kWideCode, TEXT("3272:%01000d,%d")},
 };
 constexpr int kWideCount = sizeof kWideFormats / sizeof kWideFormats[0];
-constexpr int kEntries = 2 * kCount + kFormatCount + kWideCount;
+constexpr int kEntries = 3 * kCount + kFormatCount + kWideCount;
 
 WCHAR g_texts[kCount + kFormatCount][kChars];
 
@@ -127,6 +131,9 @@ struct Filler {
         }
         for (int i = 0; i < kWideCount; ++i)
             WinplatStringTable[2 * kCount + kFormatCount + i] = kWideFormats[i];
+        for (int i = 0; i < kCount; ++i)
+            WinplatStringTable[2 * kCount + kFormatCount + kWideCount + i] = {
+                (kFirst + static_cast<UINT>(i)) | kNumbersCode, g_texts[i]};
         WinplatStringTable[kEntries] = {0, nullptr};
     }
 } g_filler;
