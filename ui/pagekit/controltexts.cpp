@@ -1,5 +1,6 @@
 // The control-text table, its per-model overrides and the small kit of
 // colours and enabling every page shares.
+#include "modelsets.h"
 #include "pagekit.h"
 
 #include "messages.h"
@@ -499,38 +500,34 @@ const CONTROLTEXTROW ControlTextTable[CONTROLTEXT_ROWS] = {
 
 namespace {
 
-#define MODEL_BIT(model) (1u << (model))
-constexpr unsigned kAnyModel = ~0u;
 constexpr DWORD kAnyTemplate = 0;
 
-enum ExportRule { EXPORT_EITHER, EXPORT_ONLY, EXPORT_NEVER };
-
 // One override: on the template (kAnyTemplate for every one), for the
-// models of the mask and the export rule, the control's text.
+// models of the mask and the record's origin, the control's text.
 struct TEXTOVERRIDE {
     DWORD toTemplateId;
-    unsigned toModels;
-    ExportRule toExport;
+    DWORD toModels;
+    ModelOrigin toOrigin;
     DWORD toCtrlId;
     DWORD toStringId;
 };
 
 const TEXTOVERRIDE kTextOverrides[] = {
-    {28, MODEL_BIT(MODEL_K20) | MODEL_BIT(MODEL_A30), EXPORT_NEVER, 677, 2744},
-    {28, MODEL_BIT(MODEL_K20) | MODEL_BIT(MODEL_A30), EXPORT_NEVER, 678, 2745},
+    {28, ModelBit(MODEL_K20) | ModelBit(MODEL_A30), ORIGIN_DOMESTIC, 677, 2744},
+    {28, ModelBit(MODEL_K20) | ModelBit(MODEL_A30), ORIGIN_DOMESTIC, 678, 2745},
     {16,
-     MODEL_BIT(MODEL_K10) | MODEL_BIT(MODEL_K20) | MODEL_BIT(MODEL_K30) | MODEL_BIT(MODEL_C20) |
-         MODEL_BIT(MODEL_C20D),
-     EXPORT_ONLY, 114, 2204},
-    {39, kAnyModel, EXPORT_ONLY, 1046, 2773},
-    {61, MODEL_BIT(MODEL_K30), EXPORT_EITHER, 1264, 2896},
-    {61, MODEL_BIT(MODEL_K20), EXPORT_EITHER, 1264, 2895},
-    {48, MODEL_BIT(MODEL_A30) | MODEL_BIT(MODEL_K10) | MODEL_BIT(MODEL_K20) | MODEL_BIT(MODEL_K30),
-     EXPORT_ONLY, 165, 2160},
-    {33, MODEL_BIT(MODEL_K30), EXPORT_EITHER, 903, 2443},
-    {kAnyTemplate, MODEL_BIT(MODEL_P90), EXPORT_EITHER, 133, 2053},
-    {kAnyTemplate, MODEL_BIT(MODEL_P90), EXPORT_EITHER, 318, 2053},
-    {kAnyTemplate, MODEL_BIT(MODEL_P90), EXPORT_EITHER, 1544, 2705},
+     ModelBit(MODEL_K10) | ModelBit(MODEL_K20) | ModelBit(MODEL_K30) | ModelBit(MODEL_C20) |
+         ModelBit(MODEL_C20D),
+     ORIGIN_EXPORT, 114, 2204},
+    {39, kAnyModel, ORIGIN_EXPORT, 1046, 2773},
+    {61, ModelBit(MODEL_K30), ORIGIN_ANY, 1264, 2896},
+    {61, ModelBit(MODEL_K20), ORIGIN_ANY, 1264, 2895},
+    {48, ModelBit(MODEL_A30) | ModelBit(MODEL_K10) | ModelBit(MODEL_K20) | ModelBit(MODEL_K30),
+     ORIGIN_EXPORT, 165, 2160},
+    {33, ModelBit(MODEL_K30), ORIGIN_ANY, 903, 2443},
+    {kAnyTemplate, ModelBit(MODEL_P90), ORIGIN_ANY, 133, 2053},
+    {kAnyTemplate, ModelBit(MODEL_P90), ORIGIN_ANY, 318, 2053},
+    {kAnyTemplate, ModelBit(MODEL_P90), ORIGIN_ANY, 1544, 2705},
 };
 
 // The control's text from the language library; a control the window
@@ -544,10 +541,7 @@ void SetLangText(PUICONTEXT context, HWND hwnd, DWORD ctrlId, DWORD stringId) {
 
 bool OverrideApplies(const TEXTOVERRIDE& row, DWORD templateId, int model, bool exportModel) {
     if (row.toTemplateId != kAnyTemplate && row.toTemplateId != templateId) return false;
-    if (!(row.toModels & MODEL_BIT(model))) return false;
-    if (row.toExport == EXPORT_ONLY) return exportModel;
-    if (row.toExport == EXPORT_NEVER) return !exportModel;
-    return true;
+    return ModelRuleHolds(row.toModels, row.toOrigin, model, exportModel);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // under the pointer.
 #include <windowsx.h>
 
+#include "modelsets.h"
 #include "pagekit.h"
 #include "utils.h"
 
@@ -53,9 +54,7 @@ constexpr UINT kCopiesNumber = 3272;
 constexpr UINT kCopiesPlain = 3271;
 constexpr UINT kQuotaCtrl = 131;
 
-// Model sets as bits of the model index (MODEL_NONE is bit 0).
-constexpr DWORD M(int model) { return 1u << model; }
-constexpr DWORD kAnyModel = 0xFFFFFFFF;
+constexpr DWORD M(int model) { return ModelBit(model); }
 constexpr DWORD kC10A10 = M(MODEL_C10) | M(MODEL_A10);
 constexpr DWORD kC20s = M(MODEL_C20) | M(MODEL_C20D);
 constexpr DWORD kOxbrin = M(MODEL_K10) | M(MODEL_K20) | M(MODEL_K30);
@@ -64,8 +63,6 @@ constexpr DWORD kC10A10A20K10 = kC10A10 | M(MODEL_A20) | M(MODEL_K10);
 constexpr DWORD kC20A30B10K20K30 = kC20s | M(MODEL_A30) | M(MODEL_B10) | M(MODEL_K20) | kK30;
 constexpr DWORD kAllButB10B20K10P90 =
     kC10A10 | kC20s | M(MODEL_A20) | M(MODEL_A30) | M(MODEL_K20) | kK30;
-
-enum DescOrigin : BYTE { ANY_ORIGIN, DOMESTIC, EXPORT };
 
 // Text of a rule: a string number, none, or the copies range.
 constexpr UINT kEmpty = 0;
@@ -76,78 +73,76 @@ constexpr UINT kCopiesRange = 0xFFFFFFFF;
 // without a matching rule shows its own string.
 struct DESCRULE {
     UINT number;
-    DescOrigin origin;
+    ModelOrigin origin;
     DWORD models;
     UINT text;
 };
 
 const DESCRULE kDescRules[] = {
-    {3272, DOMESTIC, kAnyModel, kCopiesRange},
-    {3272, ANY_ORIGIN, ~kC10A10, kCopiesRange},
-    {3272, ANY_ORIGIN, kAnyModel, kCopiesPlain},
-    {3273, ANY_ORIGIN, M(MODEL_C10), 3274},
-    {3273, ANY_ORIGIN, kC20s, 3275},
-    {3273, ANY_ORIGIN, kOxbrin, 3276},
-    {3273, ANY_ORIGIN, M(MODEL_A30), 3273},
-    {3273, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3277, ANY_ORIGIN, kC20s | kOxbrin, 3277},
-    {3277, ANY_ORIGIN, M(MODEL_A30), 3273},
-    {3277, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3278, ANY_ORIGIN, kC20s | M(MODEL_B10) | M(MODEL_A30) | M(MODEL_K20), 3278},
-    {3278, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3279, ANY_ORIGIN, kK30, 3343},
-    {3283, ANY_ORIGIN, kK30, 3344},
-    {3291, ANY_ORIGIN, kK30, 3342},
-    {3302, ANY_ORIGIN, kK30, 3340},
-    {3345, ANY_ORIGIN, kK30, 3339},
-    {3280, EXPORT, kAnyModel, 3280},
-    {3280, ANY_ORIGIN, kAnyModel, kCopiesPlain},
-    {3282, ANY_ORIGIN, M(MODEL_K10), 3282},
-    {3282, ANY_ORIGIN, M(MODEL_K20) | kK30, 3331},
-    {3282, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3288, ANY_ORIGIN, M(MODEL_K10) | M(MODEL_K20), 3289},
-    {3288, ANY_ORIGIN, kK30, 3341},
-    {3292, ANY_ORIGIN, kOxbrin, 3292},
-    {3292, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3293, ANY_ORIGIN, kOxbrin | M(MODEL_C20D) | M(MODEL_A30), 3293},
-    {3293, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3326, ANY_ORIGIN, kOxbrin | M(MODEL_C20D) | M(MODEL_A30), 3326},
-    {3326, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3294, ANY_ORIGIN, kK30, 3337},
-    {3294, EXPORT, kAnyModel, 3295},
-    {3297, ANY_ORIGIN, kAllButB10B20K10P90, 3297},
-    {3297, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3301, ANY_ORIGIN, kAllButB10B20K10P90, 3301},
-    {3301, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3298, ANY_ORIGIN, kK30, 3338},
-    {3298, EXPORT, kAnyModel, 3299},
-    {3303, ANY_ORIGIN, kC10A10A20K10, 3302},
-    {3311, ANY_ORIGIN, kC10A10A20K10, kEmpty},
-    {3312, EXPORT, kC10A10 | kC20s, kEmpty},
-    {3321, DOMESTIC, M(MODEL_A30), kEmpty},
-    {3321, DOMESTIC, kAnyModel, 3321},
-    {3321, EXPORT, kC10A10, 3321},
-    {3321, EXPORT, kAnyModel, kEmpty},
-    {3322, ANY_ORIGIN, kC10A10A20K10, kEmpty},
-    {3322, ANY_ORIGIN, kC20s, 3323},
-    {3325, ANY_ORIGIN, kC20s, 3325},
-    {3325, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3332, ANY_ORIGIN, kK30, kEmpty},
-    {3373, EXPORT, kAnyModel, kEmpty},
-    {3373, ANY_ORIGIN, kC20A30B10K20K30, 3373},
-    {3373, ANY_ORIGIN, kAnyModel, kEmpty},
-    {3381, DOMESTIC, ~kC20A30B10K20K30, kEmpty},
-    {3389, DOMESTIC, ~kC20A30B10K20K30, kEmpty},
+    {3272, ORIGIN_DOMESTIC, kAnyModel, kCopiesRange},
+    {3272, ORIGIN_ANY, ~kC10A10, kCopiesRange},
+    {3272, ORIGIN_ANY, kAnyModel, kCopiesPlain},
+    {3273, ORIGIN_ANY, M(MODEL_C10), 3274},
+    {3273, ORIGIN_ANY, kC20s, 3275},
+    {3273, ORIGIN_ANY, kOxbrin, 3276},
+    {3273, ORIGIN_ANY, M(MODEL_A30), 3273},
+    {3273, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3277, ORIGIN_ANY, kC20s | kOxbrin, 3277},
+    {3277, ORIGIN_ANY, M(MODEL_A30), 3273},
+    {3277, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3278, ORIGIN_ANY, kC20s | M(MODEL_B10) | M(MODEL_A30) | M(MODEL_K20), 3278},
+    {3278, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3279, ORIGIN_ANY, kK30, 3343},
+    {3283, ORIGIN_ANY, kK30, 3344},
+    {3291, ORIGIN_ANY, kK30, 3342},
+    {3302, ORIGIN_ANY, kK30, 3340},
+    {3345, ORIGIN_ANY, kK30, 3339},
+    {3280, ORIGIN_EXPORT, kAnyModel, 3280},
+    {3280, ORIGIN_ANY, kAnyModel, kCopiesPlain},
+    {3282, ORIGIN_ANY, M(MODEL_K10), 3282},
+    {3282, ORIGIN_ANY, M(MODEL_K20) | kK30, 3331},
+    {3282, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3288, ORIGIN_ANY, M(MODEL_K10) | M(MODEL_K20), 3289},
+    {3288, ORIGIN_ANY, kK30, 3341},
+    {3292, ORIGIN_ANY, kOxbrin, 3292},
+    {3292, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3293, ORIGIN_ANY, kOxbrin | M(MODEL_C20D) | M(MODEL_A30), 3293},
+    {3293, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3326, ORIGIN_ANY, kOxbrin | M(MODEL_C20D) | M(MODEL_A30), 3326},
+    {3326, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3294, ORIGIN_ANY, kK30, 3337},
+    {3294, ORIGIN_EXPORT, kAnyModel, 3295},
+    {3297, ORIGIN_ANY, kAllButB10B20K10P90, 3297},
+    {3297, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3301, ORIGIN_ANY, kAllButB10B20K10P90, 3301},
+    {3301, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3298, ORIGIN_ANY, kK30, 3338},
+    {3298, ORIGIN_EXPORT, kAnyModel, 3299},
+    {3303, ORIGIN_ANY, kC10A10A20K10, 3302},
+    {3311, ORIGIN_ANY, kC10A10A20K10, kEmpty},
+    {3312, ORIGIN_EXPORT, kC10A10 | kC20s, kEmpty},
+    {3321, ORIGIN_DOMESTIC, M(MODEL_A30), kEmpty},
+    {3321, ORIGIN_DOMESTIC, kAnyModel, 3321},
+    {3321, ORIGIN_EXPORT, kC10A10, 3321},
+    {3321, ORIGIN_EXPORT, kAnyModel, kEmpty},
+    {3322, ORIGIN_ANY, kC10A10A20K10, kEmpty},
+    {3322, ORIGIN_ANY, kC20s, 3323},
+    {3325, ORIGIN_ANY, kC20s, 3325},
+    {3325, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3332, ORIGIN_ANY, kK30, kEmpty},
+    {3373, ORIGIN_EXPORT, kAnyModel, kEmpty},
+    {3373, ORIGIN_ANY, kC20A30B10K20K30, 3373},
+    {3373, ORIGIN_ANY, kAnyModel, kEmpty},
+    {3381, ORIGIN_DOMESTIC, ~kC20A30B10K20K30, kEmpty},
+    {3389, ORIGIN_DOMESTIC, ~kC20A30B10K20K30, kEmpty},
 };
 
 // The rule's text for the number on the model; the number itself when no
 // rule holds.
 UINT DescTextOf(UINT number, int model, bool exportModel) {
-    DescOrigin origin = exportModel ? EXPORT : DOMESTIC;
-    for (const DESCRULE& r : kDescRules) {
-        if (r.number != number || !(r.models & M(model))) continue;
-        if (r.origin == ANY_ORIGIN || r.origin == origin) return r.text;
-    }
+    for (const DESCRULE& r : kDescRules)
+        if (r.number == number && ModelRuleHolds(r.models, r.origin, model, exportModel))
+            return r.text;
     return number;
 }
 
