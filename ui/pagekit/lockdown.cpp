@@ -45,11 +45,7 @@ constexpr int kPrinterPicture = 121;
 
 template <size_t N>
 void DisableRanges(HWND hwnd, const CTRLRANGE (&ranges)[N]) {
-    for (const CTRLRANGE& r : ranges)
-        for (int id = r.crFirst; id <= r.crLast; ++id) {
-            HWND control = GetDlgItem(hwnd, id);
-            if (control) EnableWindow(control, FALSE);
-        }
+    for (const CTRLRANGE& r : ranges) EnableControlRange(hwnd, r.crFirst, r.crLast, FALSE);
 }
 
 // The first unnamed control (id -1, kept as 0xFFFF by 16-bit templates).
