@@ -101,9 +101,8 @@ void ListPages(const char* name, WORD count, WORD start, const PAGELIST& list, H
     std::printf("  %s sheet, %u pages, start page %u:\n", name, count, start);
     for (WORD i = 0; i < count; ++i) {
         LPCWSTR title = LoadLangText(lang, list.plTitleIds[i] | 0xF000);
-        std::printf("    template %3u  title %u \"%s\"%s\n", list.plDlgIds[i], list.plTitleIds[i],
-                    winplat::ToUtf8(title).c_str(),
-                    list.plProcs[i] == PagePlaceholderProc ? "  (page not built yet)" : "");
+        std::printf("    template %3u  title %u \"%s\"\n", list.plDlgIds[i], list.plTitleIds[i],
+                    winplat::ToUtf8(title).c_str());
     }
 }
 

@@ -26,6 +26,13 @@ constexpr const char* kProbe = "tqconffx.dll";
 inline std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 inline std::u16string DriverPath(const std::string& file) { return kDriverDir + Wide(file); }
 
+// The procedure of the catalogue's page with that template.
+inline DLGPROC CatalogueProc(DWORD dialog) {
+    for (const PAGECATALOGROW& row : PAGECATALOG)
+        if (row.pcDlgId == dialog) return row.pcProc;
+    return nullptr;
+}
+
 // The modules the driver loads, under their own names.
 constexpr const char* kModules[] = {
     "tqconffx.dll", "tqwmark.dll", "tqctls.dll",  "tqlang0.dll", "tqlang1.dll",

@@ -30,7 +30,7 @@ void ExpectList(const PAGELIST& list, WORD count, const Expected& e) {
         SCOPED_TRACE(i);
         EXPECT_EQ(list.plDlgIds[i], e.dialogs[i]);
         EXPECT_EQ(list.plTitleIds[i], e.titles[i]);
-        EXPECT_EQ(list.plProcs[i], PagePlaceholderProc);
+        EXPECT_EQ(list.plProcs[i], CatalogueProc(e.dialogs[i]));
         ASSERT_NE(list.plTitles[i], nullptr);
         EXPECT_GE(GlobalSize(list.plTitles[i]), PAGE_TITLE_CHARS * sizeof(WCHAR));
         EXPECT_EQ(list.plTitles[i][0], 0);

@@ -1,47 +1,40 @@
 // The page catalogue and the page table of this process.
 #include "pagetable.h"
 
-namespace {
-
-// Until a page's own procedure is built, its row names the placeholder.
-#define PENDING PagePlaceholderProc
-
-}  // namespace
+#include "pageprocs.h"
 
 // clang-format off
 const PAGECATALOGROW PAGECATALOG[PAGECATALOG_COUNT] = {
-    {16, PENDING, 1905},   // 0 Basic
-    {48, PENDING, 1907},   // 1 Quality
-    {26, PENDING, 1911},   // 2 Output
-    {27, PENDING, 1912},   // 3 Output, printer-side sort and stack
-    {28, PENDING, 1913},   // 4 Duplex
-    {29, PENDING, 1914},   // 5 Scaling
-    {30, PENDING, 1915},   // 6 N-up
-    {32, PENDING, 1917},   // 7 Watermark
-    {31, PENDING, 1916},   // 8 Overlay
-    {64, PENDING, 1934},   // 9 Layout
-    {65, PENDING, 1935},   // 10 Booklet
-    {66, PENDING, 1936},   // 11 Stamp
-    {67, PENDING, 1937},   // 12 Rotation
-    {33, PENDING, 1927},   // 13 Etc
-    {49, PENDING, 1929},   // 14 Image
-    {50, PENDING, 1930},   // 15 Colour
-    {51, PENDING, 1931},   // 16 Mono
-    {19, PENDING, 1900},   // 17 Option
-    {61, PENDING, 1901},   // 18 Option, device sheet
-    {24, PENDING, 1902},   // 19 User code
-    {53, PENDING, 1933},   // 20 Fonts
-    {117, PENDING, 1905},  // 21 Basic, basic sub-sheet
-    {118, PENDING, 1907},  // 22 Quality, basic sub-sheet
-    {119, PENDING, 1911},  // 23 Output, basic sub-sheet
-    {120, PENDING, 1914},  // 24 Scaling, basic sub-sheet
-    {121, PENDING, 1915},  // 25 N-up, basic sub-sheet
-    {122, PENDING, 1916},  // 26 Overlay, basic sub-sheet
-    {123, PENDING, 1927},  // 27 Etc, basic sub-sheet
+    {16, BasicDlgProc, 1905},     // 0 Basic
+    {48, QualityDlgProc, 1907},   // 1 Quality
+    {26, OutputDlgProc, 1911},    // 2 Output
+    {27, OutputDlgProc, 1912},    // 3 Output, printer-side sort and stack
+    {28, DuplexDlgProc, 1913},    // 4 Duplex
+    {29, ScalingDlgProc, 1914},   // 5 Scaling
+    {30, NupDlgProc, 1915},       // 6 N-up
+    {32, WaterDlgProc, 1917},     // 7 Watermark
+    {31, OverlayDlgProc, 1916},   // 8 Overlay
+    {64, LayoutDlgProc, 1934},    // 9 Layout
+    {65, BookletDlgProc, 1935},   // 10 Booklet
+    {66, StampDlgProc, 1936},     // 11 Stamp
+    {67, RotateDlgProc, 1937},    // 12 Rotation
+    {33, EtcDlgProc, 1927},       // 13 Etc
+    {49, ImageDlgProc, 1929},     // 14 Image
+    {50, ColorDlgProc, 1930},     // 15 Colour
+    {51, MonoDlgProc, 1931},      // 16 Mono
+    {19, OptionDlgProc, 1900},    // 17 Option
+    {61, OptionDlgProc, 1901},    // 18 Option, device sheet
+    {24, UsercodeDlgProc, 1902},  // 19 User code
+    {53, FontsDlgProc, 1933},     // 20 Fonts
+    {117, BasicDlgProc, 1905},    // 21 Basic, basic sub-sheet
+    {118, QualityDlgProc, 1907},  // 22 Quality, basic sub-sheet
+    {119, OutputDlgProc, 1911},   // 23 Output, basic sub-sheet
+    {120, ScalingDlgProc, 1914},  // 24 Scaling, basic sub-sheet
+    {121, NupDlgProc, 1915},      // 25 N-up, basic sub-sheet
+    {122, OverlayDlgProc, 1916},  // 26 Overlay, basic sub-sheet
+    {123, EtcDlgProc, 1927},      // 27 Etc, basic sub-sheet
 };
 // clang-format on
-
-#undef PENDING
 
 namespace {
 

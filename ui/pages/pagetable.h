@@ -52,3 +52,6 @@ void FreePageTable(PAGETABLE* table);
 // The procedure of the pages not built yet: keeps the page's lParam (the
 // sheet's context) in DWLP_USER and answers every notification with 0.
 INT_PTR CALLBACK PagePlaceholderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure of the dialogs not built yet: keeps lParam in DWLP_USER and
+// ends with 1 at OK, 0 at Cancel.
+INT_PTR CALLBACK DialogPlaceholderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -14,3 +14,16 @@ INT_PTR CALLBACK PagePlaceholderProc(HWND hwnd, UINT message, WPARAM, LPARAM lPa
     default: return FALSE;
     }
 }
+
+INT_PTR CALLBACK DialogPlaceholderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: SetWindowLongPtrW(hwnd, DWLP_USER, lParam); return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(hwnd, LOWORD(wParam) == IDOK);
+            return TRUE;
+        }
+        return FALSE;
+    default: return FALSE;
+    }
+}

@@ -1,8 +1,13 @@
-// Stand-ins for the overlay history and the settings files read at
-// installation: they keep their signatures and do nothing.
+// Stand-ins for the overlay history and the settings files: they keep their
+// signatures and do nothing.
 #include "pending.h"
+
+#include "settingsfile.h"
 
 void LoadOverlayHistory(PVOID, PUICONTEXT) {}
 void SaveOverlayHistory(PVOID, PUICONTEXT) {}
 
 int ReadSettingsFile(PUICONTEXT, LPCWSTR) { return 0; }
+
+UINT_PTR CALLBACK SettingsFileHookProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+int ApplySettingsFileChoice(HWND, PUICONTEXT, LPCWSTR, UINT) { return 1; }

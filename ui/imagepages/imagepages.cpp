@@ -1,0 +1,20 @@
+// The Image, Colour and Mono pages and the colour-matching dialog. Not built yet: the shared
+// placeholders answer.
+#include "pageprocs.h"
+#include "pagetable.h"
+
+INT_PTR CALLBACK ImageDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PagePlaceholderProc(hwnd, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK ColorDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PagePlaceholderProc(hwnd, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK MonoDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PagePlaceholderProc(hwnd, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK ColorMatchingDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DialogPlaceholderProc(hwnd, message, wParam, lParam);
+}
