@@ -177,7 +177,7 @@ TEST_F(DuplexPageTest, SpinArrowsMarkTheSheetChangedTypingDoesNot) {
         r.pd.pdBindMargin1 = 10;
         r.pd.pdUnitFlags &= ~0x40;
     });
-    sheet_->Type(680, u"12").Check([](const SheetView& v) {
+    sheet_->SetText(680, u"").Type(680, u"12").Check([](const SheetView& v) {
         EXPECT_TRUE(v.ChangedPages().empty());
         EXPECT_EQ(v.Working().pd.pdBindMargin1, 10) << "typing stores nothing yet";
     });
@@ -197,7 +197,7 @@ TEST_F(DuplexPageTest, ARefusedUnitSwitchKeepsTheUnitAndTheValues) {
         r.pd.pdUnitFlags &= ~0x40;
     });
     sheet_->AnswerMessageBox(IDOK);
-    sheet_->Type(680, u"99").Click(678).Check([](const SheetView& v) {
+    sheet_->SetText(680, u"").Type(680, u"99").Click(678).Check([](const SheetView& v) {
         EXPECT_EQ(v.Working().pd.pdUnitFlags & 0x40, 0);
         EXPECT_EQ(v.CheckState(677), BST_CHECKED);
         EXPECT_EQ(v.CheckState(678), BST_UNCHECKED);
@@ -217,12 +217,13 @@ TEST_F(DuplexPageTest, LeavingChecksTheTypedMarginsAndStoresThem) {
         r.pd.pdUnitFlags &= ~0x40;
     });
     sheet_->AnswerMessageBox(IDOK);
-    sheet_->Type(680, u"77").SwitchPage(0).Check([](const SheetView& v) {
+    sheet_->SetText(680, u"").Type(680, u"77").SwitchPage(0).Check([](const SheetView& v) {
         EXPECT_EQ(v.PageIndex(), 1) << "refused: the page stays";
         EXPECT_EQ(v.Working().pd.pdBindMargin1, 10);
         EXPECT_EQ(v.Text(680), u"10");
     });
-    sheet_->Type(680, u"25").SwitchPage(0).Check([](const SheetView& v) {
+    sheet_->Step(winplat::step::Advance(1000));  // not a double click
+    sheet_->SetText(680, u"").Type(680, u"25").SwitchPage(0).Check([](const SheetView& v) {
         EXPECT_EQ(v.PageIndex(), 0);
         EXPECT_EQ(v.Working().pd.pdBindMargin1, 25);
     });

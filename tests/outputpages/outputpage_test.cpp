@@ -360,15 +360,16 @@ TEST_F(OutputPageTest, LeavingAsksTheValidatorAndARefusalKeepsThePage) {
     Prepare([](DRVDEVMODE& r) {
         r.pd.pdOutputOption = 0x20;
         r.pd.pdSortStack = 0x81;
-        r.dm.dmCopies = 999;
     });
+    sheet_->Check([](const SheetView& v) { v.Working().dm.dmCopies = 999; });
     sheet_->AnswerMessageBox(IDCANCEL);
     sheet_->SwitchPage(0).Check([](const SheetView& v) {
         EXPECT_EQ(v.PageIndex(), 1) << "refused: the page stays";
         EXPECT_EQ(v.Working().dm.dmCopies, 999);
     });
+    // A second click soon after would be a double click.
     sheet_->AnswerMessageBox(IDOK);
-    sheet_->SwitchPage(0).Check([](const SheetView& v) {
+    sheet_->Step(winplat::step::Advance(1000)).SwitchPage(0).Check([](const SheetView& v) {
         EXPECT_EQ(v.PageIndex(), 0);
         EXPECT_EQ(v.Working().dm.dmCopies, 10);
     });
