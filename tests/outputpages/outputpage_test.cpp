@@ -2,10 +2,12 @@
 // options, the collation pictures, the finishing list with its icons, the
 // reverse-order re-check, the validator's refusals, help and leaving.
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "constraints.h"
 #include "finishing.h"
+#include "output.h"
 #include "pages_fixture.h"
 
 namespace {
@@ -260,21 +262,112 @@ TEST_F(OutputPageTest, ReverseOrderSwapsThePositionAsTheModelsRuleSays) {
 }
 
 TEST_F(OutputPageTest, RefusalsLeaveCheckBoxesAndTheSelection) {
-    // Reverse order while a poster is on asks first; Cancel refuses.
+    // Each change asks first and the scripted Cancel refuses it: reverse
+    // order while a poster is on (3223); collation and a finishing choice
+    // with a media the finisher does not take (3092).
+    struct Case {
+        const char* name;
+        std::function<void(DRVDEVMODE&)> setup;
+        int control;  // clicked; 614: its second item chosen
+        std::u16string question;
+        std::function<void(const SheetView&)> check;
+    } cases[] = {
+        {"reverse order", [](DRVDEVMODE& r) { r.pd.pdPosterMode = 1; }, 616, u"3223",
+         [](const SheetView& v) {
+             EXPECT_EQ(v.CheckState(616), BST_UNCHECKED);
+             EXPECT_EQ(v.Working().pd.pdReverseOrder, 0);
+             EXPECT_EQ(v.Working().pd.pdPosterMode, 1);
+         }},
+        {"collation", [](DRVDEVMODE& r) { r.pd.pdMediaType = 2; }, 608, u"3092",
+         [](const SheetView& v) {
+             EXPECT_EQ(v.CheckState(608), BST_UNCHECKED);
+             EXPECT_EQ(v.Working().pd.pdSortStack & 0x80, 0);
+         }},
+        {"finishing", [](DRVDEVMODE& r) { r.pd.pdMediaType = 2; }, kList, u"3092",
+         [](const SheetView& v) {
+             EXPECT_EQ(v.SelectionData(kList), 0);
+             EXPECT_EQ(v.Working().pd.pdFinishOn, 0);
+             EXPECT_EQ(v.Working().pd.pdMediaType, 2);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Prepare([&](DRVDEVMODE& r) {
+            r.pd.pdOutputOption = 0x20;
+            r.pd.pdSortStack = 0;
+            r.pd.pdFinishOn = 0;
+            r.pd.pdReverseOrder = 0;
+            k.setup(r);
+        });
+        sheet_->AnswerMessageBox(IDCANCEL);
+        if (k.control == kList)
+            sheet_->Choose(kList, 1);
+        else
+            sheet_->Click(k.control);
+        sheet_->Check(k.check);
+        Show();
+        ASSERT_EQ(sheet_->messageBoxes().size(), 1u);
+        EXPECT_EQ(sheet_->messageBoxes()[0].text, k.question);
+    }
+}
+
+// A refused choice keeps the finishing that was stored before it.
+TEST_F(OutputPageTest, ARefusedFinishingChoiceKeepsTheStoredFinishing) {
     Prepare([](DRVDEVMODE& r) {
         r.pd.pdOutputOption = 0x20;
-        r.pd.pdPosterMode = 1;
-        r.pd.pdReverseOrder = 0;
+        r.pd.pdMediaType = 1;
+    });
+    LONG_PTR chosen = -1;
+    sheet_->Check([&](const SheetView& v) {
+        std::vector<LONG_PTR> offered = ItemData(v.Control(kList));
+        ASSERT_GE(offered.size(), 2u);
+        chosen = offered[1];
+    });
+    sheet_->Choose(kList, 1).Check([&](const SheetView& v) {
+        ASSERT_EQ(v.Working().pd.pdFinishOn, 1);
+        v.Working().pd.pdMediaType = 2;  // the finisher now refuses
+        HWND list = v.Control(kList);
+        SendMessageW(v.Page(), WM_COMMAND, MAKEWPARAM(kList, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+        WORD code = kCodes[static_cast<size_t>(chosen)];
+        EXPECT_EQ(v.Working().pd.pdFinishOn, 1);
+        EXPECT_EQ(v.Working().pd.pdFinishKind, code >> 8);
+        EXPECT_EQ(v.Working().pd.pdFinishPosition, code & 0xFF);
+        EXPECT_EQ(v.SelectionData(kList), chosen);
     });
     sheet_->AnswerMessageBox(IDCANCEL);
-    sheet_->Click(616).Check([](const SheetView& v) {
-        EXPECT_EQ(v.CheckState(616), BST_UNCHECKED);
-        EXPECT_EQ(v.Working().pd.pdReverseOrder, 0);
-        EXPECT_EQ(v.Working().pd.pdPosterMode, 1);
-    });
     Show();
     ASSERT_EQ(sheet_->messageBoxes().size(), 1u);
-    EXPECT_EQ(sheet_->messageBoxes()[0].text, u"3223");
+    EXPECT_EQ(sheet_->messageBoxes()[0].text, u"3092");
+}
+
+// Painted items whose data is outside the table (item -1 of an empty list)
+// draw their focus only and record no code.
+TEST_F(OutputPageTest, ItemsOutsideTheTableDrawTheFocusOnly) {
+    Prepare([](DRVDEVMODE& r) { r.pd.pdOutputOption = 0x20; });
+    sheet_->Check([](const SheetView& v) {
+        HDC screen = GetDC(v.Control(kList));
+        ASSERT_NE(screen, nullptr);
+        for (UINT id : {static_cast<UINT>(-1), 0u}) {
+            DRAWITEMSTRUCT item{ODT_LISTBOX,
+                                kList,
+                                id,
+                                ODA_DRAWENTIRE,
+                                ODS_SELECTED | ODS_FOCUS,
+                                v.Control(kList),
+                                screen,
+                                {0, 0, 40, 40},
+                                id ? 0u : 99u};
+            WORD code = 0x7777;
+            winplat::RecordDrawnIcons(true);
+            EXPECT_TRUE(DrawFinishItem(&item, v.Context(), &code));
+            EXPECT_TRUE(winplat::DrawnIcons().empty());
+            winplat::RecordDrawnIcons(false);
+            EXPECT_EQ(code, 0x7777);
+        }
+        ReleaseDC(v.Control(kList), screen);
+    });
+    Show();
 }
 
 TEST_F(OutputPageTest, OlderTemplateShowsSoftCollationPictures) {
