@@ -255,6 +255,12 @@ LRESULT Messages(Window* w, EditState* e, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_GETMODIFY: return e->modified;
     case EM_SETMODIFY: e->modified = wp != 0; return 0;
     case EM_REPLACESEL: return ReplaceSel(w, e, lp);
+    case EM_SETPASSWORDCHAR:
+        // Any character masks with stars; 0 shows the text again.
+        w->style = wp ? (w->style | ES_PASSWORD) : (w->style & ~ES_PASSWORD);
+        Redraw(w);
+        return 0;
+    case EM_GETPASSWORDCHAR: return (w->style & ES_PASSWORD) && !Multi(w) ? u'*' : 0;
     default:  // EM_GETLINECOUNT
         return 1 + static_cast<LRESULT>(std::count(e->text.begin(), e->text.end(), u'\n'));
     }
@@ -303,6 +309,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_GETMODIFY:
     case EM_SETMODIFY:
     case EM_REPLACESEL:
+    case EM_SETPASSWORDCHAR:
+    case EM_GETPASSWORDCHAR:
     case EM_GETLINECOUNT: return Messages(w, e, msg, wp, lp);
     default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
