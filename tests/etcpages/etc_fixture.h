@@ -89,4 +89,10 @@ inline POINT CornerIn(const SheetView& v, int id) {
     return p;
 }
 
+// WM_NOTIFY code to the current page, as the sheet sends it.
+inline LRESULT NotifyPage(const SheetView& v, UINT code) {
+    NMHDR header{GetParent(v.Page()), 0, code};
+    return SendMessageW(v.Page(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+}
+
 }  // namespace etctest
