@@ -165,7 +165,9 @@ void OpenButtonDialog(HWND hwnd, UINT id) {
     case kUnitsLang: templateId = 40, proc = UnitsLangDlgProc; break;
     case kOrientation: templateId = 41, proc = PaperOrientDlgProc; break;
     case kStamp: templateId = 66, proc = StampDlgProc; break;
-    case kAbout: RunContextDialog(hwnd, context, 112, AboutDlgProc); return;
+    case kAbout:
+        RunContextDialog(hwnd, context, SheetModel(context) == MODEL_P90 ? 132 : 112, AboutDlgProc);
+        return;
     default: return;
     }
     if (RunContextDialog(hwnd, context, templateId, proc) == 1)
