@@ -52,6 +52,14 @@ const FORMATTEXT kFormats[] = {
     {3272, "%d,%d"},
 };
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
+
+// The Option page's memory texts: the total, and the total with the added
+// memory.
+const FORMATTEXT kOptionPageFormats[] = {
+    {1180, "%d"},
+    {1181, "%d,%d"},
+    {1182, "%d"},
+};
 constexpr UINT kOverlongCode = 0x1000;
 constexpr UINT kDomesticCode = 0xF000;
 constexpr UINT kWideCode = 0x2000;
@@ -101,6 +109,8 @@ const LANGNAME* NameOf(UINT id) {
 
 const char* ConversionsOf(UINT id) {
     for (const FORMATTEXT& f : kFormats)
+        if (f.id == id) return f.conversions;
+    for (const FORMATTEXT& f : kOptionPageFormats)
         if (f.id == id) return f.conversions;
     return nullptr;
 }
