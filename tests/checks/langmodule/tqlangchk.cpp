@@ -32,6 +32,10 @@ struct FORMATTEXT {
 
 // The formats and the conversions the checks pass to them.
 const FORMATTEXT kFormats[] = {
+    {1320, "%d,%d,%d,%d"},
+    {1321, "%d,%d,%d,%d"},
+    {1322, "%d,%d,%d,%d"},
+    {1323, "%d,%d,%d,%d"},
     {1534, "%d,%d;"},
     {1535, "%d,%d,%d,%d;"},
     {1538, "%d;"},
