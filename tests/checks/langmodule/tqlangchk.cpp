@@ -32,10 +32,6 @@ struct FORMATTEXT {
 
 // The formats and the conversions the checks pass to them.
 const FORMATTEXT kFormats[] = {
-    {1320, "%d,%d,%d,%d"},
-    {1321, "%d,%d,%d,%d"},
-    {1322, "%d,%d,%d,%d"},
-    {1323, "%d,%d,%d,%d"},
     {1534, "%d,%d;"},
     {1535, "%d,%d,%d,%d;"},
     {1538, "%d;"},
@@ -63,6 +59,14 @@ const FORMATTEXT kDuplexFormats[] = {
     {2736, "%d,%d,%d,%d"},
 };
 
+// The user-size dialog's range labels: millimetres, hundredths of an inch.
+const FORMATTEXT kUserSizeFormats[] = {
+    {1320, "%d,%d,%d,%d"},
+    {1321, "%d,%d,%d,%d"},
+    {1322, "%d,%d,%d,%d"},
+    {1323, "%d,%d,%d,%d"},
+};
+
 struct FORMATTABLE {
     const FORMATTEXT* rows;
     int count;
@@ -70,6 +74,7 @@ struct FORMATTABLE {
 constexpr FORMATTABLE kFormatTables[] = {
     {kFormats, sizeof kFormats / sizeof kFormats[0]},
     {kDuplexFormats, sizeof kDuplexFormats / sizeof kDuplexFormats[0]},
+    {kUserSizeFormats, sizeof kUserSizeFormats / sizeof kUserSizeFormats[0]},
 };
 
 constexpr int CountFormats() {
