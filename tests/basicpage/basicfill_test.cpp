@@ -155,3 +155,46 @@ TEST_F(BasicFillTest, PostcardMarginsFollowThePaper) {
 }
 
 }  // namespace
+
+namespace {
+
+using tqtest::SheetView;
+
+class BasicSubSheetTest : public BasicFixture {};
+
+// A model with a Basic sub-sheet shows button 103, which opens the
+// sub-sheet on a snapshot level of its own.
+TEST_F(BasicSubSheetTest, ButtonOpensTheSubSheetOnItsOwnLevel) {
+    MODELREC record = *sheet_->model();
+    record.mrBasicPageCount = 1;
+    record.mrBasicPages[0] = 1;
+    record.mrBasicStartPage = 0;
+    sheet_->UseModelRecord(record);
+    static int levelInside = -1;
+    winplat::ScriptModal({nullptr,
+                          0,
+                          u"",
+                          u"1903",
+                          {winplat::step::Call(
+                               [](HWND sheet, void*) {
+                                   HWND page = CurrentPage(sheet);
+                                   auto* c = reinterpret_cast<PUICONTEXT>(
+                                       GetWindowLongPtrW(page, DWLP_USER));
+                                   levelInside = c ? c->ucStackTop : -2;
+                               },
+                               nullptr),
+                           winplat::step::Click(IDOK)}});
+    sheet_
+        ->Check([](const SheetView& v) {
+            EXPECT_TRUE(v.Visible(103));
+            EXPECT_TRUE(v.Enabled(103));
+        })
+        .Click(103)
+        .Check([](const SheetView& v) { EXPECT_EQ(v.Context()->ucStackTop, 0); });
+    sheet_->Cancel();
+    EXPECT_EQ(sheet_->ShowPages({0}), CPSUI_CANCEL);
+    ExpectNoFailures();
+    EXPECT_EQ(levelInside, 1);
+}
+
+}  // namespace

@@ -26,10 +26,6 @@ constexpr int kTextChars = 260;
 constexpr BYTE kNoFeedEdge = 2;
 constexpr BYTE kFoldFinishing = 6;
 
-bool NeedsDuplexUnit(int model) {
-    return model == MODEL_K10 || model == MODEL_K20 || model == MODEL_K30 || model == MODEL_A30;
-}
-
 // The sub-sheet's pages in list order: their count.
 int DescribeBasicPages(PUICONTEXT c, PAGETABLE* table, PROPSHEETPAGEW* pages) {
     bool noDuplex = NeedsDuplexUnit(SheetModel(c)) && !(c->ucDevMode->pd.pdSourceOption & 1);
