@@ -58,13 +58,20 @@ const FORMATTEXT kDuplexFormats[] = {
     {2735, "%d,%d"},
     {2736, "%d,%d,%d,%d"},
 };
-
 // The Option page's memory texts: the total, and the total with the added
 // memory.
 const FORMATTEXT kOptionPageFormats[] = {
     {1180, "%d"},
     {1181, "%d,%d"},
     {1182, "%d"},
+};
+
+// The user-size dialog's range labels: millimetres, hundredths of an inch.
+const FORMATTEXT kUserSizeFormats[] = {
+    {1320, "%d,%d,%d,%d"},
+    {1321, "%d,%d,%d,%d"},
+    {1322, "%d,%d,%d,%d"},
+    {1323, "%d,%d,%d,%d"},
 };
 
 struct FORMATTABLE {
@@ -75,6 +82,7 @@ constexpr FORMATTABLE kFormatTables[] = {
     {kFormats, sizeof kFormats / sizeof kFormats[0]},
     {kDuplexFormats, sizeof kDuplexFormats / sizeof kDuplexFormats[0]},
     {kOptionPageFormats, sizeof kOptionPageFormats / sizeof kOptionPageFormats[0]},
+    {kUserSizeFormats, sizeof kUserSizeFormats / sizeof kUserSizeFormats[0]},
 };
 
 constexpr int CountFormats() {
