@@ -16,6 +16,15 @@
 namespace wmtest {
 
 constexpr char16_t kIniPath[] = u"C:\\_keslc\\zntw40.ini";
+// The sheet's language: the domestic one of this build's single-language
+// record.
+constexpr DWORD kSheetLanguage = 0xF000;
+
+inline WMSECTIONS Sections() {
+    WMSECTIONS s;
+    WmSectionNames(kSheetLanguage, &s);
+    return s;
+}
 
 // A file header and an information header of width x height pixels
 // (fields little-endian); bytes cuts the file short.
@@ -62,8 +71,7 @@ inline std::u16string Line(const ListEntry& e) {
 // The list of language code 0 in the work folder's watermark INI file.
 inline void WriteList(const std::vector<ListEntry>& entries) {
     CreateDirectoryW(u"C:\\_keslc", nullptr);
-    WMSECTIONS s;
-    WmSectionNames(0, &s);
+    WMSECTIONS s = Sections();
     WritePrivateProfileStringW(s.wsNum, u"Num", Num(static_cast<long>(entries.size())).c_str(),
                                kIniPath);
     for (size_t i = 0; i < entries.size(); ++i)
