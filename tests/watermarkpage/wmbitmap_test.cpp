@@ -77,6 +77,12 @@ TEST_F(WmBitmapTest, SizeBoundsOfABitmapMarkKeepItsSizeWithin) {
     e.wrSize = 2;
     SetWatermarkSizeBounds(&e, 999, 1, 300);
     EXPECT_EQ(e.wrSize, 5) << "raised to the smallest";
+    // A bitmap too small to print has no range; the size stays.
+    WriteFile("mark.bmp", wmtest::BmpBytes(3, 3));
+    e.wrSize = 150;
+    EXPECT_EQ(SetWatermarkSizeBounds(&e, 999, 1, 600), WMBMP_NO_RANGE);
+    EXPECT_EQ(e.wrSizeMin, 3333);
+    EXPECT_EQ(e.wrSize, 150);
 }
 
 // A text record in the stand-in's Arial.

@@ -165,8 +165,9 @@ void OnOk(PUICONTEXT c, HWND hwnd) {
     PWATERMARKREC e = c->ucEditWatermark;
     if (!ValidateSettingChange(hwnd, c, GROUP_WMEDIT_TEXT, IDOK, reinterpret_cast<LONG_PTR>(e), 0))
         return;
-    CompleteTexts(e);
+    // A refused file gives the mark no name.
     if (!BitmapAccepted(c, hwnd, e)) return;
+    CompleteTexts(e);
     EndEdit(c, hwnd, StoreEntry(c) ? 1 : 0);
 }
 

@@ -157,9 +157,11 @@ int SetWatermarkSizeBounds(PWATERMARKREC entry, int largest, int smallest, int r
         result = entry->wrType == WR_TYPE_BITMAP
                      ? CheckWatermarkBitmap(&record, resolution, largest, smallest, &most, &least)
                      : TextSizeLimits(&record, resolution, largest, smallest, &most, &least);
-        if (entry->wrSize > most)
+        // An empty range (a bitmap too small to print) leaves the size as
+        // it is, so that the next file's range starts from it.
+        if (least <= most && entry->wrSize > most)
             entry->wrSize = static_cast<WORD>(Within(most, 0, 0xFFFF));
-        else if (entry->wrSize < least)
+        else if (least <= most && entry->wrSize < least)
             entry->wrSize = static_cast<WORD>(Within(least, 0, 0xFFFF));
     }
     entry->wrSizeMax = static_cast<WORD>(Within(most, 0, 0xFFFF));
