@@ -101,16 +101,18 @@ protected:
     void SetUp() override {
         tqtest::SheetHarnessTest::SetUp();
         UseRecord(*sheet_->model());
-        GetPrinterDefaultDevMode(sheet_->core(), &input_, sheet_->printerName().c_str(),
-                                 sheet_->printer());
-        input_.dm.dmPrintQuality = 600;
     }
-    // A record listing the Basic and Watermark pages, with its other fields.
+    // A record listing the Basic and Watermark pages, with its other
+    // fields, and the printer's default settings under it.
     void UseRecord(MODELREC record) {
         record.mrDocPageCount = 2;
         record.mrDocPages[0] = 0;
         record.mrDocPages[1] = 7;
         sheet_->UseModelRecord(record);
+        input_ = DRVDEVMODE{};
+        GetPrinterDefaultDevMode(sheet_->core(), &input_, sheet_->printerName().c_str(),
+                                 sheet_->printer());
+        input_.dm.dmPrintQuality = 600;
     }
     void Choose(int index) {
         input_.pd.pdWatermarkOn = 1;

@@ -52,6 +52,12 @@ const FORMATTEXT kFormats[] = {
     {3272, "%d,%d"},
 };
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
+
+// The range texts of the watermark edit dialogs.
+const FORMATTEXT kWatermarkFormats[] = {
+    {2794, "%d,%d"},
+    {2795, "%d,%d,%d,%d"},
+};
 constexpr UINT kOverlongCode = 0x1000;
 constexpr UINT kDomesticCode = 0xF000;
 constexpr UINT kWideCode = 0x2000;
@@ -101,6 +107,8 @@ const LANGNAME* NameOf(UINT id) {
 
 const char* ConversionsOf(UINT id) {
     for (const FORMATTEXT& f : kFormats)
+        if (f.id == id) return f.conversions;
+    for (const FORMATTEXT& f : kWatermarkFormats)
         if (f.id == id) return f.conversions;
     return nullptr;
 }
