@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/ini_reader.h"
+#include "support/model_records.h"
 #include "watermark_fixture.h"
 #include "winplat_test.h"
 
@@ -180,6 +181,51 @@ TEST_F(WatermarkPageTest, ApplyWithoutAMarkRendersNoForm) {
     auto ini = tqtest::IniReader::ReadFile(wmtest::kIniPath);
     ASSERT_TRUE(ini.has_value());
     EXPECT_EQ(ini->Value(std::u16string(wmtest::Sections().wsNum), u"Num"), u"2");
+}
+
+RECT PageRect(const SheetView& v, int id) {
+    RECT r{};
+    GetWindowRect(v.Control(id), &r);
+    return r;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(WatermarkPageTest, ModelsArrangeThePage) {
+    // The domestic A20 shows the list and buttons in the second layout; the
+    // legacy background shows label 855 over the old picture.
+    struct Case {
+        int model;
+        DWORD flags;
+        bool secondLayout, legacy;
+    } cases[] = {
+        {MODEL_K10, 0, false, false},
+        {MODEL_A20, 0, true, false},
+        {MODEL_K10, MR_LEGACY, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.model * 10 + k.legacy);
+        auto record = tqtest::MakeModelRecord(k.model);
+        record->model.mrWatermarkFlags = k.flags;
+        UseRecord(record->model);
+        wmtest::WriteList(Marks(2));
+        std::vector<RECT> before;
+        sheet_->SwitchPage(kWaterPage).Check([&](const SheetView& v) {
+            for (int id = 867; id <= 872; ++id) EXPECT_FALSE(v.Visible(id)) << id;
+            EXPECT_EQ(v.Visible(866), !k.secondLayout);
+            EXPECT_EQ(v.Text(858) == u"2753", k.secondLayout);
+            EXPECT_EQ(v.Text(859) == u"2754", k.secondLayout);
+            EXPECT_EQ(SameRect(PageRect(v, 860), PageRect(v, 867)), k.secondLayout);
+            EXPECT_EQ(SameRect(PageRect(v, 865), PageRect(v, 872)), k.secondLayout);
+            EXPECT_EQ(v.Visible(855), k.legacy);
+            EXPECT_EQ(v.Text(853) == u"oldBasicBack", k.legacy);
+        });
+        sheet_->Cancel();
+        EXPECT_EQ(Show(), CPSUI_CANCEL);
+        EXPECT_TRUE(sheet_->failures().empty());
+    }
 }
 
 TEST_F(WatermarkPageTest, HelpOfThePage) {
