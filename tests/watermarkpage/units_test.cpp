@@ -3,8 +3,6 @@
 // tenths of an inch, the unit switch and the preview's drag.
 #include <compstui.h>
 
-#include <list>
-
 #include "ctlproto.h"
 #include "support/model_records.h"
 #include "waterpage.h"
@@ -138,7 +136,6 @@ TEST_F(UnitsTest, DragInThePreviewShowsInBothUnits) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.inch);
         wmtest::WriteList({Placed(0, 0)});
-        static std::list<int> unused;
         sheet_->ScriptDialog(
             69, {step::Call(
                      [](HWND dialog, void*) {
