@@ -58,6 +58,7 @@ const FORMATTEXT kDuplexFormats[] = {
     {2735, "%d,%d"},
     {2736, "%d,%d,%d,%d"},
 };
+
 // The Option page's memory texts: the total, and the total with the added
 // memory.
 const FORMATTEXT kOptionPageFormats[] = {
@@ -74,6 +75,12 @@ const FORMATTEXT kUserSizeFormats[] = {
     {1323, "%d,%d,%d,%d"},
 };
 
+// The range texts of the watermark edit dialogs.
+const FORMATTEXT kWatermarkFormats[] = {
+    {2794, "%d,%d"},
+    {2795, "%d,%d,%d,%d"},
+};
+
 struct FORMATTABLE {
     const FORMATTEXT* rows;
     int count;
@@ -83,6 +90,7 @@ constexpr FORMATTABLE kFormatTables[] = {
     {kDuplexFormats, sizeof kDuplexFormats / sizeof kDuplexFormats[0]},
     {kOptionPageFormats, sizeof kOptionPageFormats / sizeof kOptionPageFormats[0]},
     {kUserSizeFormats, sizeof kUserSizeFormats / sizeof kUserSizeFormats[0]},
+    {kWatermarkFormats, sizeof kWatermarkFormats / sizeof kWatermarkFormats[0]},
 };
 
 constexpr int CountFormats() {
