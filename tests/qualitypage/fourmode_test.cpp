@@ -152,6 +152,7 @@ TEST_F(QualityPageTest, StoringAUserPresetWritesOnlyASlotOfTheBlock) {
     }
     EXPECT_EQ(sheet_->Cancel().ShowPages({kQualityPage}), CPSUI_CANCEL);
     EXPECT_TRUE(sheet_->failures().empty());
+    EXPECT_EQ(subSheets_, 5);
 }
 
 TEST_F(QualityPageTest, SettingsListDialogShowsTheQualityList) {
@@ -216,6 +217,7 @@ TEST_F(QualityPageTest, P90HasNoTonerBoxAndNoSubSheetHelp) {
         .Click(167);
     EXPECT_EQ(sheet_->Cancel().ShowPages({kQualityPage}), CPSUI_CANCEL);
     EXPECT_TRUE(sheet_->failures().empty());
+    EXPECT_EQ(subSheets_, 1);
 }
 
 TEST_F(QualityPageTest, OtherModelsKeepTheTonerBoxAndTheSubSheetHelp) {
@@ -239,6 +241,7 @@ TEST_F(QualityPageTest, OtherModelsKeepTheTonerBoxAndTheSubSheetHelp) {
         .Click(167);
     EXPECT_EQ(sheet_->Cancel().ShowPages({kQualityPage}), CPSUI_CANCEL);
     EXPECT_TRUE(sheet_->failures().empty());
+    EXPECT_EQ(subSheets_, 1);
 }
 
 }  // namespace

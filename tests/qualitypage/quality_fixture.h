@@ -71,10 +71,14 @@ protected:
         EXPECT_EQ(r.dm.dmYResolution, ResolutionMark(slot)) << what;
     }
 
-    // The next sub-sheet's steps.
-    static void ScriptSubSheet(std::vector<winplat::ModalStep> steps) {
+    // The next sub-sheet's steps; subSheets_ counts the sub-sheets shown.
+    void ScriptSubSheet(std::vector<winplat::ModalStep> steps) {
+        steps.insert(steps.begin(),
+                     winplat::step::Call(
+                         +[](HWND, void* count) { ++*static_cast<int*>(count); }, &subSheets_));
         winplat::ScriptModal({nullptr, 0, u"", kSubSheetCaption, std::move(steps)});
     }
+    int subSheets_ = 0;
 };
 
 }  // namespace qualitytest

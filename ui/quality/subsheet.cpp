@@ -91,9 +91,12 @@ INT_PTR ShowQualitySubSheet(HWND owner, PUICONTEXT context) {
     if (!pages) return -1;
     DWORD pageFlags, sheetFlags;
     SubSheetFlags(context, &pageFlags, &sheetFlags);
-    for (int i = 0; i < table->ptQualityCount; ++i)
+    // The sheet walks the array by each record's size: every one is whole.
+    for (int i = 0; i < table->ptQualityCount; ++i) {
         DescribePage(context, &table->ptQuality, i, pageFlags, table->ptQuality.plDlgIds[i],
                      &pages[i]);
+        pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    }
     // The pages apply into the level below; what else they changed goes
     // with the level. A failed push leaves them on the level below.
     DIALOGSNAPSHOT snapshot;
