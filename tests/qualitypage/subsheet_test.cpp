@@ -104,28 +104,36 @@ TEST_F(SubSheetTest, NoPageArrayShowsNothingAndChangesNothing) {
 
 TEST_F(SubSheetTest, AFailedPushWorksOnTheLevelBelowAndLeavesTheStack) {
     static INT_PTR okResult = 1;
-    sheet_->AnswerMessageBox(IDOK);  // the tray-feed question of the pages' Apply
-    ScriptSubSheet({MarkStep(0), winplat::step::Click(IDOK)});
-    PrepareStep()
-        .Check([](const SheetView& v) { v.Working().pd.pdBrightness = 1; })
-        .Step(winplat::step::Call(
-            +[](HWND, void*) { winplat::FailHeapAt(2); }, nullptr))
-        .Step(winplat::step::Call(
-            +[](HWND sheet, void* expected) {
-                OpenSubSheet(
-                    reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)),
-                    expected);
-            },
-            &okResult))
-        .Check([this](const SheetView& v) {
-            EXPECT_FALSE(winplat::HeapFailPending());
-            ExpectStackAsBefore(v);
-            EXPECT_EQ(v.Working().pd.pdBrightness, kSubSheetMark)
-                << "the sub-sheet worked on the page's level";
-        });
-    EXPECT_EQ(sheet_->Cancel().ShowPages({kQualityPage}), CPSUI_CANCEL);
-    EXPECT_TRUE(sheet_->failures().empty());
-    EXPECT_EQ(subSheets_, 1);
+    // The page on the sheet's level, and one level up (as in a sub-sheet of
+    // its own), where dropping a level not pushed would lose the page's.
+    for (bool raised : {false, true}) {
+        std::string what = raised ? "one level up" : "on the sheet's level";
+        sheet_->AnswerMessageBox(IDOK);  // the tray-feed question of the pages' Apply
+        ScriptSubSheet({MarkStep(0), winplat::step::Click(IDOK)});
+        if (raised)
+            sheet_->Check([](const SheetView& v) { ASSERT_EQ(PushSnapshot(v.Context()), 1); });
+        PrepareStep()
+            .Check([](const SheetView& v) { v.Working().pd.pdBrightness = 1; })
+            .Step(winplat::step::Call(
+                +[](HWND, void*) { winplat::FailHeapAt(2); }, nullptr))
+            .Step(winplat::step::Call(
+                +[](HWND sheet, void* expected) {
+                    OpenSubSheet(
+                        reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)),
+                        expected);
+                },
+                &okResult))
+            .Check([this, what](const SheetView& v) {
+                EXPECT_FALSE(winplat::HeapFailPending()) << what;
+                ExpectStackAsBefore(v);
+                EXPECT_EQ(v.Working().pd.pdBrightness, kSubSheetMark)
+                    << what << ": the sub-sheet worked on the page's level";
+                if (v.Context()->ucStackTop > 0) PopSnapshot(v.Context());
+            });
+        EXPECT_EQ(sheet_->Cancel().ShowPages({kQualityPage}), CPSUI_CANCEL) << what;
+        EXPECT_TRUE(sheet_->failures().empty()) << what;
+    }
+    EXPECT_EQ(subSheets_, 2);
 }
 
 TEST_F(SubSheetTest, PagesAndTitlesComeFromTheQualityList) {
