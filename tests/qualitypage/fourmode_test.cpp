@@ -244,5 +244,54 @@ TEST_F(QualityPageTest, OtherModelsKeepTheTonerBoxAndTheSubSheetHelp) {
     EXPECT_EQ(subSheets_, 1);
 }
 
+TEST_F(QualityPageTest, ApplyRunsTheWholeSheetCheckAndARefusalKeepsTheSheet) {
+    // The check asks about the tray feed; No refuses, and the sheet stays.
+    sheet_->AnswerMessageBox(IDCANCEL);
+    sheet_->Click(159).Ok().Check([](const SheetView& v) {
+        EXPECT_EQ(v.PageIndex(), 0);
+        EXPECT_EQ(v.ChangedPages(), (std::vector<int>{0}));
+        EXPECT_NE(v.Committed().pd.pdQualityMode & 0x03, 2) << "nothing committed";
+    });
+    EXPECT_EQ(sheet_->Cancel().ShowPages({kQualityPage}), CPSUI_CANCEL);
+    EXPECT_TRUE(sheet_->failures().empty());
+    ASSERT_EQ(sheet_->messageBoxes().size(), 1u);
+    EXPECT_EQ(sheet_->messageBoxes()[0].text, u"3105");
+}
+
+TEST_F(QualityPageTest, ExportTwinsNameTheSecondChoiceDifferently) {
+    struct Case {
+        int model;
+        bool exportModel;
+        std::u16string text;
+    } cases[] = {
+        {MODEL_C20, true, u"4000"}, {MODEL_C20D, true, u"4000"}, {MODEL_C20, false, u"2159"},
+        {MODEL_K10, true, u"2160"}, {MODEL_K10, false, u"2159"},
+    };
+    for (const Case& k : cases) {
+        sheet_->UseModel(k.model);
+        if (k.exportModel) sheet_->model()->mrModelFlags |= MRMF_MULTILANG;
+        std::string what =
+            tqtest::ModelShortName(k.model) + std::string(k.exportModel ? " export" : "");
+        sheet_->Check([k, what](const SheetView& v) { EXPECT_EQ(v.Text(165), k.text) << what; });
+        EXPECT_EQ(sheet_->Cancel().ShowPages({kQualityPage}), CPSUI_CANCEL) << what;
+        EXPECT_TRUE(sheet_->failures().empty()) << what;
+    }
+}
+
+TEST_F(QualityPageTest, ContextHelpPassesThePagesTable) {
+    sheet_->Check([](const SheetView& v) {
+        SendMessageW(v.Page(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(v.Control(158)), 0);
+    });
+    EXPECT_EQ(sheet_->Cancel().ShowPages({kQualityPage}), CPSUI_CANCEL);
+    ASSERT_EQ(sheet_->helpCalls().size(), 1u);
+    const winplat::HelpCall& call = sheet_->helpCalls()[0];
+    EXPECT_EQ(call.command, static_cast<UINT>(HELP_CONTEXTMENU));
+    std::vector<std::pair<DWORD, DWORD>> expected = {
+        {157, 1207}, {153, 1207}, {158, 1206}, {154, 1206}, {159, 1209},
+        {155, 1209}, {160, 1208}, {156, 1208}, {164, 1107}, {165, 1108},
+        {166, 1047}, {167, 1048}, {168, 1210}, {170, 1051}, {185, 1020}};
+    EXPECT_EQ(call.ids, expected);
+}
+
 }  // namespace
 }  // namespace qualitytest

@@ -184,5 +184,17 @@ TEST_F(SimplePageTest, DefaultButtonChoosesTheFirstModeAndHelpIsTopic1078) {
     EXPECT_EQ(sheet_->helpCalls()[0].data, 1078u);
 }
 
+TEST_F(SimplePageTest, ApplyCommitsWithoutTheWholeSheetCheck) {
+    UseSimplePage();
+    // The four-mode page's Apply asks the check's tray-feed question; this
+    // page's asks nothing.
+    sheet_->Click(175);
+    EXPECT_EQ(sheet_->Ok().ShowPages({kSimpleQualityPage}), CPSUI_OK);
+    EXPECT_TRUE(sheet_->failures().empty());
+    EXPECT_TRUE(sheet_->messageBoxes().empty());
+    EXPECT_EQ(sheet_->output().pd.pdQualityMode, 175);
+    EXPECT_EQ(sheet_->output().pd.pdImageQuality, 2);
+}
+
 }  // namespace
 }  // namespace qualitytest
