@@ -32,6 +32,7 @@ struct FORMATTEXT {
 
 // The formats and the conversions the checks pass to them.
 const FORMATTEXT kFormats[] = {
+    {1330, "%d,%d"},
     {1534, "%d,%d;"},
     {1535, "%d,%d,%d,%d;"},
     {1538, "%d;"},
