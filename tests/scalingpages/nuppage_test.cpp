@@ -226,7 +226,7 @@ TEST_F(NupPageTest, CommandsThatMarkThePageChanged) {
         bool changed;
     };
     const Case cases[] = {
-        {"choice", [](SheetHarness& s) { s.ChooseData(kList, 3); }, true},
+        {"choice", [](SheetHarness& s) { s.ChooseData(kList, 4); }, true},
         {"paper", [](SheetHarness& s) { s.ChooseData(kPaper, 11); }, true},
         {"frames", [](SheetHarness& s) { s.Click(kFrames); }, true},
         {"defaults", [](SheetHarness& s) { s.Click(kDefaults); }, true},

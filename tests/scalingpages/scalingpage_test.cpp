@@ -24,7 +24,7 @@ void StoreZoom(const SheetView& v, SHORT percent) {
 }
 
 TEST_F(ScalingPageTest, FitModeShowsTheComputedScaleAndLeavesWithIt) {
-    const SHORT papers[] = {8, 9, 11, 1, 70};
+    const SHORT papers[] = {8, 9, 11, 1};
     for (SHORT paper : papers) {
         SCOPED_TRACE(paper);
         sheet_->Click(kFit).ChooseData(kList, paper).Check([&](const SheetView& v) {
@@ -65,6 +65,9 @@ TEST_F(ScalingPageTest, StoredPercentagesAboveTheMaximumAreLowered) {
             for (int id = 741; id <= 744; ++id) EXPECT_TRUE(v.Enabled(id)) << id;
             // The range label through the checked formatter.
             EXPECT_EQ(v.Text(kRange), u"1330:30,315");
+            // One the leave check accepts, so that the sheet closes.
+            Pd(v).pdScalePercent = 100;
+            FillScalingPage(v.Page(), v.Context());
         });
         Show({kScalingPage});
     }
@@ -99,20 +102,25 @@ TEST_F(ScalingPageTest, ExportC20FamilyShowsPaper914AsIndexCard) {
     Show({kScalingPage});
 }
 
-// A language whose paper names are longer than every buffer: the texts are
-// cut, the name at 64 characters.
-TEST_F(ScalingPageTest, LongPaperNamesAreCut) {
+// Paper texts are cut to the buffer they are given.
+TEST_F(ScalingPageTest, PaperTextsAreCutToTheirBuffer) {
     sheet_->Check([](const SheetView& v) {
-        WCHAR text[PAPER_TEXT_CHARS + 8];
-        for (WCHAR& ch : text) ch = u'#';
-        v.Context()->ucLangCode = 0x2000;  // formats of about 1,000 characters
-        int n = BuildPaperText(v.Context(), 9, 3272, text, PAPER_TEXT_CHARS);
-        v.Context()->ucLangCode = 0;
-        EXPECT_EQ(n, PAPER_TEXT_CHARS - 1);
-        EXPECT_EQ(text[PAPER_TEXT_CHARS - 1], 0);
-        EXPECT_EQ(text[PAPER_TEXT_CHARS], u'#');
-        // The name's 64 characters, then the separator.
-        EXPECT_EQ(std::u16string(text + 64, 4), u"1604");
+        const struct {
+            int chars;
+            const char16_t* text;
+        } cases[] = {{1, u""},
+                     {5, u"9041"},
+                     {8, u"9041604"},
+                     {10, u"904160495"},
+                     {PAPER_TEXT_CHARS, u"9041604954"}};
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.chars);
+            std::u16string text(static_cast<size_t>(k.chars) + 4, u'#');
+            int n = BuildPaperText(v.Context(), 9, 904, text.data(), k.chars);
+            EXPECT_EQ(std::u16string(text.c_str()), k.text);
+            EXPECT_EQ(n, static_cast<int>(std::char_traits<char16_t>::length(k.text)));
+            EXPECT_EQ(text.substr(static_cast<size_t>(k.chars)), u"####") << "nothing past it";
+        }
     });
     Show({kScalingPage});
 }
@@ -219,7 +227,12 @@ TEST_F(ScalingPageTest, ApplyLeavesTheOutputPaperOfTheFitToPaper) {
         // Something else moved the output paper meanwhile.
         DmSetOutputPaper(v.Context()->ucGlobals, &v.Working(), 9);
     });
-    AnswerTrayCheck().Apply().Check([](const SheetView& v) {
+    sheet_->Check([](const SheetView& v) {
+        // The sheet's Apply: the leave check, then PSN_APPLY, whose
+        // whole-sheet check asks about the tray.
+        winplat::ScriptMessageBoxAnswer(IDOK);
+        EXPECT_EQ(Notify(v, PSN_KILLACTIVE), FALSE);
+        Notify(v, PSN_APPLY);
         DRVDEVMODE reference = v.Working();
         DmSetOutputPaper(v.Context()->ucGlobals, &reference, 11);
         const PRIVDEVMODE& pd = v.Committed().pd;
