@@ -309,6 +309,58 @@ TEST_F(ScalingPageTest, HelpTopicsByModel) {
     }
 }
 
+// F1 over a control: the page's help-id table, renumbered for the models
+// whose help files use the older topics.
+TEST_F(ScalingPageTest, ContextHelpOfAControl) {
+    const struct {
+        int model;
+        DWORD zoomTopic, defaultsTopic;
+    } cases[] = {{MODEL_K10, 1068, 1020}, {MODEL_C10, 1021, 1016}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(ModelShortName(k.model));
+        UseModel(k.model);
+        sheet_->Check([](const SheetView& v) {
+            HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, kEdit, v.Control(kEdit), 0, {0, 0}};
+            SendMessageW(v.Page(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        });
+        Show({kScalingPage});
+        ASSERT_FALSE(sheet_->helpCalls().empty());
+        const auto& ids = sheet_->helpCalls().front().ids;
+        EXPECT_EQ(sheet_->helpCalls().front().command, static_cast<UINT>(HELP_WM_HELP));
+        EXPECT_EQ(ids.size(), 19u);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), std::make_pair(DWORD{742}, k.zoomTopic)),
+                  ids.end());
+        EXPECT_NE(std::find(ids.begin(), ids.end(), std::make_pair(DWORD{746}, k.defaultsTopic)),
+                  ids.end());
+    }
+}
+
+// The legacy background of mrScalingFlags and mrNupFlags bit 31, and its
+// label.
+TEST_F(ScalingPageTest, LegacyBackgroundOfBothPages) {
+    for (bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy);
+        std::unique_ptr<ModelRecord> record = MakeModelRecord(MODEL_K10);
+        if (legacy) {
+            record->model.mrScalingFlags |= 0x80000000u;
+            record->model.mrNupFlags |= 0x80000000u;
+        }
+        sheet_->UseModelRecord(record->model);
+        const std::u16string back = legacy ? u"oldBasicBack" : u"BasicBack";
+        sheet_
+            ->Check([&](const SheetView& v) {
+                EXPECT_EQ(v.Text(723), back);
+                EXPECT_EQ(v.Visible(725), legacy);
+            })
+            .SwitchPage(1)
+            .Check([&](const SheetView& v) {
+                EXPECT_EQ(v.Text(763), back);
+                EXPECT_EQ(v.Visible(765), legacy);
+            });
+        Show({kScalingPage, kNupPage});
+    }
+}
+
 TEST_F(ScalingPageTest, CommandsThatMarkThePageChanged) {
     struct Case {
         const char* what;
