@@ -32,7 +32,6 @@ struct FORMATTEXT {
 
 // The formats and the conversions the checks pass to them.
 const FORMATTEXT kFormats[] = {
-    {1330, "%d,%d"},
     {1534, "%d,%d;"},
     {1535, "%d,%d,%d,%d;"},
     {1538, "%d;"},
@@ -60,6 +59,11 @@ const FORMATTEXT kDuplexFormats[] = {
     {2736, "%d,%d,%d,%d"},
 };
 
+// The Scaling page's zoom range.
+const FORMATTEXT kScalingFormats[] = {
+    {1330, "%d,%d"},
+};
+
 struct FORMATTABLE {
     const FORMATTEXT* rows;
     int count;
@@ -67,6 +71,7 @@ struct FORMATTABLE {
 constexpr FORMATTABLE kFormatTables[] = {
     {kFormats, sizeof kFormats / sizeof kFormats[0]},
     {kDuplexFormats, sizeof kDuplexFormats / sizeof kDuplexFormats[0]},
+    {kScalingFormats, sizeof kScalingFormats / sizeof kScalingFormats[0]},
 };
 
 constexpr int CountFormats() {
