@@ -81,6 +81,11 @@ const FORMATTEXT kWatermarkFormats[] = {
     {2795, "%d,%d,%d,%d"},
 };
 
+// The Scaling page's zoom range.
+const FORMATTEXT kScalingFormats[] = {
+    {1330, "%d,%d"},
+};
+
 struct FORMATTABLE {
     const FORMATTEXT* rows;
     int count;
@@ -91,6 +96,7 @@ constexpr FORMATTABLE kFormatTables[] = {
     {kOptionPageFormats, sizeof kOptionPageFormats / sizeof kOptionPageFormats[0]},
     {kUserSizeFormats, sizeof kUserSizeFormats / sizeof kUserSizeFormats[0]},
     {kWatermarkFormats, sizeof kWatermarkFormats / sizeof kWatermarkFormats[0]},
+    {kScalingFormats, sizeof kScalingFormats / sizeof kScalingFormats[0]},
 };
 
 constexpr int CountFormats() {
