@@ -26,7 +26,8 @@ protected:
     void SeedRecent(const std::vector<std::u16string>& paths) {
         for (size_t i = 0; i < paths.size(); ++i) {
             std::u16string section = u"OverLayFile" + std::u16string(1, u'1' + i);
-            ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), kPrinter, paths[i].c_str(), kIni));
+            ASSERT_TRUE(
+                WritePrivateProfileStringW(section.c_str(), kPrinter, paths[i].c_str(), kIni));
         }
     }
     static std::vector<std::u16string> Recent(const SheetView& v) {
@@ -51,8 +52,8 @@ protected:
         tqtest::WriteHostFile(host, FormBytes(f));
     }
     static void ExpectEnabled(const SheetView& v, bool controls, bool details) {
-        for (int id : {IDC_OVL_GROUP, IDC_OVL_RECENT, 815, IDC_OVL_INFO, IDC_OVL_BROWSE,
-                       IDC_OVL_ONCE})
+        for (int id :
+             {IDC_OVL_GROUP, IDC_OVL_RECENT, 815, IDC_OVL_INFO, IDC_OVL_BROWSE, IDC_OVL_ONCE})
             EXPECT_EQ(v.Enabled(id), controls) << id;
         EXPECT_EQ(v.Enabled(IDC_OVL_DETAILS), details);
     }
@@ -109,18 +110,18 @@ TEST_F(OverlayPageTest, RadiosSwitchTheOverlayAndItsControls) {
 
 TEST_F(OverlayPageTest, DetailsDialogOkAndCancel) {
     sheet_->Click(IDC_OVL_PRINT);
-    sheet_->ScriptDialog(OVERLAY_DETAILS_TEMPLATE,
-                         {sheet_->CheckStep([](const SheetView& v) {
-                              EXPECT_EQ(v.CheckState(952), static_cast<UINT>(BST_CHECKED));
-                              EXPECT_EQ(v.CheckState(955), static_cast<UINT>(BST_CHECKED));
-                              EXPECT_EQ(v.Text(957), u"OverForm");
-                          }),
-                          step::Click(953), step::Click(956),
-                          sheet_->CheckStep([](const SheetView& v) {
-                              EXPECT_EQ(v.Text(957), u"UndrForm");
-                              EXPECT_EQ(v.Working().pd.pdOverlaySide, 1) << "until OK";
-                          }),
-                          step::Click(IDOK)});
+    sheet_->ScriptDialog(
+        OVERLAY_DETAILS_TEMPLATE,
+        {sheet_->CheckStep([](const SheetView& v) {
+             EXPECT_EQ(v.CheckState(952), static_cast<UINT>(BST_CHECKED));
+             EXPECT_EQ(v.CheckState(955), static_cast<UINT>(BST_CHECKED));
+             EXPECT_EQ(v.Text(957), u"OverForm");
+         }),
+         step::Click(953), step::Click(956), sheet_->CheckStep([](const SheetView& v) {
+             EXPECT_EQ(v.Text(957), u"UndrForm");
+             EXPECT_EQ(v.Working().pd.pdOverlaySide, 1) << "until OK";
+         }),
+         step::Click(IDOK)});
     sheet_->Check([](const SheetView& v) { PropSheet_UnChanged(GetParent(v.Page()), v.Page()); });
     sheet_->Click(IDC_OVL_DETAILS).Check([](const SheetView& v) {
         EXPECT_EQ(v.Working().pd.pdOverlayPages, 3);
@@ -183,6 +184,42 @@ TEST_F(OverlayPageTest, CancelAndNoMemoryLeaveEverything) {
         EXPECT_EQ(BrowseOverlayFile(v.Page(), v.Context(), FALSE), 0);
         winplat::FailHeapAt(0);
         EXPECT_EQ(Recent(v), before);
+    });
+    EXPECT_EQ(sheet_->Cancel().ShowPages({kOverlayPage}), CPSUI_CANCEL);
+    EXPECT_TRUE(sheet_->failures().empty());
+}
+
+// Language code 0x8000 of the test library: a filter and a title longer
+// than their parts of the block, an empty second filter.
+constexpr UINT kLongDialogCode = 0x8000;
+
+TEST_F(OverlayPageTest, OverlongDialogTextsAreCutAndAnEmptyFilterIsNone) {
+    sheet_->Click(IDC_OVL_RECORD).Check([](const SheetView& v) {
+        v.Context()->ucLangCode = kLongDialogCode;
+    });
+    sheet_->ScriptDialog(OVERLAY_FILE_TEMPLATE, {sheet_->CheckStep([](const SheetView& v) {
+                                                     WCHAR title[600] = {};
+                                                     GetWindowTextW(v.window(), title, 600);
+                                                     EXPECT_EQ(std::u16string(title),
+                                                               std::u16string(259, u'T'));
+                                                     // The pair that fits; the description cut
+                                                     // behind it has no patterns.
+                                                     EXPECT_EQ(v.ItemCount(1136), 1);
+                                                     EXPECT_EQ(v.Text(1152), u"*.vof");
+                                                 }),
+                                                 step::Click(IDCANCEL)});
+    sheet_->Click(IDC_OVL_BROWSE).Check([](const SheetView& v) {
+        v.Context()->ucGlobals->pModelRec->mrModelFlags |= MRMF_ALTFILTER;
+    });
+    sheet_->ScriptDialog(OVERLAY_FILE_TEMPLATE, {sheet_->CheckStep([](const SheetView& v) {
+                                                     EXPECT_EQ(v.ItemCount(1136), 0);
+                                                     EXPECT_EQ(v.Text(1152), u"*.*");
+                                                 }),
+                                                 step::Click(IDCANCEL)});
+    sheet_->Click(IDC_OVL_BROWSE).Check([](const SheetView& v) {
+        v.Context()->ucGlobals->pModelRec->mrModelFlags &= ~MRMF_ALTFILTER;
+        v.Context()->ucLangCode = 0;
+        EXPECT_TRUE(v.ChangedPages() == std::vector<int>{0}) << "from the radio only";
     });
     EXPECT_EQ(sheet_->Cancel().ShowPages({kOverlayPage}), CPSUI_CANCEL);
     EXPECT_TRUE(sheet_->failures().empty());
@@ -251,8 +288,8 @@ TEST_F(OverlayPageTest, ANewFilePushesOutTheFifth) {
     sheet_->Click(IDC_OVL_PRINT);
     sheet_->AnswerFileDialog(OVERLAY_FILE_TEMPLATE, u"C:\\forms\\new.vof");
     sheet_->Click(IDC_OVL_BROWSE).Check([](const SheetView& v) {
-        EXPECT_EQ(Recent(v), (std::vector<std::u16string>{u"C:\\forms\\new.vof", kFive[0],
-                                                          kFive[1], kFive[2], kFive[3]}));
+        EXPECT_EQ(Recent(v), (std::vector<std::u16string>{u"C:\\forms\\new.vof", kFive[0], kFive[1],
+                                                          kFive[2], kFive[3]}));
         EXPECT_EQ(v.Context()->ucOverlayFileOk, TRUE);
         EXPECT_EQ(v.ItemCount(IDC_OVL_RECENT), 5);
     });
