@@ -55,12 +55,12 @@ HANDLE OpenOverlay(PUICONTEXT c) {
     return CreateFileW(path, GENERIC_READ, 0, &sa, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A positioned read of exactly bytes bytes.
 bool ReadAt(HANDLE file, DWORD offset, BYTE* buffer, DWORD bytes) {
-    if (SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) ==
-        INVALID_SET_FILE_POINTER)
-        return false;
+    OVERLAPPED at{};
+    at.Offset = offset;
     DWORD got = 0;
-    return ReadFile(file, buffer, bytes, &got, nullptr) && got == bytes;
+    return ReadFile(file, buffer, bytes, &got, &at) && got == bytes;
 }
 
 void SetMessageText(PUICONTEXT c, UINT number) {
