@@ -65,7 +65,10 @@ protected:
 };
 
 TEST_F(OverlayPageTest, RadiosSwitchTheOverlayAndItsControls) {
-    sheet_->Check([](const SheetView& v) {
+    sheet_->Check([this](const SheetView& v) {
+        bool legacy = (sheet_->model()->mrOverlayFlags & MR_LEGACY) != 0;
+        EXPECT_EQ(v.Visible(IDC_OVL_LEGACY), legacy);
+        EXPECT_EQ(v.Enabled(IDC_OVL_LEGACY), legacy);
         EXPECT_EQ(v.CheckState(IDC_OVL_OFF), static_cast<UINT>(BST_CHECKED));
         ExpectEnabled(v, false, false);
         EXPECT_EQ(v.ItemCount(IDC_OVL_INFO), OVERLAY_INFO_ROWS);
@@ -110,18 +113,18 @@ TEST_F(OverlayPageTest, RadiosSwitchTheOverlayAndItsControls) {
 
 TEST_F(OverlayPageTest, DetailsDialogOkAndCancel) {
     sheet_->Click(IDC_OVL_PRINT);
-    sheet_->ScriptDialog(
-        OVERLAY_DETAILS_TEMPLATE,
-        {sheet_->CheckStep([](const SheetView& v) {
-             EXPECT_EQ(v.CheckState(952), static_cast<UINT>(BST_CHECKED));
-             EXPECT_EQ(v.CheckState(955), static_cast<UINT>(BST_CHECKED));
-             EXPECT_EQ(v.Text(957), u"OverForm");
-         }),
-         step::Click(953), step::Click(956), sheet_->CheckStep([](const SheetView& v) {
-             EXPECT_EQ(v.Text(957), u"UndrForm");
-             EXPECT_EQ(v.Working().pd.pdOverlaySide, 1) << "until OK";
-         }),
-         step::Click(IDOK)});
+    sheet_->ScriptDialog(OVERLAY_DETAILS_TEMPLATE,
+                         {sheet_->CheckStep([](const SheetView& v) {
+                              EXPECT_EQ(v.CheckState(952), static_cast<UINT>(BST_CHECKED));
+                              EXPECT_EQ(v.CheckState(955), static_cast<UINT>(BST_CHECKED));
+                              EXPECT_EQ(v.Text(957), u"OverForm");
+                          }),
+                          step::Click(953), step::Click(956), step::Click(961),
+                          sheet_->CheckStep([](const SheetView& v) {
+                              EXPECT_EQ(v.Text(957), u"UndrForm");
+                              EXPECT_EQ(v.Working().pd.pdOverlaySide, 1) << "until OK";
+                          }),
+                          step::Click(IDOK)});
     sheet_->Check([](const SheetView& v) { PropSheet_UnChanged(GetParent(v.Page()), v.Page()); });
     sheet_->Click(IDC_OVL_DETAILS).Check([](const SheetView& v) {
         EXPECT_EQ(v.Working().pd.pdOverlayPages, 3);
@@ -144,6 +147,52 @@ TEST_F(OverlayPageTest, DetailsDialogOkAndCancel) {
     });
     EXPECT_EQ(sheet_->Cancel().ShowPages({kOverlayPage}), CPSUI_CANCEL);
     EXPECT_TRUE(sheet_->failures().empty());
+    // The help button, on a model whose help file numbers the topic 1214.
+    ASSERT_EQ(sheet_->helpCalls().size(), 1u);
+    EXPECT_EQ(sheet_->helpCalls()[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(sheet_->helpCalls()[0].data, 1214u);
+}
+
+TEST_F(OverlayPageTest, LeavingWithoutAFormIsRefused) {
+    sheet_->AnswerMessageBox(IDOK);
+    sheet_->Click(IDC_OVL_PRINT).SwitchPage(1).Check([](const SheetView& v) {
+        EXPECT_EQ(v.PageIndex(), 0) << "the page keeps the sheet";
+        EXPECT_EQ(v.Working().pd.pdOverlayFile[0], 0);
+    });
+    sheet_->Click(IDC_OVL_OFF).SwitchPage(1).Check([](const SheetView& v) {
+        EXPECT_EQ(v.PageIndex(), 1);
+    });
+    EXPECT_EQ(sheet_->Cancel().ShowPages({kOverlayPage, 0}), CPSUI_CANCEL);
+    EXPECT_TRUE(sheet_->failures().empty());
+    EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"3042"});
+}
+
+TEST_F(OverlayPageTest, TheHookNamesTheExportLabels) {
+    struct Case {
+        int model;
+        bool exportModel;
+        bool named;
+    } cases[] = {{MODEL_C20, true, true},
+                 {MODEL_A30, true, true},
+                 {MODEL_C20, false, false},
+                 {MODEL_K10, true, false}};
+    for (const Case& c : cases) {
+        sheet_->UseModel(c.model);
+        if (c.exportModel) sheet_->model()->mrModelFlags |= MRMF_MULTILANG;
+        sheet_->Click(IDC_OVL_PRINT);
+        sheet_->ScriptDialog(
+            OVERLAY_FILE_TEMPLATE,
+            {sheet_->CheckStep([&](const SheetView& v) {
+                 const int ids[] = {1090, 1092, 1089, 1091};
+                 for (int i = 0; i < 4; ++i)
+                     EXPECT_EQ(v.Text(ids[i]) == u"401" + std::u16string(1, u'0' + i), c.named)
+                         << c.model << " " << ids[i];
+             }),
+             step::Click(IDCANCEL)});
+        sheet_->Click(IDC_OVL_BROWSE);
+        EXPECT_EQ(sheet_->Cancel().ShowPages({kOverlayPage}), CPSUI_CANCEL);
+        EXPECT_TRUE(sheet_->failures().empty()) << c.model;
+    }
 }
 
 TEST_F(OverlayPageTest, BrowseInRecordModeSavesANewName) {
