@@ -88,5 +88,45 @@ TEST_F(FontFaultsTest, TheDialogOverTheFontsPageLeavesThePageItsRows) {
     EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
 }
 
+// The same over a Fonts page shown before: whatever fails, the page keeps
+// its faces and codes, and the dialog gives back what it took.
+TEST_F(FontFaultsTest, HeapFailureInADialogOverTheFontsPage) {
+    StoreEntries({{u"Georgia", 8}});
+    tqtest::SheetHarness* sheet = sheet_.get();
+    bool passedEveryFault = false;
+    sheet_->SwitchPage(kFontsPage).SwitchPage(0).Check([&](const SheetView& v) {
+        PUICONTEXT c = v.Context();
+        PVOID faces = c->ucFontSubst, codes = c->ucFontSubstAux;
+        ASSERT_NE(faces, nullptr);
+        ASSERT_EQ(c->ucFontSubstCount, 4);
+        for (unsigned long nth = 1; nth < 1000; ++nth) {
+            SCOPED_TRACE(nth);
+            size_t blocks = winplat::LiveHeapBlocks();
+            sheet->ScriptDialog(52, {Click(IDCANCEL)});
+            winplat::FailHeapAt(nth);
+            DialogBoxParamW(sheet->core()->hCtlModule, MAKEINTRESOURCEW(52), v.window(),
+                            FontDlgProc, reinterpret_cast<LPARAM>(c));
+            bool failed = !winplat::HeapFailPending();
+            winplat::FailHeapAt(0);
+            winplat::ClearModalScripts();
+            EXPECT_EQ(winplat::LiveHeapBlocks(), blocks);
+            EXPECT_EQ(c->ucFontSubst, faces);
+            EXPECT_EQ(c->ucFontSubstAux, codes);
+            EXPECT_EQ(c->ucFontSubstCount, 4);
+            EXPECT_TRUE(c->ucListInit1203);
+            if (!failed) {
+                passedEveryFault = true;
+                break;
+            }
+        }
+    });
+    sheet_->SwitchPage(kFontsPage)
+        .Check([](const SheetView& v) { EXPECT_EQ(BoxCode(v, 2), 8); })
+        .Cancel();
+    sheet_->ShowDeviceSheet();
+    for (const std::string& f : sheet_->failures()) ADD_FAILURE() << f;
+    EXPECT_TRUE(passedEveryFault);
+}
+
 }  // namespace
 }  // namespace fonttest

@@ -273,5 +273,30 @@ TEST_F(FontRowsTest, HelpTopicsByModel) {
     }
 }
 
+// On K30 the defaults button goes 60 pixels lower and the picture and the
+// description 57.
+TEST_F(FontRowsTest, K30PlacesTheDefaultsAndTheDescriptionLower) {
+    auto tops = [&](int model) {
+        sheet_->UseModel(model);
+        std::vector<LONG> found;
+        RunDialog({sheet_->CheckStep([&](const SheetView& v) {
+                       for (int id : {kDefaults, 1213, 1214}) {
+                           RECT r{};
+                           GetWindowRect(v.Control(id), &r);
+                           MapWindowPoints(nullptr, v.window(), reinterpret_cast<LPPOINT>(&r), 2);
+                           found.push_back(r.top);
+                       }
+                   }),
+                   Click(IDCANCEL)});
+        return found;
+    };
+    std::vector<LONG> k10 = tops(MODEL_K10), k30 = tops(MODEL_K30);
+    ASSERT_EQ(k10.size(), 3u);
+    ASSERT_EQ(k30.size(), 3u);
+    EXPECT_EQ(k30[0] - k10[0], 60);
+    EXPECT_EQ(k30[1] - k10[1], 57);
+    EXPECT_EQ(k30[2] - k10[2], 57);
+}
+
 }  // namespace
 }  // namespace fonttest

@@ -53,11 +53,17 @@ int LastFirstRow(PUICONTEXT context) {
     return std::max(0, context->ucFontSubstCount - FONTSUBST_ROWS);
 }
 
+// Marks a dialog that closed at its opening and took no blocks.
+OUTERBLOCKS g_untouched{};
+
 bool SaveOuterBlocks(HWND hwnd, PUICONTEXT context) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     if (!context->ucFontSubst && !context->ucFontSubstAux) return true;
     auto* outer = static_cast<OUTERBLOCKS*>(GlobalAlloc(GMEM_FIXED, sizeof(OUTERBLOCKS)));
-    if (!outer) return false;
+    if (!outer) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&g_untouched));
+        return false;
+    }
     *outer = {context->ucFontSubst, context->ucFontSubstAux, context->ucFontSubstCount,
               context->ucListInit1203};
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(outer));
@@ -76,15 +82,16 @@ void FreeBlocks(PUICONTEXT context) {
 
 // WM_DESTROY: this window's blocks go; an outer window's come back.
 void ReleaseBlocks(HWND hwnd, PUICONTEXT context) {
+    auto* outer = reinterpret_cast<OUTERBLOCKS*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    if (outer == &g_untouched) return;
     FreeBlocks(context);
     context->ucListInit1203 = FALSE;
-    auto* outer = reinterpret_cast<OUTERBLOCKS*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!outer) return;
     context->ucFontSubst = outer->obFaces;
     context->ucFontSubstAux = outer->obCodes;
     context->ucFontSubstCount = outer->obCount;
     context->ucListInit1203 = outer->obListInit;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     GlobalFree(outer);
 }
 
