@@ -310,7 +310,6 @@ INT_PTR Notify(const PAGEDEF* page, PUICONTEXT context, HWND hwnd, LPARAM lParam
     return TRUE;
 }
 
-INT_PTR DialogHandler(PUICONTEXT context, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR PageHandler(PUICONTEXT context, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 const CHANGEMARK kPageChangeMarks[] = {{1204, CBN_SELCHANGE},
@@ -323,17 +322,13 @@ const CHANGEMARK kPageChangeMarks[] = {{1204, CBN_SELCHANGE},
                                        {1212, 0},
                                        {0, 0}};
 
-const PAGEDEF kFontDialog = {kTextTemplate, DialogHandler, nullptr, IDC_FONTDESC, 0,
+const PAGEDEF kFontDialog = {kTextTemplate, FontSubstProc, nullptr, IDC_FONTDESC, 0,
                              PGF_PICTURES,  nullptr,       nullptr, nullptr,      nullptr,
                              FontHelpTopic, FontHelpTable};
 
 const PAGEDEF kFontsPage = {53,      PageHandler,  kPageChangeMarks, IDC_FONTDESC,
                             0,       PGF_PICTURES, nullptr,          nullptr,
                             nullptr, nullptr,      FontHelpTopic,    FontHelpTable};
-
-INT_PTR DialogHandler(PUICONTEXT context, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return FontSubstProc(context, hwnd, message, wParam, lParam);
-}
 
 INT_PTR PageHandler(PUICONTEXT context, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NOTIFY) return Notify(&kFontsPage, context, hwnd, lParam);
