@@ -194,5 +194,16 @@ TEST_F(FontTableTest, OkAfterAnOverlongCountWritesAMatchingPair) {
     EXPECT_EQ(s.Entries(), (std::vector<Entry>{{u"Face B", 4}}));
 }
 
+// A stored code that is none of the printer fonts shows no choice and is
+// written back as it was until a font is chosen for the face.
+TEST_F(FontTableTest, ACodeThatIsNoPrinterFontShowsNoChoiceAndIsKept) {
+    StoreEntries({{u"Arial", 2}, {u"Face B", 0x7777}});
+    std::vector<LONG_PTR> shown;
+    RunDialog({sheet_->CheckStep([&](const SheetView& v) { shown = BoxCodes(v); }),
+               winplat::step::ChooseData(kFirstBox + 1, 16), Click(IDOK)});
+    EXPECT_EQ(shown, (std::vector<LONG_PTR>{-1, -1, kNone, kNone, -1, -1, -1}));
+    EXPECT_EQ(Read().Entries(), (std::vector<Entry>{{u"Arial", 2}, {u"Face B", 16}}));
+}
+
 }  // namespace
 }  // namespace fonttest
