@@ -283,6 +283,19 @@ WINPLAT_TESTAPI void ClearRecordedMessages();
 // StopRecordingMessages.
 WINPLAT_TESTAPI void RecordAllMessages();
 
+// Icons drawn (DrawIcon, DrawIconEx) while the record is on: the window of
+// the DC (null for a memory DC), the resource name the icon was loaded by
+// (empty for a numbered one) and where it went. Turning the record on or
+// off empties it; ResetWindowSystem turns it off.
+struct DrawnIcon {
+    HWND window;
+    std::u16string name;
+    int x;
+    int y;
+};
+WINPLAT_TESTAPI void RecordDrawnIcons(bool on);
+WINPLAT_TESTAPI std::vector<DrawnIcon> DrawnIcons();
+
 // Modal scripts. A script serves one modal dialog (or message box): the
 // first unused script that names the dialog's template (number or name, and
 // instance) or, naming none, its caption. Each time the dialog's loop goes

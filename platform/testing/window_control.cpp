@@ -112,6 +112,7 @@ void ResetWindowSystem() {
     s.lastClick = {};
     s.failCreateAt = 0;
     s.idleHook = nullptr;
+    RecordDrawnIcons(false);
     user::ResetSettings(s);
 }
 

@@ -3,10 +3,14 @@
 // the mask is ANDed onto the destination and the image XORed over it.
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "gdi32/dc/dc.h"
 #include "gdi32/gdiobj/gdiobj.h"
 #include "kernel32/handles.h"
 #include "user32/window.h"
+#include "winplat_test.h"
 
 namespace winplat::user {
 namespace {
@@ -17,7 +21,18 @@ struct Icon {
     LONG cx = 0, cy = 0;
     POINT hotspot{};
     bool shared = false;  // system icons stay
+    std::u16string name;  // the resource name it was loaded by, if a name
 };
+
+// Icons drawn while the record is on, for tests.
+bool g_recordIcons = false;
+std::vector<DrawnIcon> g_drawnIcons;
+
+void RecordDraw(HDC hdc, const Icon& icon, int x, int y) {
+    if (!g_recordIcons) return;
+    gdi::Dc* dc = gdi::FindDc(hdc);
+    g_drawnIcons.push_back({dc ? dc->hwnd : nullptr, icon.name, x, y});
+}
 
 BOOL CloseIcon(void* object) {
     auto* icon = static_cast<Icon*>(object);
@@ -193,7 +208,12 @@ WINBASEAPI HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    return FromGroup(hInstance, lpIconName, false);
+    HICON handle = FromGroup(hInstance, lpIconName, false);
+    if (handle && !IS_INTRESOURCE(lpIconName)) {
+        Icon* icon = static_cast<Icon*>(HandleObject(handle, &kIconKind));
+        if (icon) icon->name = reinterpret_cast<const char16_t*>(lpIconName);
+    }
+    return handle;
 }
 
 WINBASEAPI BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth,
@@ -225,6 +245,7 @@ WINBASEAPI BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int
     SetStretchBltMode(hdc, mode);
     SetTextColor(hdc, text);
     SetBkColor(hdc, bk);
+    if (ok) RecordDraw(hdc, icon, xLeft, yTop);
     return ok;
 }
 
@@ -243,3 +264,14 @@ WINBASEAPI BOOL WINAPI DestroyIcon(HICON hIcon) {
 }
 
 WINBASEAPI BOOL WINAPI DestroyCursor(HCURSOR hCursor) { return DestroyIcon(hCursor); }
+
+namespace winplat {
+
+void RecordDrawnIcons(bool on) {
+    g_recordIcons = on;
+    g_drawnIcons.clear();
+}
+
+std::vector<DrawnIcon> DrawnIcons() { return g_drawnIcons; }
+
+}  // namespace winplat

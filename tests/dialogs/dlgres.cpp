@@ -72,4 +72,5 @@ extern "C" DECLSPEC_EXPORT const WINPLAT_RESOURCE WinplatResourceTable[] = {
     {RT_DIALOG, MAKEINTRESOURCEW(113), kSample.data(), 40},
     {RT_ICON, MAKEINTRESOURCEW(5), &kIcon, sizeof kIcon},
     {RT_GROUP_ICON, MAKEINTRESOURCEW(91), kIconGroup, sizeof kIconGroup},
+    {RT_GROUP_ICON, u"HALFWHITE", kIconGroup, sizeof kIconGroup},
     {nullptr, nullptr, nullptr, 0}};

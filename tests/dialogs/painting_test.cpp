@@ -178,6 +178,42 @@ TEST_F(PaintingTest, IconStaticsLoadTheirIconFromTheDialogsInstance) {
     DestroyWindow(dlg);
 }
 
+// While the record is on, each drawn icon is noted with the window of the
+// DC, the name it was loaded by and its place.
+TEST_F(PaintingTest, DrawnIconsAreRecordedByWindowAndName) {
+    HWND dlg = Sample();
+    ASSERT_NE(dlg, nullptr);
+    HICON named = LoadIconW(module_, u"halfwhite");
+    HICON numbered = LoadIconW(module_, MAKEINTRESOURCEW(91));
+    ASSERT_NE(named, nullptr);
+    ASSERT_NE(numbered, nullptr);
+    HDC window = GetDC(dlg);
+    HDC memory = CreateCompatibleDC(window);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_TRUE(DrawIcon(window, 1, 1, named));
+    EXPECT_TRUE(winplat::DrawnIcons().empty()) << "the record is off";
+    winplat::RecordDrawnIcons(true);
+    EXPECT_TRUE(DrawIcon(window, 3, 4, named));
+    EXPECT_TRUE(DrawIconEx(memory, 5, 6, numbered, 0, 0, 0, nullptr, DI_NORMAL));
+    std::vector<winplat::DrawnIcon> icons = winplat::DrawnIcons();
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0].window, dlg);
+    EXPECT_EQ(icons[0].name, u"halfwhite");
+    EXPECT_EQ(icons[0].x, 3);
+    EXPECT_EQ(icons[0].y, 4);
+    EXPECT_EQ(icons[1].window, nullptr) << "a memory DC";
+    EXPECT_EQ(icons[1].name, u"");
+    EXPECT_EQ(icons[1].x, 5);
+    winplat::RecordDrawnIcons(false);
+    EXPECT_TRUE(winplat::DrawnIcons().empty());
+    DeleteDC(memory);
+    ReleaseDC(dlg, window);
+    DestroyIcon(named);
+    DestroyIcon(numbered);
+    DestroyWindow(dlg);
+}
+
 // Every WM_CTLCOLOR* message answered with a brush of its own colour.
 struct Brushes {
     struct Entry {

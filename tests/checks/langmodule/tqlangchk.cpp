@@ -51,7 +51,38 @@ const FORMATTEXT kFormats[] = {
     {3198, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d"},
     {3272, "%d,%d"},
 };
-constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
+// The Duplex page's range labels: millimetres, tenths of an inch.
+const FORMATTEXT kDuplexFormats[] = {
+    {2732, "%d,%d"},
+    {2733, "%d,%d,%d,%d"},
+    {2735, "%d,%d"},
+    {2736, "%d,%d,%d,%d"},
+};
+
+struct FORMATTABLE {
+    const FORMATTEXT* rows;
+    int count;
+};
+constexpr FORMATTABLE kFormatTables[] = {
+    {kFormats, sizeof kFormats / sizeof kFormats[0]},
+    {kDuplexFormats, sizeof kDuplexFormats / sizeof kDuplexFormats[0]},
+};
+
+constexpr int CountFormats() {
+    int n = 0;
+    for (const FORMATTABLE& t : kFormatTables) n += t.count;
+    return n;
+}
+constexpr int kFormatCount = CountFormats();
+
+// Format n of all the tables, in table order.
+const FORMATTEXT& FormatAt(int n) {
+    for (const FORMATTABLE& t : kFormatTables) {
+        if (n < t.count) return t.rows[n];
+        n -= t.count;
+    }
+    return kFormats[0];
+}
 constexpr UINT kOverlongCode = 0x1000;
 constexpr UINT kDomesticCode = 0xF000;
 constexpr UINT kWideCode = 0x2000;
@@ -100,8 +131,8 @@ const LANGNAME* NameOf(UINT id) {
 }
 
 const char* ConversionsOf(UINT id) {
-    for (const FORMATTEXT& f : kFormats)
-        if (f.id == id) return f.conversions;
+    for (int i = 0; i < kFormatCount; ++i)
+        if (FormatAt(i).id == id) return FormatAt(i).conversions;
     return nullptr;
 }
 
@@ -123,11 +154,10 @@ struct Filler {
         }
         for (int i = 0; i < kFormatCount; ++i) {
             char text[kChars];
-            std::snprintf(text, sizeof text, "%u:%s,%%d,%%s", kFormats[i].id,
-                          kFormats[i].conversions);
+            const FORMATTEXT& f = FormatAt(i);
+            std::snprintf(text, sizeof text, "%u:%s,%%d,%%s", f.id, f.conversions);
             Widen(g_texts[kCount + i], text);
-            WinplatStringTable[2 * kCount + i] = {kFormats[i].id | kOverlongCode,
-                                                  g_texts[kCount + i]};
+            WinplatStringTable[2 * kCount + i] = {f.id | kOverlongCode, g_texts[kCount + i]};
         }
         for (int i = 0; i < kWideCount; ++i)
             WinplatStringTable[2 * kCount + kFormatCount + i] = kWideFormats[i];
