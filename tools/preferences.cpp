@@ -75,6 +75,9 @@ bool RunPreferences(const std::u16string& path, const std::u16string& printer,
         return false;
     }
     Shooting shooting{folder, report};
+    // OK runs the whole-sheet check, which asks whether to print from a
+    // tray that holds no known paper: yes.
+    winplat::ScriptMessageBoxAnswer(IDOK);
     winplat::ScriptModal(
         {nullptr,
          0,

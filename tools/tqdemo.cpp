@@ -16,6 +16,7 @@
 #include "driver_text_page.h"
 #include "frame.h"
 #include "pagetable.h"
+#include "basic_dialogs.h"
 #include "preferences.h"
 #include "prepare_root.h"
 #include "sample_print.h"
@@ -373,6 +374,7 @@ int main(int argc, char** argv) {
     ListInstallation(report.printer);
     if (!ShowUserInterface(report.printer)) return 1;
     if (!tqtools::ShowPrintingPreferences(report.printer)) return 1;
+    if (!tqtools::ShowBasicDialogs(report.printer)) return 1;
     if (!ShowTemplatePictures()) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n",

@@ -717,3 +717,17 @@ WINPLAT_TESTAPI bool TakeWindowPicture(HWND hwnd, bool frame, WindowPicture* out
 WINPLAT_TESTAPI bool WriteWindowPng(HWND hwnd, bool frame, const std::string& hostPath);
 
 }  // namespace winplat
+
+// The faces EnumFontsW lists.
+namespace winplat {
+
+struct CatalogueFont {
+    std::u16string face;  // cut to 31 characters
+    bool trueType;        // else a raster face
+};
+// These faces, in this order, in place of the built-in catalogue (an empty
+// list lists none) until ResetFontCatalogue brings the built-in one back.
+WINPLAT_TESTAPI void SetFontCatalogue(const std::vector<CatalogueFont>& faces);
+WINPLAT_TESTAPI void ResetFontCatalogue();
+
+}  // namespace winplat

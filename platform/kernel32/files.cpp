@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -210,6 +211,20 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
     return h;
 }
 
+namespace {
+
+// The offset of a positioned read or write on a synchronous handle.
+bool SeekToOverlapped(int fd, const OVERLAPPED& at) {
+    off_t offset = static_cast<off_t>(static_cast<uint64_t>(at.OffsetHigh) << 32 | at.Offset);
+    if (offset < 0 || ::lseek(fd, offset, SEEK_SET) < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 WINBASEAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
                                 LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
@@ -227,6 +242,7 @@ WINBASEAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBy
         SetLastError(ERROR_READ_FAULT);
         return FALSE;
     }
+    if (lpOverlapped && !SeekToOverlapped(f->fd, *lpOverlapped)) return FALSE;
     DWORD done = 0;
     auto* out = static_cast<char*>(lpBuffer);
     while (done < nNumberOfBytesToRead) {
@@ -286,6 +302,7 @@ WINBASEAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
     }
+    if (lpOverlapped && !SeekToOverlapped(f->fd, *lpOverlapped)) return FALSE;
     DWORD allowed = BudgetAllows(nNumberOfBytesToWrite);
     DWORD done = 0;
     bool ok = WriteAll(f->fd, static_cast<const char*>(lpBuffer), allowed, &done);

@@ -68,7 +68,8 @@ LRESULT Mouse(Window* w, ListState* l, UINT msg, LPARAM lp) {
         if (l->tracking) SelectAt(w, l, pt, &hit);
         return 0;
     default:  // WM_LBUTTONUP
-        if (!l->tracking) return 0;
+        // The capture goes even when the focus left the list during the
+        // press (its parent moved it on LBN_SELCHANGE) and ended the tracking.
         l->tracking = false;
         if (S().capture == w) ReleaseCapture();
         return 0;

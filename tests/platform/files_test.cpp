@@ -118,6 +118,39 @@ TEST_F(FilesTest, NamesResolveWithoutRegardToCase) {
     CloseHandle(h);
 }
 
+TEST_F(FilesTest, PositionedReadsAndWritesStartAtTheirOffset) {
+    Seed("c/_keslc/at.bin", "0123456789");
+    HANDLE h = Open(u"C:\\_keslc\\at.bin", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    struct Case {
+        DWORD offset, ask, got;
+        std::string bytes;
+    } cases[] = {{6, 3, 3, "678"}, {8, 4, 2, "89"}, {10, 2, 0, ""}, {40, 2, 0, ""}};
+    for (const Case& c : cases) {
+        OVERLAPPED at{};
+        at.Offset = c.offset;
+        char buf[8] = {};
+        DWORD got = 99;
+        EXPECT_TRUE(ReadFile(h, buf, c.ask, &got, &at)) << c.offset;
+        EXPECT_EQ(got, c.got) << c.offset;
+        EXPECT_EQ(std::string(buf, got), c.bytes) << c.offset;
+    }
+    // The file pointer stays behind the bytes moved.
+    OVERLAPPED at{};
+    at.Offset = 2;
+    char buf[2] = {};
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(h, buf, 2, &got, &at));
+    ASSERT_TRUE(ReadFile(h, buf, 2, &got, nullptr));
+    EXPECT_EQ(std::string(buf, 2), "45");
+    at.Offset = 0;
+    DWORD wrote = 0;
+    EXPECT_TRUE(WriteFile(h, "ab", 2, &wrote, &at));
+    EXPECT_EQ(wrote, 2u);
+    CloseHandle(h);
+    EXPECT_EQ(tqtest::ReadHostFile(Host("c/_keslc/at.bin")), "ab23456789");
+}
+
 TEST_F(FilesTest, ShareModesAreEnforcedBetweenHandles) {
     constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE;
     constexpr DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;

@@ -208,5 +208,32 @@ TEST_F(TextTest, EscapementTurnsTheRun) {
     DeleteObject(up);
 }
 
+// A catalogue the test chooses: its faces in order, each with its type, a
+// name cut to 31 characters; an empty one lists nothing; the reset brings
+// the built-in catalogue back.
+TEST_F(TextTest, ACatalogueChosenByTheTestIsListedInItsOrder) {
+    HDC dc = GetDC(nullptr);
+    std::u16string longName(40, u'L');
+    winplat::SetFontCatalogue(
+        {{u"Face A", true}, {u"@Face A", true}, {u"Raster", false}, {longName, true}});
+    std::vector<std::pair<std::u16string, DWORD>> all;
+    EXPECT_EQ(EnumFontsW(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&all)), 1);
+    using Listed = std::vector<std::pair<std::u16string, DWORD>>;
+    EXPECT_EQ(all, (Listed{{u"Face A", TRUETYPE_FONTTYPE},
+                           {u"@Face A", TRUETYPE_FONTTYPE},
+                           {u"Raster", RASTER_FONTTYPE},
+                           {longName.substr(0, 31), TRUETYPE_FONTTYPE}}));
+    winplat::SetFontCatalogue({});
+    std::vector<std::pair<std::u16string, DWORD>> none;
+    EXPECT_EQ(EnumFontsW(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&none)), 1);
+    EXPECT_TRUE(none.empty());
+    winplat::ResetFontCatalogue();
+    std::vector<std::pair<std::u16string, DWORD>> builtIn;
+    EnumFontsW(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&builtIn));
+    ASSERT_FALSE(builtIn.empty());
+    EXPECT_EQ(builtIn[0].first, u"ＭＳ Ｐゴシック");
+    ReleaseDC(nullptr, dc);
+}
+
 }  // namespace
 }  // namespace screentest

@@ -10,6 +10,7 @@
 
 #include "ctlproto.h"
 #include "frame.h"
+#include "pagekit.h"
 #include "presets.h"
 #include "support/model_records.h"
 #include "tqctls.h"
@@ -218,6 +219,7 @@ bool SheetHarness::BuildCore() {
 }
 
 void SheetHarness::ReleaseCore() {
+    SetPageTable(nullptr);
     FreePageTable(table_);
     table_ = nullptr;
     if (!core_) return;
@@ -235,6 +237,7 @@ void SheetHarness::RebuildTable() {
     table_ = BuildPageTable(core_->pModelRec);
     if (!table_) ADD_FAILURE() << "the page table cannot be built";
     host_.shPages = table_;
+    SetPageTable(table_);
 }
 
 void SheetHarness::UseModel(int index) {

@@ -135,23 +135,6 @@ int PaperChangeC(HWND owner, PUICONTEXT c, int p) {
     return IsBypassPaperC(p) ? DuplexPaperStep(owner, c, result) : result;
 }
 
-struct USERLIMITS {
-    LONG minLength, maxLength, minWidth, maxWidth;
-    LONG minLengthIn, maxLengthIn, minWidthIn, maxWidthIn;
-};
-
-USERLIMITS UserLimits(PUICONTEXT c) {
-    int model = SheetModel(c);
-    DWORD options = Rec(c).pd.pdOutputOption;
-    if ((model == MODEL_K10 || model == MODEL_K20) && (options & 0x20))
-        return {1397, 4318, 1000, 2970, 550, 1700, 394, 1169};
-    if ((model == MODEL_K10 || model == MODEL_K20) && (options & 0x200))
-        return {1430, 4572, 1000, 3048, 563, 1800, 394, 1200};
-    const MODELREC& m = *c->ucGlobals->pModelRec;
-    return {m.mrMinUserLength,   m.mrMaxUserLength,   m.mrMinUserWidth,   m.mrMaxUserWidth,
-            m.mrMinUserLengthIn, m.mrMaxUserLengthIn, m.mrMinUserWidthIn, m.mrMaxUserWidthIn};
-}
-
 // The limits of one dimension as the notice shows them: millimetres with
 // one decimal, inches with two.
 void PutLimits(LANGARG* out, LONG min, LONG max, LONG minIn, LONG maxIn) {
@@ -413,8 +396,20 @@ int CheckPaperChange(HWND owner, PUICONTEXT context, int paper) {
     return 1;
 }
 
+USERLIMITS UserSizeLimits(PUICONTEXT context) {
+    int model = SheetModel(context);
+    DWORD options = Rec(context).pd.pdOutputOption;
+    if ((model == MODEL_K10 || model == MODEL_K20) && (options & 0x20))
+        return {1397, 4318, 1000, 2970, 550, 1700, 394, 1169};
+    if ((model == MODEL_K10 || model == MODEL_K20) && (options & 0x200))
+        return {1430, 4572, 1000, 3048, 563, 1800, 394, 1200};
+    const MODELREC& m = *context->ucGlobals->pModelRec;
+    return {m.mrMinUserLength,   m.mrMaxUserLength,   m.mrMinUserWidth,   m.mrMaxUserWidth,
+            m.mrMinUserLengthIn, m.mrMaxUserLengthIn, m.mrMinUserWidthIn, m.mrMaxUserWidthIn};
+}
+
 int CheckUserPaperSize(HWND owner, PUICONTEXT context, LONG length, LONG width) {
-    USERLIMITS l = UserLimits(context);
+    USERLIMITS l = UserSizeLimits(context);
     bool lengthOk = InRange(length, l.minLength, l.maxLength);
     bool widthOk = InRange(width, l.minWidth, l.maxWidth);
     if (widthOk) context->ucExtRec->uxUserPaperWidth = width;

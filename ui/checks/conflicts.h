@@ -9,6 +9,14 @@
 
 int CheckMediaChange(HWND owner, PUICONTEXT context, int media);
 int CheckPaperChange(HWND owner, PUICONTEXT context, int paper);
+// The user-size limits of the sheet's model and output options, in 0.1 mm
+// and 0.01 inch: the one rule of the check, the user-size dialog and its
+// inch clamp.
+typedef struct _USERLIMITS {
+    LONG minLength, maxLength, minWidth, maxWidth;
+    LONG minLengthIn, maxLengthIn, minWidthIn, maxWidthIn;
+} USERLIMITS;
+USERLIMITS UserSizeLimits(PUICONTEXT context);
 int CheckUserPaperSize(HWND owner, PUICONTEXT context, LONG length, LONG width);
 int CheckSorterPaperZanto(HWND owner, PUICONTEXT context);
 int AcceptColorChange(HWND owner, PUICONTEXT context, int value);

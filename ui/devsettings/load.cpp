@@ -4,6 +4,7 @@
 #include "devdata.h"
 #include "devsettings.h"
 #include "paper.h"
+#include "overlaypage.h"
 #include "pending.h"
 #include "qualitypresets.h"
 #include "statefiles.h"

@@ -4,6 +4,7 @@
 
 #include "devdata.h"
 #include "devsettings.h"
+#include "overlaypage.h"
 #include "pending.h"
 #include "qualitypresets.h"
 #include "statefiles.h"
@@ -115,7 +116,7 @@ int SaveDeviceSettings(PUICONTEXT c) {
     result.Status(WriteNumberedData(c, DS_USERPAPERLENGTH, REG_DWORD, &length, 4));
     result.Status(WriteNumberedData(c, DS_USERPAPERWIDTH, REG_DWORD, &width, 4));
     SaveSynFile(c, result);
-    SaveOverlayHistory(nullptr, c);
+    result.Done(SaveOverlayHistory(nullptr, c));
     SaveTrays(c, result);
     DWORD memory = c->ucDevMode->pd.pdTotalMemory;
     result.Status(WriteNumberedData(c, DS_TOTALMEMORY, REG_DWORD, &memory, 4));

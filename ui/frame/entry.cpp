@@ -54,6 +54,7 @@ BOOL ConfProcessAttach(void) {
     s.core = core;
     SetPageCore(core);
     s.pageTable = pageTable;
+    SetPageTable(pageTable);
     Controls(core)->pfnZMLCntrlInit(core);
     RunExpandFiles(core);
     return TRUE;
@@ -62,6 +63,7 @@ BOOL ConfProcessAttach(void) {
 void ConfProcessDetach(DRVGLOBALS* core) {
     ConfState& s = State();
     SetPageCore(nullptr);
+    SetPageTable(nullptr);
     ReleaseCore(core, s.pageTable);
     s.core = nullptr;
     s.pageTable = nullptr;

@@ -12,18 +12,20 @@ constexpr size_t kPageBytes = 40;
 constexpr size_t kHeaderFormat = 32;
 constexpr size_t kHeaderPageOffset = 56;
 constexpr DWORD kFinishedForm = 0x101;
-constexpr size_t kPagePaper = 8;
-constexpr size_t kPageAngle = 12;
-constexpr size_t kPageOrientation = 16;
-constexpr size_t kPageXDpi = 20;
-constexpr size_t kPageColour = 28;
-constexpr size_t kPageBits = 32;
+constexpr size_t kHeaderName = 72;
+constexpr size_t kPagePaper = OVF_PAPER;
+constexpr size_t kPageAngle = OVF_ANGLE;
+constexpr size_t kPageOrientation = OVF_ORIENTATION;
+constexpr size_t kPageXDpi = OVF_XDPI;
+constexpr size_t kPageColour = OVF_COLOR;
+constexpr size_t kPageBits = OVF_BITS;
 constexpr int kCustomPaper = 256;
 // The language library's marker text of "no file named".
 constexpr UINT kNoFileText = 3700;
 
 static_assert(sizeof(UICONTEXT::ucOverlayHeader) == kHeaderBytes);
 static_assert(sizeof(UICONTEXT::ucOverlayPageInfo) == kPageBytes);
+static_assert(kHeaderName + OVERLAY_NAME_BYTES <= kHeaderBytes);
 
 DWORD ReadLe32(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
@@ -53,27 +55,17 @@ HANDLE OpenOverlay(PUICONTEXT c) {
     return CreateFileW(path, GENERIC_READ, 0, &sa, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A positioned read of exactly bytes bytes.
 bool ReadAt(HANDLE file, DWORD offset, BYTE* buffer, DWORD bytes) {
-    if (SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) ==
-        INVALID_SET_FILE_POINTER)
-        return false;
+    OVERLAPPED at{};
+    at.Offset = offset;
     DWORD got = 0;
-    return ReadFile(file, buffer, bytes, &got, nullptr) && got == bytes;
+    return ReadFile(file, buffer, bytes, &got, &at) && got == bytes;
 }
 
 void SetMessageText(PUICONTEXT c, UINT number) {
     WStrNCpy(c->ucMessageText, LoadLangText(c->ucLangModule, number), UC_MESSAGE_CHARS - 1);
     c->ucMessageText[UC_MESSAGE_CHARS - 1] = 0;
-}
-
-// The feed rule: whether a form of the orientation and angle fits a paper
-// fed with the feed code.
-bool FeedFits(DWORD feedCode, int orientation, LONG angle) {
-    bool upright = angle == 0 || angle == 180;
-    bool turned = angle == 90 || angle == 270;
-    if (feedCode == 0) return (orientation == 1 && upright) || (orientation == 2 && turned);
-    if (feedCode == 1) return (orientation == 2 && upright) || (orientation == 1 && turned);
-    return false;
 }
 
 bool FormFitsFeed(PUICONTEXT c, const BYTE* page) {
@@ -88,7 +80,8 @@ bool FormFitsFeed(PUICONTEXT c, const BYTE* page) {
         fed = pd.pdNupPaper;
     DWORD feed = LOWORD(DmGetFeedCode(c->ucGlobals, &r, fed));
     int orientation = LOWORD(ReadLe32(page + kPageOrientation));
-    if (!FeedFits(feed, orientation, static_cast<LONG>(ReadLe32(page + kPageAngle)))) return false;
+    if (!OverlayFeedFits(feed, orientation, static_cast<LONG>(ReadLe32(page + kPageAngle))))
+        return false;
     DWORD bits = r.dm.dmColor == 2 ? pd.pdColorBits : pd.pdMonoBits;
     return ReadLe32(page + kPageBits) == bits;
 }
@@ -98,6 +91,35 @@ void OverlayMessage(PUICONTEXT c, HWND owner, UINT number) {
 }
 
 }  // namespace
+
+BOOL OverlayFeedFits(DWORD feedCode, int orientation, LONG angle) {
+    bool upright = angle == 0 || angle == 180;
+    bool turned = angle == 90 || angle == 270;
+    if (feedCode == 0) return (orientation == 1 && upright) || (orientation == 2 && turned);
+    if (feedCode == 1) return (orientation == 2 && upright) || (orientation == 1 && turned);
+    return FALSE;
+}
+
+DWORD OverlayPageField(PUICONTEXT context, int offset) {
+    if (offset < 0 || static_cast<size_t>(offset) + 4 > kPageBytes) return 0;
+    return ReadLe32(context->ucOverlayPageInfo + offset);
+}
+
+BOOL OverlayIsFinished(PUICONTEXT context) {
+    return ReadLe32(context->ucOverlayHeader + kHeaderFormat) == kFinishedForm;
+}
+
+BOOL OverlayNoFileNamed(PUICONTEXT context) { return NoFileNamed(context) ? TRUE : FALSE; }
+
+void OverlayFormName(PUICONTEXT context, LPWSTR name) {
+    // A header without a NUL in its name ends the text at the field's end.
+    const BYTE* text = context->ucOverlayHeader + kHeaderName;
+    int bytes = 0;
+    while (bytes < OVERLAY_NAME_BYTES && text[bytes]) ++bytes;
+    int written = AnsiToWideBuf(name, OVERLAY_NAME_BYTES * sizeof(WCHAR), nullptr,
+                                reinterpret_cast<LPCSTR>(text), bytes);
+    name[written / static_cast<int>(sizeof(WCHAR))] = 0;
+}
 
 BOOL ReadOverlayHeader(PUICONTEXT context) {
     context->ucOverlayFileOk = FALSE;

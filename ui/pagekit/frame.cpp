@@ -10,6 +10,8 @@ namespace {
 
 // The process's core, which every page message writes into ucGlobals.
 PDRVGLOBALS g_pageCore = nullptr;
+// The process's page table, for the sub-sheets.
+struct _PAGETABLE* g_pageTable = nullptr;
 
 // The owner-drawn lists the frame measures, and how: item height as a
 // fraction of the client height, item width as a fraction of the client
@@ -118,6 +120,12 @@ void ClearListFlags(PUICONTEXT context) {
 void SetPageCore(PDRVGLOBALS core) { g_pageCore = core; }
 
 PDRVGLOBALS PageCore(void) { return g_pageCore; }
+
+void SetPageTable(struct _PAGETABLE* table) { g_pageTable = table; }
+
+struct _PAGETABLE* PageTable(void) {
+    return g_pageTable;
+}
 
 PUICONTEXT PageContext(HWND hwnd) {
     return reinterpret_cast<PUICONTEXT>(GetWindowLongPtrW(hwnd, DWLP_USER));

@@ -60,11 +60,17 @@ inline constexpr HELPIDPAIR PaperOrientHelpIds[] = {
     {2001, 1298}, {2002, 1298}, {2003, 1298}, {2004, 1298}, {2005, 1298}, {2006, 1298},
     {2007, 1299}, {1, 1004},    {2, 1005},    {2008, 1008}, {0, 0}};
 
+// Pairs of each watermark edit dialog's table (ui/watermark), its ending
+// pair included.
+#define WATERMARK_EDIT_HELP_PAIRS 48
+
 // Every table above; the renumbering buffer holds the longest.
 #define HELP_TABLE_LIST                                                                         \
     std::size(BasicPageHelpIds), std::size(BasicPageP90HelpIds), std::size(PaperDialogHelpIds), \
         std::size(UserSizeHelpIds), std::size(EtcPageHelpIds), std::size(UnitsLanguageHelpIds), \
-        std::size(PaperOrientHelpIds)
+        std::size(PaperOrientHelpIds), size_t {                                                 \
+        WATERMARK_EDIT_HELP_PAIRS                                                               \
+    }
 
 // Pairs of the longest table, its ending pair included.
 inline constexpr size_t HELP_LONGEST_TABLE = std::max({HELP_TABLE_LIST});

@@ -79,6 +79,11 @@ PUICONTEXT PageContext(HWND hwnd);
 // contexts keep theirs.
 void SetPageCore(PDRVGLOBALS core);
 PDRVGLOBALS PageCore(void);
+// The process's page table, whose lists the pages' own sub-sheets show: set
+// beside the core (a host that builds its own core sets its own), NULL
+// while there is none.
+void SetPageTable(struct _PAGETABLE* table);
+struct _PAGETABLE* PageTable(void);
 
 // Modal dialogs that edit settings. Open pushes a snapshot and remembers
 // whether it did; OK copies the working records down and pops, Cancel pops;

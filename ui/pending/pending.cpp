@@ -1,11 +1,8 @@
-// Stand-ins for the overlay history and the settings files: they keep their
-// signatures and do nothing.
+// Stand-ins for the settings files: they keep their signatures and do
+// nothing.
 #include "pending.h"
 
 #include "settingsfile.h"
-
-void LoadOverlayHistory(PVOID, PUICONTEXT) {}
-void SaveOverlayHistory(PVOID, PUICONTEXT) {}
 
 int ReadSettingsFile(PUICONTEXT, LPCWSTR) { return 0; }
 

@@ -8,10 +8,6 @@
 #include "records.h"
 #include "uicontext.h"
 
-// The recent overlay files of the extension record.
-void LoadOverlayHistory(PVOID ignored, PUICONTEXT context);
-void SaveOverlayHistory(PVOID ignored, PUICONTEXT context);
-
 // A settings file read into the context's working record at installation:
 // 1 when it was applied.
 int ReadSettingsFile(PUICONTEXT context, LPCWSTR path);

@@ -16,3 +16,8 @@ int ApplySettingsFileChoice(HWND owner, PUICONTEXT context, LPCWSTR path, UINT c
 // Whether the context's settings file is in use: named (neither empty nor
 // the deleted-file marker), present and holding a watermark list.
 BOOL IsSettingsFileInUse(PUICONTEXT context);
+
+// The language codes whose watermark lists a settings file carries, in
+// the order they are merged.
+#define SETFILE_LANGUAGES 10
+extern const DWORD SettingsFileLanguages[SETFILE_LANGUAGES];

@@ -18,12 +18,6 @@ constexpr DWORD kLayoutAltTemplate = 68;
 constexpr DWORD kBasicTemplate = 16;
 constexpr DWORD kBasicP90Template = 129;
 
-bool NeedsDuplexUnit(int model) {
-    for (int m : kDuplexUnitModels)
-        if (m == model) return true;
-    return false;
-}
-
 // The title buffer of page i of a list, filled in the sheet's language and
 // cut to its buffer.
 LPWSTR FillPageTitle(PUICONTEXT c, PAGELIST* list, int i) {
@@ -35,6 +29,12 @@ LPWSTR FillPageTitle(PUICONTEXT c, PAGELIST* list, int i) {
 }
 
 }  // namespace
+
+bool NeedsDuplexUnit(int model) {
+    for (int m : kDuplexUnitModels)
+        if (m == model) return true;
+    return false;
+}
 
 void DescribePage(PUICONTEXT c, PAGELIST* list, int i, DWORD flags, DWORD dlgId,
                   PROPSHEETPAGEW* page) {

@@ -71,6 +71,10 @@ UINT CALLBACK StartPageCallback(HWND hwnd, UINT message, PROPSHEETPAGEW* page);
 // Closes the device sheet's context when its last page lets go.
 UINT CALLBACK DevicePageCallback(HWND hwnd, UINT message, PROPSHEETPAGEW* page);
 
+// The models whose Duplex page is left out without the duplex unit
+// (pdSourceOption bit 0).
+bool NeedsDuplexUnit(int model);
+
 // Page i of a list described for the context's sheet with flags and
 // template dlgId, its title filled in the sheet's language.
 void DescribePage(PUICONTEXT context, PAGELIST* list, int i, DWORD flags, DWORD dlgId,

@@ -56,11 +56,18 @@ TEXTMETRICW TextMetricsOf(const LOGFONTW& lf) {
     return tm;
 }
 
+namespace {
+const std::vector<CatalogueFace>* g_chosenCatalogue = nullptr;
+}  // namespace
+
+void ChooseCatalogue(const std::vector<CatalogueFace>* chosen) { g_chosenCatalogue = chosen; }
+
 // TrueType faces: the template font and its fixed-pitch sister, then the
 // faces that the language libraries name for font substitution (strings
 // 1570 to 1579, the same in every library); each with its vertical "@"
 // twin; then the raster faces.
 const std::vector<CatalogueFace>& Catalogue() {
+    if (const std::vector<CatalogueFace>* chosen = g_chosenCatalogue) return *chosen;
     static const std::vector<CatalogueFace> faces = [] {
         static const WCHAR* const kTrueType[] = {
             u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"Arial",        u"Times New Roman",

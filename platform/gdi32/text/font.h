@@ -45,5 +45,8 @@ struct CatalogueFace {
     BYTE pitchAndFamily;
 };
 const std::vector<CatalogueFace>& Catalogue();
+// A catalogue a test chose in place of the built-in one; NULL brings that
+// back. The faces' names must outlive the choice.
+void ChooseCatalogue(const std::vector<CatalogueFace>* chosen);
 
 }  // namespace winplat::gdi

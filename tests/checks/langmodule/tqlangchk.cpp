@@ -10,7 +10,9 @@
 // libraries give a name under the language code too. It exports EnableModule, so that it can stand
 // in for any language library of the driver directory.
 // Under 0x2000 the formats of kWideFormats write some 1,000 characters;
-// under 0x4000 every string reads its number, names included.
+// under 0x4000 every string reads its number, names included; under 0x8000
+// the form-file dialog's filter and title are overlong and its second filter
+// empty.
 #include <cstdio>
 
 #include "modproto.h"
@@ -59,6 +61,33 @@ const FORMATTEXT kDuplexFormats[] = {
     {2736, "%d,%d,%d,%d"},
 };
 
+// The Option page's memory texts: the total, and the total with the added
+// memory.
+const FORMATTEXT kOptionPageFormats[] = {
+    {1180, "%d"},
+    {1181, "%d,%d"},
+    {1182, "%d"},
+};
+
+// The user-size dialog's range labels: millimetres, hundredths of an inch.
+const FORMATTEXT kUserSizeFormats[] = {
+    {1320, "%d,%d,%d,%d"},
+    {1321, "%d,%d,%d,%d"},
+    {1322, "%d,%d,%d,%d"},
+    {1323, "%d,%d,%d,%d"},
+};
+
+// The range texts of the watermark edit dialogs.
+const FORMATTEXT kWatermarkFormats[] = {
+    {2794, "%d,%d"},
+    {2795, "%d,%d,%d,%d"},
+};
+
+// The Scaling page's zoom range.
+const FORMATTEXT kScalingFormats[] = {
+    {1330, "%d,%d"},
+};
+
 struct FORMATTABLE {
     const FORMATTEXT* rows;
     int count;
@@ -66,6 +95,10 @@ struct FORMATTABLE {
 constexpr FORMATTABLE kFormatTables[] = {
     {kFormats, sizeof kFormats / sizeof kFormats[0]},
     {kDuplexFormats, sizeof kDuplexFormats / sizeof kDuplexFormats[0]},
+    {kOptionPageFormats, sizeof kOptionPageFormats / sizeof kOptionPageFormats[0]},
+    {kUserSizeFormats, sizeof kUserSizeFormats / sizeof kUserSizeFormats[0]},
+    {kWatermarkFormats, sizeof kWatermarkFormats / sizeof kWatermarkFormats[0]},
+    {kScalingFormats, sizeof kScalingFormats / sizeof kScalingFormats[0]},
 };
 
 constexpr int CountFormats() {
@@ -96,7 +129,23 @@ const WINPLAT_STRING kWideFormats[] = {
     {3272 | kWideCode, TEXT("3272:%01000d,%d")},
 };
 constexpr int kWideCount = sizeof kWideFormats / sizeof kWideFormats[0];
-constexpr int kEntries = 3 * kCount + kFormatCount + kWideCount;
+
+// Under 0x8000 the form-file dialog's texts are longer than the parts of
+// the block they are copied into (260 characters), and the second filter
+// is empty.
+constexpr UINT kLongDialogCode = 0x8000;
+#define TQ_REPEAT10(s) s s s s s s s s s s
+#define TQ_REPEAT100(s) TQ_REPEAT10(TQ_REPEAT10(s))
+const WINPLAT_STRING kLongDialogTexts[] = {
+    {1342 | kLongDialogCode,
+     TEXT("") TQ_REPEAT100("F") TQ_REPEAT100("F") "|*.vof|" TQ_REPEAT100("G") "|*.*|"},
+    {1343 | kLongDialogCode, TEXT("")},
+    {1925 | kLongDialogCode, TEXT("") TQ_REPEAT100("T") TQ_REPEAT100("T") TQ_REPEAT100("T")},
+};
+#undef TQ_REPEAT100
+#undef TQ_REPEAT10
+constexpr int kLongDialogCount = sizeof kLongDialogTexts / sizeof kLongDialogTexts[0];
+constexpr int kEntries = 3 * kCount + kFormatCount + kWideCount + kLongDialogCount;
 
 WCHAR g_texts[kCount + kFormatCount][kChars];
 
@@ -164,6 +213,8 @@ struct Filler {
         for (int i = 0; i < kCount; ++i)
             WinplatStringTable[2 * kCount + kFormatCount + kWideCount + i] = {
                 (kFirst + static_cast<UINT>(i)) | kNumbersCode, g_texts[i]};
+        for (int i = 0; i < kLongDialogCount; ++i)
+            WinplatStringTable[3 * kCount + kFormatCount + kWideCount + i] = kLongDialogTexts[i];
         WinplatStringTable[kEntries] = {0, nullptr};
     }
 } g_filler;
