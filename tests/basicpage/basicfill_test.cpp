@@ -170,6 +170,7 @@ TEST_F(BasicSubSheetTest, ButtonOpensTheSubSheetOnItsOwnLevel) {
     record.mrBasicPages[0] = 1;
     record.mrBasicStartPage = 0;
     sheet_->UseModelRecord(record);
+    sheet_->AnswerMessageBox(IDOK);  // the sub-sheet's OK asks the tray question (3105)
     static int levelInside = -1;
     winplat::ScriptModal({nullptr,
                           0,

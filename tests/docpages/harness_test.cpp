@@ -1,7 +1,6 @@
-// The sheet harness on the sheets as they stand (every page the placeholder
-// page): sheets of two models, page switching, the records that OK and
-// Cancel deliver, a swapped model record and the user's steps; and the INI
-// reader on files the platform's profile functions wrote.
+// The sheet harness on the sheets as they stand: sheets of two models, page switching, the records
+// that OK and Cancel deliver, a swapped model record and the user's steps; and the INI reader on
+// files the platform's profile functions wrote.
 #include <commctrl.h>
 #include <commdlg.h>
 #include <compstui.h>
@@ -20,7 +19,12 @@ namespace {
 using tqtest::IniReader;
 using tqtest::SheetView;
 
-class HarnessTest : public tqtest::SheetHarnessTest {};
+class HarnessTest : public tqtest::SheetHarnessTest {
+protected:
+    // OK runs the whole-sheet check, which asks whether to print from a tray
+    // that holds no known paper (3105): the harness's printer names none.
+    void AnswerTrayQuestion() { sheet_->AnswerMessageBox(IDOK); }
+};
 
 // The titles on the sheet's tabs, in order.
 std::vector<std::u16string> TabTitles(const SheetView& v) {
@@ -39,6 +43,12 @@ std::vector<std::u16string> TabTitles(const SheetView& v) {
     return titles;
 }
 
+std::vector<std::u16string> Texts(const std::vector<winplat::MessageBoxCall>& boxes) {
+    std::vector<std::u16string> texts;
+    for (const winplat::MessageBoxCall& b : boxes) texts.push_back(b.text);
+    return texts;
+}
+
 std::u16string ModelName(const SheetView& v) {
     return v.Context()->ucGlobals->pModelRec->mrModelName;
 }
@@ -49,13 +59,16 @@ TEST_F(HarnessTest, DocumentAndDeviceSheetsOfTwoModels) {
         int model;
         std::vector<std::u16string> documentTitles;
         std::vector<std::u16string> deviceTitles;
+        bool asksTrays;  // K10's OK asks 3105
     } cases[] = {
         {MODEL_K10,
          {u"1907", u"1905", u"1912", u"1914", u"1915", u"1916", u"1927"},
-         {u"1901", u"1933", u"1902"}},
+         {u"1901", u"1933", u"1902"},
+         true},
         {MODEL_P90,
          {u"1907", u"1905", u"1912", u"1913", u"1914", u"1915", u"1916", u"1927"},
-         {u"1901", u"1933", u"1902"}},
+         {u"1901", u"1933", u"1902"},
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.model);
@@ -67,8 +80,10 @@ TEST_F(HarnessTest, DocumentAndDeviceSheetsOfTwoModels) {
             EXPECT_EQ(ModelName(v), name);
             EXPECT_EQ(std::u16string(v.Working().dm.dmDeviceName), sheet_->printerName());
         });
+        if (k.asksTrays) AnswerTrayQuestion();
         EXPECT_EQ(sheet_->Ok().ShowDocumentSheet(), CPSUI_OK);
         EXPECT_TRUE(sheet_->failures().empty());
+        EXPECT_EQ(sheet_->messageBoxes().size(), k.asksTrays ? 1u : 0u);
 
         sheet_->Check([&](const SheetView& v) {
             EXPECT_EQ(TabTitles(v), k.deviceTitles);
@@ -95,7 +110,10 @@ TEST_F(HarnessTest, SwitchingPagesShowsEachPage) {
 
 TEST_F(HarnessTest, OkAndCancelDeliverTheCommittedRecord) {
     // The caller's record (dmCopies 7) is the working record; a commit (as
-    // Apply makes it) reaches the caller's output on OK and on Cancel.
+    // Apply makes it) reaches the caller's output on OK and on Cancel. The
+    // pages are placeholders, whose OK commits nothing more.
+    for (WORD i = 0; i < sheet_->pages()->ptDocCount; ++i)
+        sheet_->pages()->ptDoc.plProcs[i] = PagePlaceholderProc;
     struct Case {
         bool ok;
         DWORD mode;
@@ -138,8 +156,9 @@ TEST_F(HarnessTest, CatalogueSheetShowsPagesTheModelListsLack) {
 
 TEST_F(HarnessTest, StepsReachThePageControls) {
     // The Basic page's template: edit 117 with spin box 118, radios 114 and
-    // 115, combo 111. A placeholder page sets none of them up, so the first
-    // check does what the page would.
+    // 115, combo 111, under the placeholder's procedure, which sets none of
+    // them up, so the first check does what the page would.
+    sheet_->pages()->ptDoc.plProcs[1] = PagePlaceholderProc;
     sheet_->Check([](const SheetView& v) {
         SendMessageW(v.Control(118), ZCM_SETBUDDY, 117, ZSF_INTEGER);
         SendMessageW(v.Control(118), ZCM_SETRANGE, 1, 999);
@@ -171,6 +190,7 @@ TEST_F(HarnessTest, AnswersReachTheBoxesAndFileDialogsAPageOpens) {
     // As a page asks: a question, the settings file dialog (template 23),
     // then help.
     sheet_->AnswerMessageBox(IDCANCEL);
+    AnswerTrayQuestion();
     sheet_->AnswerFileDialog(23, u"C:\\_keslc\\mine.vst");
     std::u16string chosen;
     sheet_->Check([&](const SheetView& v) {
@@ -190,8 +210,7 @@ TEST_F(HarnessTest, AnswersReachTheBoxesAndFileDialogsAPageOpens) {
     });
     EXPECT_EQ(sheet_->Ok().ShowDocumentSheet(), CPSUI_OK);
     EXPECT_EQ(chosen, u"C:\\_keslc\\mine.vst");
-    ASSERT_EQ(sheet_->messageBoxes().size(), 1u);
-    EXPECT_EQ(sheet_->messageBoxes()[0].text, u"question");
+    EXPECT_EQ(Texts(sheet_->messageBoxes()), (std::vector<std::u16string>{u"question", u"3105"}));
     ASSERT_EQ(sheet_->helpCalls().size(), 1u);
     EXPECT_EQ(sheet_->helpCalls()[0].data, 77u);
     EXPECT_TRUE(sheet_->failures().empty());

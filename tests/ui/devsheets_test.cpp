@@ -128,6 +128,7 @@ TEST_F(SheetsTest, ModuleEntryPointsShowTheSheets) {
 
     std::vector<BYTE> out(sizeof(DRVDEVMODE));
     winplat::ScriptModal({nullptr, 0, u"", kSheetCaption, {Click(IDOK)}});
+    winplat::ScriptMessageBoxAnswer(IDOK);  // the tray question (3105) of the OK check
     EXPECT_EQ(
         documentProperties(nullptr, printer_, const_cast<LPWSTR>(kPrinter),
                            reinterpret_cast<PDEVMODEW>(out.data()), nullptr, DM_PROMPT | DM_COPY),

@@ -126,6 +126,13 @@ protected:
         FreePageTable(table_);
         table_ = BuildPageTable(model_);
         ASSERT_NE(table_, nullptr);
+        // The sheets' own work, under pages that commit nothing.
+        const std::pair<PAGELIST*, WORD> lists[] = {{&table_->ptDoc, table_->ptDocCount},
+                                                    {&table_->ptQuality, table_->ptQualityCount},
+                                                    {&table_->ptBasic, table_->ptBasicCount},
+                                                    {&table_->ptDevice, table_->ptDeviceCount}};
+        for (const auto& [list, count] : lists)
+            for (WORD i = 0; i < count; ++i) list->plProcs[i] = PagePlaceholderProc;
         host_ = {&core_, table_, TestDocumentSheets};
     }
 

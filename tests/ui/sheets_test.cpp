@@ -61,7 +61,7 @@ TEST_F(SheetsTest, K10DocumentSheetPagesInListOrderWithTitlesAndFlags) {
             EXPECT_EQ(p.pfnCallback != nullptr, i == 1);
             EXPECT_EQ(p.dwSize, PROPSHEETPAGEW_V1_SIZE);
             EXPECT_EQ(p.hInstance, core_.hCtlModule);
-            EXPECT_EQ(p.pfnDlgProc, CatalogueProc(h.pages[i].dlgId()));
+            EXPECT_EQ(p.pfnDlgProc, PagePlaceholderProc);
             EXPECT_EQ(p.lParam, reinterpret_cast<LPARAM>(c));
             EXPECT_EQ(h.pages[i].title, Title(k.titles[i]));
             EXPECT_LE(h.pages[i].title.size(), 31u);
