@@ -18,6 +18,7 @@
 #include "prepare_root.h"
 #include "record_file.h"
 #include "support/temp_root.h"
+#include "support/watermark_entry.h"
 #include "utils.h"
 #include "winplat_test.h"
 #include "wmform.h"
@@ -28,19 +29,6 @@ namespace {
 constexpr char16_t kWorkFolder[] = u"C:\\_keslc";
 constexpr char16_t kIni[] = u"C:\\_keslc\\zntw40.ini";
 constexpr DWORD kFinishedForm = 0x101;  // format word of a completely written form file
-
-WATERMARKREC TextEntry(const std::u16string& text) {
-    WATERMARKREC e{};
-    e.wrType = WR_TYPE_TEXT;
-    std::copy(text.begin(), text.end(), e.wrText);
-    const std::u16string face = u"Arial";
-    std::copy(face.begin(), face.end(), e.wrFontName);
-    e.wrColor = 3;
-    e.wrDensity = 255;
-    e.wrSize = 72;
-    e.wrAngle = 45;
-    return e;
-}
 
 std::u16string Text(const WCHAR* s, size_t max) {
     return std::u16string(s, std::find(s, s + max, u'\0'));
@@ -63,8 +51,8 @@ protected:
         record_.dm.dmPrintQuality = record_.dm.dmYResolution = 600;
         DmSetPaperSize(&core_, &record_, DMPAPER_A4);
         record_.pd.pdWatermarkOn = 1;
-        list_[0] = TextEntry(u"COPY");
-        list_[1] = TextEntry(u"DRAFT");
+        list_[0] = tqtest::TextWatermark(u"COPY");
+        list_[1] = tqtest::TextWatermark(u"DRAFT");
         context_ = std::make_unique<UICONTEXT>();
         context_->ucDevMode = &record_;
         context_->ucGlobals = &core_;
@@ -132,7 +120,7 @@ protected:
 // ---- The drawing record ----
 
 TEST_F(WmFormTest, DrawingRecordCarriesTheEntry) {
-    WATERMARKREC e = TextEntry(u"COPY");
+    WATERMARKREC e = tqtest::TextWatermark(u"COPY");
     e.wrPosX = 50;
     e.wrPosY = -25;
     e.wrTileGapX = 12;
@@ -174,7 +162,7 @@ TEST_F(WmFormTest, ColourIsLightenedByTheDensity) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.color));
-        WATERMARKREC e = TextEntry(u"X");
+        WATERMARKREC e = tqtest::TextWatermark(u"X");
         e.wrColor = c.color;
         e.wrDensity = c.density;
         ASSERT_EQ(BuildWatermarkDraw(&core_, context_.get(), &e, 1, 1), 0);
@@ -210,7 +198,7 @@ TEST_F(WmFormTest, FontIsTheScreenFontOfTheSameFace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WATERMARKREC e = TextEntry(u"X");
+        WATERMARKREC e = tqtest::TextWatermark(u"X");
         std::fill(std::begin(e.wrFontName), std::end(e.wrFontName), 0);
         std::copy(c.face.begin(), c.face.end(), e.wrFontName);
         ASSERT_EQ(BuildWatermarkDraw(&core_, context_.get(), &e, 1, 1), 0);

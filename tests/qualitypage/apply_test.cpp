@@ -8,23 +8,11 @@
 
 #include "prepare_root.h"
 #include "quality_fixture.h"
+#include "support/watermark_entry.h"
 #include "winplat_test.h"
 
 namespace qualitytest {
 namespace {
-
-WATERMARKREC TextMark() {
-    WATERMARKREC e{};
-    e.wrType = WR_TYPE_TEXT;
-    const std::u16string text = u"DRAFT", face = u"Arial";
-    std::copy(text.begin(), text.end(), e.wrText);
-    std::copy(face.begin(), face.end(), e.wrFontName);
-    e.wrColor = 3;
-    e.wrDensity = 255;
-    e.wrSize = 72;
-    e.wrAngle = 45;
-    return e;
-}
 
 std::u16string Text(const WCHAR* s, size_t max) {
     return std::u16string(s, std::find(s, s + max, u'\0'));
@@ -49,7 +37,7 @@ protected:
     }
     std::u16string printer_;
     std::unique_ptr<tqtest::SheetHarness> sheet_;
-    WATERMARKREC mark_ = TextMark();
+    WATERMARKREC mark_ = tqtest::TextWatermark(u"DRAFT");
 };
 
 TEST_F(QualityApplyTest, TheWatermarkFormIsPrintedAgainWhenTheMarkIsOn) {
