@@ -1,4 +1,4 @@
-// The Image, Colour and Mono pages and the colour-matching dialog. Not built yet: the shared
+// The Image, Colour and Mono pages. Not built yet: the shared
 // placeholders answer.
 #include "pageprocs.h"
 #include "pagetable.h"
@@ -13,8 +13,4 @@ INT_PTR CALLBACK ColorDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 INT_PTR CALLBACK MonoDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return PagePlaceholderProc(hwnd, message, wParam, lParam);
-}
-
-INT_PTR CALLBACK ColorMatchingDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DialogPlaceholderProc(hwnd, message, wParam, lParam);
 }
