@@ -88,6 +88,12 @@ const FORMATTEXT kScalingFormats[] = {
     {1330, "%d,%d"},
 };
 
+// The Booklet page's gutter range: millimetres, tenths of an inch.
+const FORMATTEXT kBookletFormats[] = {
+    {47, "%d,%d"},
+    {48, "%d,%d,%d,%d"},
+};
+
 struct FORMATTABLE {
     const FORMATTEXT* rows;
     int count;
@@ -99,6 +105,7 @@ constexpr FORMATTABLE kFormatTables[] = {
     {kUserSizeFormats, sizeof kUserSizeFormats / sizeof kUserSizeFormats[0]},
     {kWatermarkFormats, sizeof kWatermarkFormats / sizeof kWatermarkFormats[0]},
     {kScalingFormats, sizeof kScalingFormats / sizeof kScalingFormats[0]},
+    {kBookletFormats, sizeof kBookletFormats / sizeof kBookletFormats[0]},
 };
 
 constexpr int CountFormats() {
