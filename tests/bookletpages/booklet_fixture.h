@@ -22,6 +22,12 @@ constexpr WORD kBookletPage = 10;
 constexpr WORD kRotatePage = 12;
 constexpr WORD kEtcPage = 13;
 
+// WM_NOTIFY code to the current page, as the sheet sends it.
+inline LRESULT NotifyPage(const SheetView& v, UINT code) {
+    NMHDR header{GetParent(v.Page()), 0, code};
+    return SendMessageW(v.Page(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+}
+
 class PagesTest : public tqtest::SheetHarnessTest {
 protected:
     using Setup = std::function<void(DRVDEVMODE&)>;
@@ -43,6 +49,22 @@ protected:
     void UseModel(int index, bool exportModel = false) {
         auto record = tqtest::MakeModelRecord(index, exportModel);
         sheet_->UseModelRecord(record->model);
+    }
+
+    // The PSN_HELP topic of page (index 1) on the model, asked as the sheet
+    // asks it.
+    void ExpectHelpTopic(WORD page, int model, bool exportModel, ULONG_PTR topic) {
+        UseModel(model, exportModel);
+        Prepare(nullptr);
+        sheet_->Check([topic](const SheetView& v) {
+            winplat::ClearHelpCalls();
+            NotifyPage(v, PSN_HELP);
+            std::vector<winplat::HelpCall> calls = winplat::HelpCalls();
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].command, static_cast<UINT>(HELP_CONTEXT));
+            EXPECT_EQ(calls[0].data, topic);
+        });
+        Run(page);
     }
 
     // The texts of the message boxes shown so far.

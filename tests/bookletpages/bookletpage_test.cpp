@@ -3,6 +3,7 @@
 // booklet sheet, and the leave check of a typed gutter.
 #include "booklet_fixture.h"
 #include "bookletpages.h"
+#include "pagekit.h"
 
 namespace {
 
@@ -191,6 +192,44 @@ TEST_F(BookletPageTest, ATypedGutterOutsideTheByteIsRefusedOnLeavingAndNeverWrap
         Show();
         ASSERT_EQ(sheet_->messageBoxes().size(), 1u);
         EXPECT_EQ(sheet_->messageBoxes()[0].text.substr(0, 5), k.notice);
+    }
+}
+
+TEST_F(BookletPageTest, ApplyCommitsThePagesFieldsAndMarksTheSheetChanged) {
+    Prepare([](DRVDEVMODE& r) {
+        r.pd.pdBookletFlags = 1;
+        r.pd.pdBookletBinding = 2;
+        r.pd.pdBookletGutter = 12;
+    });
+    sheet_->Check([](const SheetView& v) {
+        v.Context()->ucFlags &= ~static_cast<DWORD>(UCF_CHANGED);
+        ApplyCheckDone = TRUE;  // the whole-sheet check is not this page's
+        booklettest::NotifyPage(v, PSN_APPLY);
+        EXPECT_EQ(GetWindowLongPtrW(v.Page(), DWLP_MSGRESULT), PSNRET_NOERROR);
+        EXPECT_EQ(v.Committed().pd.pdBookletBinding, 2);
+        EXPECT_EQ(v.Committed().pd.pdBookletGutter, 12);
+        EXPECT_NE(v.Context()->ucFlags & UCF_CHANGED, 0u);
+    });
+    Show();
+}
+
+// Both pages: the current topic on K10, K20, K30, B10, B20, A30 and the
+// export models, the older one elsewhere.
+class BothPagesTest : public PagesTest {};
+
+TEST_F(BothPagesTest, HelpTopicsByModel) {
+    const struct {
+        int model;
+        bool exportModel;
+        ULONG_PTR topic;
+    } cases[] = {{MODEL_K10, false, 1075}, {MODEL_B20, false, 1075}, {MODEL_A30, false, 1075},
+                 {MODEL_C10, false, 2},    {MODEL_P90, false, 2},    {MODEL_P90, true, 1075}};
+    for (WORD page : {booklettest::kBookletPage, booklettest::kRotatePage}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(page);
+            SCOPED_TRACE(k.model);
+            ExpectHelpTopic(page, k.model, k.exportModel, k.topic);
+        }
     }
 }
 
