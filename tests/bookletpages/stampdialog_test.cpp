@@ -161,4 +161,27 @@ TEST_F(StampDialogTest, AFailedPushWorksOnTheLevelBelowAndPopsNothing) {
     }
 }
 
+// Catalogue entry 11 shows the template as a page of the sheet: it edits
+// the sheet's working record, and its OK and Cancel buttons end nothing.
+TEST_F(StampDialogTest, AsASheetPageItWorksOnTheSheetsRecord) {
+    Prepare([](DRVDEVMODE& r) {
+        r.pd.pdStampDateOn = 0;
+        SetText(r.pd.pdStampDateText, u"Date");
+        SetText(r.pd.pdStampUserText, u"User");
+    });
+    sheet_->Click(kDateOn).Check([](const SheetView& v) {
+        // The page's own buttons 1 and 2 (the harness's clicks reach the
+        // sheet's).
+        for (WORD id : {IDOK, IDCANCEL})
+            SendMessageW(v.Page(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(v.Page(), id)));
+        EXPECT_EQ(v.PageIndex(), 1);
+        EXPECT_TRUE(IsWindow(v.Page()));
+        EXPECT_EQ(v.Context()->ucStackTop, 0);
+        EXPECT_EQ(Pd(v).pdStampDateOn, 1);
+        EXPECT_EQ(v.Text(kDateText), u"Date");
+    });
+    Run(11);
+}
+
 }  // namespace

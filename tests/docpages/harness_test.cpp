@@ -149,6 +149,7 @@ TEST_F(HarnessTest, CatalogueSheetShowsPagesTheModelListsLack) {
         EXPECT_EQ(v.PageIndex(), 0);
         EXPECT_NE(v.Context(), nullptr);
     });
+    AnswerTrayQuestion();  // the Booklet page's OK
     EXPECT_EQ(sheet_->SwitchPage(2).Ok().ShowPages({9, 10, 11}), CPSUI_OK);
     EXPECT_TRUE(sheet_->failures().empty());
     EXPECT_EQ(sheet_->pages()->ptDocCount, 8) << "the model's own list is back";

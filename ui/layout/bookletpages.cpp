@@ -58,7 +58,11 @@ INT_PTR CALLBACK BookletDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return PageFrameProc(BookletPageDef(), hwnd, message, wParam, lParam);
 }
 
+// A modal dialog of the Etc page with the context as its value, or the same
+// template as a page of a sheet with the context in its PROPSHEETPAGEW.
 INT_PTR CALLBACK StampDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsStampSheetPage(hwnd))
+        return PageFrameProc(StampDialogDef(), hwnd, message, wParam, lParam);
     return ModalFrameProc(StampDialogDef(), hwnd, message, wParam, lParam);
 }
 

@@ -43,7 +43,10 @@ void ResetGutterSpin(HWND hwnd, PUICONTEXT context);
 // record changed.
 bool OnGutterTyped(HWND hwnd, PUICONTEXT context);
 
-// Stamp dialog (stampdialog.cpp).
+// Stamp dialog (stampdialog.cpp). The template shown as a page of a sheet
+// (a child window, catalogue entry 11) works on the sheet's working record
+// like any page: no snapshot level of its own, and OK and Cancel end nothing.
+BOOL IsStampSheetPage(HWND hwnd);
 INT_PTR StampDlgHandler(PUICONTEXT context, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Rotation page (rotatepage.cpp).

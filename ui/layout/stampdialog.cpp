@@ -69,8 +69,8 @@ void StoreText(WCHAR (&field)[kTextChars], const WCHAR (&text)[kTextChars]) {
 }
 
 void InitStampDialog(HWND hwnd, PUICONTEXT c) {
-    DIALOGSNAPSHOT snapshot;
-    OpenDialogSnapshot(c, &snapshot);
+    DIALOGSNAPSHOT snapshot{FALSE};
+    if (!IsStampSheetPage(hwnd)) OpenDialogSnapshot(c, &snapshot);
     KeepSnapshot(hwnd, snapshot);
     SetWindowTextW(hwnd, LoadLangText(c->ucLangModule, kCaption | c->ucLangCode));
     SetControlTexts(c, hwnd, GROUP_STAMP);
@@ -97,11 +97,13 @@ void OnOk(HWND hwnd, PUICONTEXT c) {
         StoreText(pd.pdStampDateText, date);
         StoreText(pd.pdStampUserText, user);
     }
+    if (IsStampSheetPage(hwnd)) return;
     DIALOGSNAPSHOT snapshot = Snapshot(hwnd);
     EndSettingsDialog(c, &snapshot, hwnd, TRUE);
 }
 
 void OnCancel(HWND hwnd, PUICONTEXT c) {
+    if (IsStampSheetPage(hwnd)) return;
     DIALOGSNAPSHOT snapshot = Snapshot(hwnd);
     EndSettingsDialog(c, &snapshot, hwnd, FALSE);
 }
@@ -144,6 +146,8 @@ const PAGEDEF kStampDialog = {
 }  // namespace
 
 const PAGEDEF* StampDialogDef(void) { return &kStampDialog; }
+
+BOOL IsStampSheetPage(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0; }
 
 INT_PTR StampDlgHandler(PUICONTEXT context, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!context || !context->ucDevMode || !context->ucGlobals)
