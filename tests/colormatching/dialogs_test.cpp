@@ -1,6 +1,7 @@
 // The colour-matching and colour-management dialogs as a user drives them:
 // what OK commits into the level below, what Cancel leaves, the second
 // dialog over the first, the lists' selections and the Help button.
+#include <algorithm>
 #include <functional>
 
 #include "colormatching_fixture.h"
@@ -161,7 +162,10 @@ TEST_F(ColorMatchingDialogsTest, MatchingListsShowTheFieldsOrThePreviousIndex) {
             r.pd.pdColorMatchImage = k.image;
             r.pd.pdColorMatchGraphic = k.graphic;
         });
+        sheet_->Check([](const SheetView& v) { v.Context()->ucFlags |= UCF_CHANGED; });
         RunDialog(run, {sheet_->CheckStep([&](const SheetView& v) {
+                            // Opening clears the changed flag.
+                            EXPECT_EQ(v.Context()->ucFlags & UCF_CHANGED, 0u);
                             const char16_t* texts[] = {u"1120", u"1121", u"1123"};
                             for (int id : {1141, 1143, 1145}) {
                                 ASSERT_EQ(v.ItemCount(id), 3);
@@ -254,6 +258,46 @@ TEST_F(ColorMatchingDialogsTest, HelpButtonOpensTheColourTopic) {
         Close();
         ASSERT_EQ(sheet_->helpCalls().size(), 1u);
         EXPECT_EQ(sheet_->helpCalls().front().data, k.topic);
+    }
+}
+
+// F1 and the context menu: the colour-matching dialog gives the Colour
+// page's table (renumbered for the older help files); the colour-management
+// dialog answers without help.
+TEST_F(ColorMatchingDialogsTest, ContextHelpOfTheDialogs) {
+    struct Case {
+        DialogRun (*dialog)();
+        int model;
+        UINT message;
+        bool help;
+        DWORD topic;  // of control 1104
+    } cases[] = {
+        {MatchingDialog, MODEL_K10, WM_HELP, true, 1053},
+        {MatchingDialog, MODEL_C10, WM_CONTEXTMENU, true, 1057},
+        {IcmDialog, MODEL_K10, WM_HELP, false, 0},
+        {IcmDialog, MODEL_K10, WM_CONTEXTMENU, false, 0},
+    };
+    for (const Case& k : cases) {
+        DialogRun run = k.dialog();
+        SCOPED_TRACE(std::to_string(run.templateNumber) + " " + tqtest::ModelShortName(k.model));
+        sheet_->UseModel(k.model);
+        RunDialog(run, {sheet_->CheckStep([&](const SheetView& v) {
+                            HWND list = v.Control(run.templateNumber == ICM_TEMPLATE ? 2032 : 1141);
+                            HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 0, list, 0, {0, 0}};
+                            LPARAM lParam = k.message == WM_HELP ? reinterpret_cast<LPARAM>(&info)
+                                                                 : MAKELPARAM(1, 1);
+                            WPARAM wParam =
+                                k.message == WM_HELP ? 0 : reinterpret_cast<WPARAM>(list);
+                            EXPECT_EQ(run.proc(v.window(), k.message, wParam, lParam), 1);
+                        }),
+                        step::Click(IDCANCEL)});
+        Close();
+        ASSERT_EQ(sheet_->helpCalls().size(), k.help ? 1u : 0u);
+        if (!k.help) continue;
+        const winplat::HelpCall& call = sheet_->helpCalls().front();
+        EXPECT_EQ(call.command, k.message == WM_HELP ? UINT{HELP_WM_HELP} : UINT{HELP_CONTEXTMENU});
+        EXPECT_NE(std::find(call.ids.begin(), call.ids.end(), std::make_pair(DWORD{1104}, k.topic)),
+                  call.ids.end());
     }
 }
 
