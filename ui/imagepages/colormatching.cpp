@@ -33,8 +33,6 @@ const MATCHLIST kMatchLists[] = {
 // The snapshot of the open dialog; one at a time.
 DIALOGSNAPSHOT g_snapshot;
 
-const HELPIDPAIR* MatchHelpTable(PUICONTEXT context) { return ColorPageHelpTable(context); }
-
 const PAGEDEF kColorMatchingDialog = {
     COLORMATCH_TEMPLATE,
     ColorMatchingHandler,
@@ -47,7 +45,7 @@ const PAGEDEF kColorMatchingDialog = {
     nullptr,
     nullptr,
     nullptr,
-    MatchHelpTable,
+    ColorPageHelpTable,
 };
 
 const MATCHLIST* ListOf(int id) {
