@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sheet_pictures.h"
+#include "frame.h"
 #include "pagetable.h"
 #include "prepare_root.h"
 #include "uicontext.h"
