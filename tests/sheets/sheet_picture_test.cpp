@@ -1,4 +1,5 @@
-// Pictures of a sheet show its current page's controls over the tab control.
+// Pictures of a sheet show its current page's controls over the tab control,
+// and every tab of a row too long for the sheet shows and can be chosen.
 #include "sheet_fixture.h"
 
 namespace sheettest {
@@ -68,6 +69,31 @@ TEST_F(SheetTest, PicturesShowTheCurrentPagesControlsOverTheTabs) {
         EXPECT_GT(CountIn(s->picture, s->page, kFace), Area(s->page) / 2)
             << "the page's face around its controls";
     }
+}
+
+void LastTabIsCurrentAndInside(HWND sheet, void*) {
+    HWND tab = GetDlgItem(sheet, ID_PSTABCONTROL);
+    int last = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) - 1;
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), last);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)),
+              L().pages[static_cast<size_t>(last)]);
+    RECT box{}, client{};
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(last),
+                             reinterpret_cast<LPARAM>(&box)));
+    GetClientRect(tab, &client);
+    EXPECT_LE(box.right, client.right) << "the last tab lies inside the control";
+    EXPECT_GT(box.right, box.left);
+}
+
+TEST_F(SheetTest, ATabRowTooLongForTheSheetIsNarrowedToFit) {
+    const char16_t* title = u"A page whose title is long";
+    PROPSHEETPAGEW pages[8];
+    for (int i = 0; i < 8; ++i) pages[i] = Page(i, title);
+    PROPSHEETHEADERW h = Header(pages, 8);
+    Script(u"Sheet",
+           {Choose(ID_PSTABCONTROL, 7), Call(LastTabIsCurrentAndInside, nullptr), Click(IDCANCEL)});
+    EXPECT_EQ(PropertySheetW(&h), 0);
+    EXPECT_TRUE(winplat::ModalFailures().empty());
 }
 
 }  // namespace
