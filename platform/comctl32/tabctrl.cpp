@@ -104,8 +104,11 @@ void Paint(Window* w, TabState* st) {
         if (static_cast<int>(i) != st->current) r.top += 2;
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
         FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-        DrawTextW(dc, st->items[i].text.c_str(), static_cast<int>(st->items[i].text.size()), &r,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        // A narrowed tab ends its text in an ellipsis.
+        RECT text = r;
+        InflateRect(&text, -2, 0);
+        DrawTextW(dc, st->items[i].text.c_str(), static_cast<int>(st->items[i].text.size()), &text,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     }
     if (old) SelectObject(dc, old);
     EndPaint(w->handle, &ps);
