@@ -9,7 +9,9 @@
 #include "helptables.h"
 #include "imagepages.h"
 #include "messages.h"
+#include "outputpapers.h"
 #include "records.h"
+#include "summarytext.h"
 #include "utils.h"
 #include "validator.h"
 
@@ -64,17 +66,17 @@ LRESULT Spin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 DWORD MatchingText(PUICONTEXT c, const MODELITEM* item) {
-    return HasExportTexts(c) && item->miStrId == kMatchingText ? kExportMatchingText
-                                                               : item->miStrId;
+    return IsExportC20Family(c) && item->miStrId == kMatchingText ? kExportMatchingText
+                                                                  : item->miStrId;
 }
 
 void RenameForExportOxbrin(PUICONTEXT c) {
     if (!IsExportOxbrin(c)) return;
     MODELREC& m = Model(c);
-    RenameModelItems(m.mrColorMatching, m.mrColorMatchingCount, &kMatchingText,
+    RenameModelItems(MODEL_LIST(m, mrColorMatching, mrColorMatchingCount), &kMatchingText,
                      &kOxbrinMatchingText, 1);
-    RenameModelItems(m.mrBitsPerColor, m.mrBitsPerColorCount, kBitsTexts, kOxbrinBitsTexts,
-                     static_cast<int>(std::size(kBitsTexts)));
+    RenameModelItems(MODEL_LIST(m, mrBitsPerColor, mrBitsPerColorCount), kBitsTexts,
+                     kOxbrinBitsTexts, static_cast<int>(std::size(kBitsTexts)));
 }
 
 void FillColorLists(HWND hwnd, PUICONTEXT c) {
@@ -83,13 +85,14 @@ void FillColorLists(HWND hwnd, PUICONTEXT c) {
     DWORD matching = pd.pdColorMatchMode, dither = pd.pdColorDither, bits = pd.pdColorBits,
           grey = pd.pdTrueGray;
     LISTFILL fill = {-1};
-    FillModelList(hwnd, c, kMatching, m.mrColorMatching, m.mrColorMatchingCount, &matching, &fill,
-                  nullptr, MatchingText);
-    FillModelList(hwnd, c, kHalftone, m.mrDitherTypes, m.mrDitherTypeCount, &dither, &fill, nullptr,
+    FillModelList(hwnd, c, kMatching, MODEL_LIST(m, mrColorMatching, mrColorMatchingCount),
+                  &matching, &fill, nullptr, MatchingText);
+    FillModelList(hwnd, c, kHalftone, MODEL_LIST(m, mrDitherTypes, mrDitherTypeCount), &dither,
+                  &fill, nullptr, nullptr);
+    FillModelList(hwnd, c, kBits, MODEL_LIST(m, mrBitsPerColor, mrBitsPerColorCount), &bits, &fill,
+                  nullptr, nullptr);
+    FillModelList(hwnd, c, kGrey, MODEL_LIST(m, mrTrueGray, mrTrueGrayCount), &grey, &fill, nullptr,
                   nullptr);
-    FillModelList(hwnd, c, kBits, m.mrBitsPerColor, m.mrBitsPerColorCount, &bits, &fill, nullptr,
-                  nullptr);
-    FillModelList(hwnd, c, kGrey, m.mrTrueGray, m.mrTrueGrayCount, &grey, &fill, nullptr, nullptr);
 }
 
 // The spin box's value, formatted, into the edit.
@@ -258,7 +261,7 @@ void InitColor(PUICONTEXT c, HWND hwnd) {
         if (HWND control = GetDlgItem(hwnd, id)) ShowWindow(control, managed ? SW_SHOW : SW_HIDE);
     EnablePageControl(hwnd, kIcmBox, managed);
     EnablePageControl(hwnd, kIcmButton, false);
-    if (!HasExportTexts(c)) return;
+    if (!IsExportC20Family(c)) return;
     SetLangControlText(c, hwnd, kMatchingLabel, kExportMatchingLabel);
     SetLangControlText(c, hwnd, kGreyLabel, kExportGreyLabel);
 }
@@ -279,7 +282,7 @@ BOOL LeaveColor(PUICONTEXT c, HWND hwnd) {
     return TRUE;
 }
 
-DWORD ColorHelpTopic(PUICONTEXT c) { return UsesCurrentTopics(c) ? 1080 : 11; }
+DWORD ColorHelpTopic(PUICONTEXT c) { return UsesCurrentPageTopics(c) ? 1080 : 11; }
 
 const HELPIDPAIR* ColorHelpTable(PUICONTEXT c) { return MapHelpIds(c, kColorHelpIds); }
 

@@ -8,7 +8,9 @@
 #include "messages.h"
 #include "paper.h"
 #include "qualitypresets.h"
+#include "outputpapers.h"
 #include "records.h"
+#include "summarytext.h"
 
 namespace {
 
@@ -66,7 +68,8 @@ bool ResolutionShown(PUICONTEXT c, const MODELITEM* item) {
 }
 
 DWORD ImageQualityText(PUICONTEXT c, const MODELITEM* item) {
-    return HasExportTexts(c) && item->miStrId == kQualityText ? kExportQualityText : item->miStrId;
+    return IsExportC20Family(c) && item->miStrId == kQualityText ? kExportQualityText
+                                                                 : item->miStrId;
 }
 
 // Step 2: the resolution of both fields; 2 bits per colour picks the first
@@ -76,7 +79,7 @@ void FillResolutionList(HWND hwnd, PUICONTEXT c, LISTFILL* fill) {
     const MODELREC& m = Model(c);
     DWORD resolution = static_cast<DWORD>(r.dm.dmYResolution);
     bool same = r.dm.dmPrintQuality == r.dm.dmYResolution;
-    FillModelList(hwnd, c, kResolution, m.mrResolutions, m.mrResolutionCount,
+    FillModelList(hwnd, c, kResolution, MODEL_LIST(m, mrResolutions, mrResolutionCount),
                   same ? &resolution : nullptr, fill, ResolutionShown, nullptr);
     if (r.pd.pdColorBits != 2) return;
     int model = SheetModel(c);
@@ -206,7 +209,7 @@ void FollowResolutionSwitch(PUICONTEXT c) {
 
 void InitImage(PUICONTEXT c, HWND hwnd) {
     if (!Usable(c)) return;
-    if (HasExportTexts(c)) SetLangControlText(c, hwnd, kQualityLabel, kExportQualityLabel);
+    if (IsExportC20Family(c)) SetLangControlText(c, hwnd, kQualityLabel, kExportQualityLabel);
     ShowControl(hwnd, kStandard, (Pd(c).pdUserPreset & PRESET_STANDARD_BUTTON) != 0);
 }
 
@@ -223,7 +226,7 @@ void CreatePreviewCache(PUICONTEXT c) {
     c->ucColorPreview = CreateColorCache();
 }
 
-DWORD ImageHelpTopic(PUICONTEXT c) { return UsesCurrentTopics(c) ? 1079 : 14; }
+DWORD ImageHelpTopic(PUICONTEXT c) { return UsesCurrentPageTopics(c) ? 1079 : 14; }
 
 const HELPIDPAIR* ImageHelpTable(PUICONTEXT c) {
     return MapHelpIds(c, SheetModel(c) == MODEL_P90 ? kImageP90HelpIds : kImageHelpIds);
@@ -273,19 +276,19 @@ void FillImagePage(HWND hwnd, PUICONTEXT context) {
     if (exportModel)
         for (int id : kTrueTypeControls) ShowControl(hwnd, id, false);
     if (IsExportOxbrin(c))
-        RenameModelItems(m.mrImageQuality, m.mrImageQualityCount, &kQualityText,
+        RenameModelItems(MODEL_LIST(m, mrImageQuality, mrImageQualityCount), &kQualityText,
                          &kOxbrinQualityText, 1);
     LISTFILL fill = {-1};
     FillResolutionList(hwnd, c, &fill);
     ShowResolutionPicture(hwnd, c);
     const PRIVDEVMODE& pd = Pd(c);
     DWORD smoothing = pd.pdSmoothing, toner = pd.pdSaveToner, quality = pd.pdImageQuality;
-    FillModelList(hwnd, c, kSmoothing, m.mrSmoothing, m.mrSmoothingCount, &smoothing, &fill,
+    FillModelList(hwnd, c, kSmoothing, MODEL_LIST(m, mrSmoothing, mrSmoothingCount), &smoothing,
+                  &fill, nullptr, nullptr);
+    FillModelList(hwnd, c, kSaveToner, MODEL_LIST(m, mrSaveToner, mrSaveTonerCount), &toner, &fill,
                   nullptr, nullptr);
-    FillModelList(hwnd, c, kSaveToner, m.mrSaveToner, m.mrSaveTonerCount, &toner, &fill, nullptr,
-                  nullptr);
-    FillModelList(hwnd, c, kImageQuality, m.mrImageQuality, m.mrImageQualityCount, &quality, &fill,
-                  nullptr, ImageQualityText);
+    FillModelList(hwnd, c, kImageQuality, MODEL_LIST(m, mrImageQuality, mrImageQualityCount),
+                  &quality, &fill, nullptr, ImageQualityText);
     if (!exportModel) ShowTrueTypeMode(hwnd, TrueTypeRadio(pd.pdTrueTypeMode));
 }
 

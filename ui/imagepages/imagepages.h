@@ -88,14 +88,6 @@ void EnablePageControl(HWND hwnd, int id, bool enable);
 // A control's text from the language library.
 void SetLangControlText(PUICONTEXT context, HWND hwnd, int id, UINT number);
 
-// The model's and record's tests of the three pages.
-bool IsExportOxbrin(PUICONTEXT context);
-// C20, C20D and A30 export models, whose texts differ on the pages.
-bool HasExportTexts(PUICONTEXT context);
-// The help topics of the current help files (K10, K20, K30, B10, B20, A30
-// and export models).
-bool UsesCurrentTopics(PUICONTEXT context);
-
 // In every item of the list with string from[i], string to[i].
 void RenameModelItems(MODELITEM* items, int count, const DWORD* from, const DWORD* to, int pairs);
 

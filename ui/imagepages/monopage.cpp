@@ -6,7 +6,9 @@
 #include "ctlproto.h"
 #include "helptables.h"
 #include "imagepages.h"
+#include "outputpapers.h"
 #include "records.h"
+#include "summarytext.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ BOOL OnSliderChanged(HWND hwnd, PUICONTEXT c, WPARAM id) {
 
 void FillMono(PUICONTEXT c, HWND hwnd) { FillMonoPage(hwnd, c); }
 
-DWORD MonoHelpTopic(PUICONTEXT c) { return UsesCurrentTopics(c) ? 1081 : 12; }
+DWORD MonoHelpTopic(PUICONTEXT c) { return UsesCurrentPageTopics(c) ? 1081 : 12; }
 
 const HELPIDPAIR* MonoHelpTable(PUICONTEXT c) { return MapHelpIds(c, kMonoHelpIds); }
 
@@ -76,8 +78,8 @@ void FillMonoPage(HWND hwnd, PUICONTEXT context) {
     const PRIVDEVMODE& pd = Pd(context);
     DWORD dither = pd.pdMonoDither;
     LISTFILL fill = {-1};
-    FillModelList(hwnd, context, kHalftone, m.mrDitherTypes, m.mrDitherTypeCount, &dither, &fill,
-                  nullptr, nullptr);
+    FillModelList(hwnd, context, kHalftone, MODEL_LIST(m, mrDitherTypes, mrDitherTypeCount),
+                  &dither, &fill, nullptr, nullptr);
     SetSliderSetting(hwnd, kBrightness, 0, pd.pdMonoBrightness);
     SetSliderSetting(hwnd, kContrast, 0, pd.pdMonoContrast);
     ResetPreviewList(hwnd, IDC_MONO_PREVIEW);

@@ -6,7 +6,6 @@
 
 #include "ctlproto.h"
 #include "imagepages.h"
-#include "messages.h"
 #include "utils.h"
 
 namespace {
@@ -119,28 +118,6 @@ void EnablePageControl(HWND hwnd, int id, bool enable) {
 
 void SetLangControlText(PUICONTEXT context, HWND hwnd, int id, UINT number) {
     SetDlgItemTextW(hwnd, id, LoadLangText(context->ucLangModule, number | context->ucLangCode));
-}
-
-bool IsExportOxbrin(PUICONTEXT context) {
-    return IsExportModel(context) && IsOxbrinModel(SheetModel(context));
-}
-
-bool HasExportTexts(PUICONTEXT context) {
-    if (!IsExportModel(context)) return false;
-    int model = SheetModel(context);
-    return model == MODEL_C20 || model == MODEL_C20D || model == MODEL_A30;
-}
-
-bool UsesCurrentTopics(PUICONTEXT context) {
-    switch (SheetModel(context)) {
-    case MODEL_K10:
-    case MODEL_K20:
-    case MODEL_K30:
-    case MODEL_B10:
-    case MODEL_B20:
-    case MODEL_A30: return true;
-    default: return IsExportModel(context);
-    }
 }
 
 void RenameModelItems(MODELITEM* items, int count, const DWORD* from, const DWORD* to, int pairs) {
