@@ -2,6 +2,7 @@
 // their ends and stepped to the middle, the hidden colour-slider edit and
 // its leave check, the system colour-management switch, the lists and the
 // colour-matching dialog of item 128.
+#include "colormatching.h"
 #include "pages_fixture.h"
 
 namespace tqtest {
@@ -212,7 +213,7 @@ TEST_F(ColorPageTest, CustomMatchingOpensTheDialogAndKeepsTheMode) {
             Model().mrColorMatching[Model().mrColorMatchingCount++] = {kCustomMatching, 1124};
             int opened = 0;
             if (k.opens)
-                sheet_->ScriptDialog(COLOR_MATCHING_TEMPLATE,
+                sheet_->ScriptDialog(COLORMATCH_TEMPLATE,
                                      {winplat::step::Call(
                                           +[](HWND, void* n) { ++*static_cast<int*>(n); }, &opened),
                                       winplat::step::Click(button)});

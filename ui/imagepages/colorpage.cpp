@@ -3,10 +3,12 @@
 // colour-slider value and the switch to the system's colour management.
 #include <prsht.h>
 
+#include <iterator>
+
+#include "colormatching.h"
 #include "colorpreview.h"
 #include "conflicts.h"
 #include "ctlproto.h"
-#include "helptables.h"
 #include "imagepages.h"
 #include "messages.h"
 #include "outputpapers.h"
@@ -49,12 +51,6 @@ constexpr DWORD kIcmOffSelect = 3;
 constexpr DWORD kMatchingText = 1121, kOxbrinMatchingText = 1122, kExportMatchingText = 4007;
 constexpr DWORD kBitsTexts[] = {1140, 1142, 1145}, kOxbrinBitsTexts[] = {1141, 1143, 1146};
 constexpr UINT kExportMatchingLabel = 4005, kExportGreyLabel = 4006;
-
-constexpr HELPIDPAIR kColorHelpIds[] = {
-    {1103, 1053}, {1104, 1053}, {1105, 1054}, {1106, 1054}, {1107, 1072}, {1108, 1072},
-    {1110, 1055}, {1109, 1055}, {1112, 1056}, {1113, 1056}, {1115, 1057}, {1116, 1057},
-    {1118, 1058}, {1119, 1058}, {1121, 1059}, {1130, 1059}, {1137, 1020}, {0, 0}};
-static_assert(std::size(kColorHelpIds) <= HELP_LONGEST_TABLE);
 
 PRIVDEVMODE& Pd(PUICONTEXT c) { return c->ucDevMode->pd; }
 MODELREC& Model(PUICONTEXT c) { return *c->ucGlobals->pModelRec; }
@@ -284,13 +280,11 @@ BOOL LeaveColor(PUICONTEXT c, HWND hwnd) {
 
 DWORD ColorHelpTopic(PUICONTEXT c) { return UsesCurrentPageTopics(c) ? 1080 : 11; }
 
-const HELPIDPAIR* ColorHelpTable(PUICONTEXT c) { return MapHelpIds(c, kColorHelpIds); }
-
 }  // namespace
 
-const PAGEDEF ColorPage = {COLOR_TEMPLATE, ColorPageHandler, nullptr,   kDescription, 0,
-                           PGF_PICTURES,   InitColor,        FillColor, LeaveColor,   nullptr,
-                           ColorHelpTopic, ColorHelpTable};
+const PAGEDEF ColorPage = {COLOR_TEMPLATE, ColorPageHandler,  nullptr,   kDescription, 0,
+                           PGF_PICTURES,   InitColor,         FillColor, LeaveColor,   nullptr,
+                           ColorHelpTopic, ColorPageHelpTable};
 
 namespace {
 

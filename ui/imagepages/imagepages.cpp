@@ -1,5 +1,6 @@
 // The procedures of the Image, Colour and Mono pages: the dialogs the Image
 // and Colour pages open, then the page kit's frame.
+#include "colormatching.h"
 #include "imagepages.h"
 #include "messages.h"
 #include "pageprocs.h"
@@ -33,10 +34,10 @@ INT_PTR CALLBACK ImageDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 INT_PTR CALLBACK ColorDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     PUICONTEXT context = CommandContext(hwnd, message);
     if (context && LOWORD(wParam) == IDC_OPEN_COLOR_MATCHING) {
-        if (OpenDialog(hwnd, context, COLOR_MATCHING_TEMPLATE, ColorMatchingDlgProc) == 1)
+        if (OpenDialog(hwnd, context, COLORMATCH_TEMPLATE, ColorMatchingDlgProc) == 1)
             context->ucDevMode->pd.pdColorMatchMode = COLOR_MATCH_CUSTOM;
     } else if (context && LOWORD(wParam) == 1136) {
-        OpenDialog(hwnd, context, COLOR_MGMT_TEMPLATE, IcmDlgProc);
+        OpenDialog(hwnd, context, ICM_TEMPLATE, IcmDlgProc);
     }
     return PageFrameProc(&ColorPage, hwnd, message, wParam, lParam);
 }

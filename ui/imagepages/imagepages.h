@@ -15,8 +15,6 @@
 #define MONO_TEMPLATE 51
 #define FONT_SUBST_TEMPLATE 52
 #define FONT_SUBST_P90_TEMPLATE 131
-#define COLOR_MATCHING_TEMPLATE 54
-#define COLOR_MGMT_TEMPLATE 71
 
 // The Colour page's command that opens the colour-matching dialog, and the
 // colour-matching mode that asks for it.
@@ -46,9 +44,6 @@ void FillColorPage(HWND hwnd, PUICONTEXT context);
 // The Mono page (template 51).
 INT_PTR MonoPageHandler(PUICONTEXT context, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void FillMonoPage(HWND hwnd, PUICONTEXT context);
-
-// The colour-management dialog (template 71) the Colour page opens.
-INT_PTR CALLBACK IcmDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------
 // Shared by the three pages (pagelists.cpp)
