@@ -215,17 +215,6 @@ void InitImage(PUICONTEXT c, HWND hwnd) {
 
 void FillImage(PUICONTEXT c, HWND hwnd) { FillImagePage(hwnd, c); }
 
-void ReleasePreviewCache(PUICONTEXT c) {
-    FreeColorCache(static_cast<PCOLORCACHEENTRY>(c->ucColorPreview));
-    c->ucColorPreview = nullptr;
-}
-
-// A cache left from before is released first, so that none is lost.
-void CreatePreviewCache(PUICONTEXT c) {
-    if (c->ucColorPreview) ReleasePreviewCache(c);
-    c->ucColorPreview = CreateColorCache();
-}
-
 DWORD ImageHelpTopic(PUICONTEXT c) { return UsesCurrentPageTopics(c) ? 1079 : 14; }
 
 const HELPIDPAIR* ImageHelpTable(PUICONTEXT c) {
@@ -244,7 +233,8 @@ INT_PTR OnImageInit(PUICONTEXT c, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     FollowResolutionSwitch(c);
     HidePageRows(hwnd, kImageRows, Model(c).mrImageHideMask);
     PageCommonCases(&ImagePage, c, hwnd, WM_INITDIALOG, wParam, lParam);
-    CreatePreviewCache(c);
+    // A cache left from before is released first, so that none is lost.
+    OpenColorPreview(c);
     c->ucFlags &= ~static_cast<DWORD>(UCF_CHANGED);
     return TRUE;
 }
@@ -258,10 +248,10 @@ INT_PTR OnImageNotify(PUICONTEXT c, HWND hwnd, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case PSN_APPLY: {
         INT_PTR result = PageCommonCases(&ImagePage, c, hwnd, WM_NOTIFY, wParam, lParam);
-        ReleasePreviewCache(c);
+        CloseColorPreview(c);
         return result;
     }
-    case PSN_RESET: ReleasePreviewCache(c); return TRUE;
+    case PSN_RESET: CloseColorPreview(c); return TRUE;
     default: return PageCommonCases(&ImagePage, c, hwnd, WM_NOTIFY, wParam, lParam);
     }
 }
