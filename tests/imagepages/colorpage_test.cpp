@@ -3,6 +3,7 @@
 // its leave check, the system colour-management switch, the lists and the
 // colour-matching dialog of item 128.
 #include "colormatching.h"
+#include "colorpreview.h"
 #include "pages_fixture.h"
 
 namespace tqtest {
@@ -236,6 +237,47 @@ TEST_F(ColorPageTest, CustomMatchingOpensTheDialogAndKeepsTheMode) {
             Close({kColorPage});
             Model().mrColorMatchingCount--;
         }
+}
+
+// Mean levels apart by this much are told apart by eye.
+constexpr double kClearlyLighter = 10;
+
+// The mean of red, green and blue over the preview control's pixels.
+double MeanLevel(HWND control) {
+    winplat::WindowPicture pic;
+    EXPECT_TRUE(winplat::TakeWindowPicture(control, false, &pic));
+    double sum = 0;
+    for (COLORREF c : pic.pixels) sum += GetRValue(c) + GetGValue(c) + GetBValue(c);
+    return pic.pixels.empty() ? 0 : sum / (3.0 * static_cast<double>(pic.pixels.size()));
+}
+
+// Each brightness change redraws the preview with the new setting, none of
+// the colours cached for the one before (the Image page made the cache).
+TEST_F(ColorPageTest, BrightnessChangesRedrawThePreviews) {
+    const struct {
+        WORD page;
+        int slider, preview;
+    } cases[] = {{kColorPage, 1113, IDC_COLOR_PREVIEW}, {kMonoPage, 1157, IDC_MONO_PREVIEW}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.preview);
+        sheet_->SwitchPage(1).Check([&](const SheetView& v) {
+            ASSERT_NE(v.Context()->ucColorPreview, nullptr);
+            HWND preview = v.Control(k.preview);
+            SendMessageW(v.Page(), WM_COMMAND, static_cast<WPARAM>(k.preview), 0);
+            double middle = MeanLevel(preview);
+            HWND slider = BasicSlider(v.Control(k.slider), 0);
+            DragThumbToEnd(slider, true);
+            double bright = MeanLevel(preview);
+            DragThumbToEnd(slider, false);
+            double dark = MeanLevel(preview);
+            // Far more than colours the cache could not hold would move.
+            EXPECT_GT(bright, middle + kClearlyLighter);
+            EXPECT_LT(dark, middle - kClearlyLighter);
+            ClickSliderButton(slider, 1010);
+            EXPECT_GT(MeanLevel(preview), dark) << "one step up";
+        });
+        Close({kImagePage, k.page});
+    }
 }
 
 }  // namespace
