@@ -6,27 +6,17 @@
 #include <memory>
 
 #include "colorpreview.h"
+#include "levels.h"
 #include "winplat_test.h"
 
 namespace {
 
-struct Levels {
-    BYTE brightness = 50, contrast = 50, saturation = 50, red = 50, green = 50, blue = 50;
-    BYTE monoBrightness = 50, monoContrast = 50;
-};
+using cptest::Levels;
 
 std::unique_ptr<DRVDEVMODE> Settings(const Levels& l) {
     auto dm = std::make_unique<DRVDEVMODE>();
     std::memset(dm.get(), 0, sizeof *dm);
-    PRIVDEVMODE& p = dm->pd;
-    p.pdBrightness = l.brightness;
-    p.pdContrast = l.contrast;
-    p.pdSaturation = l.saturation;
-    p.pdRedLevel = l.red;
-    p.pdGreenLevel = l.green;
-    p.pdBlueLevel = l.blue;
-    p.pdMonoBrightness = l.monoBrightness;
-    p.pdMonoContrast = l.monoContrast;
+    cptest::SetLevels(dm.get(), l);
     return dm;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colorpreview.h"
+#include "levels.h"
 #include "preview_pictures.h"
 #include "support/dialog_template.h"
 #include "support/temp_root.h"
@@ -97,21 +98,7 @@ protected:
 
     virtual std::string LibraryFile() const { return TQ_CPRES_DLL; }
 
-    struct Levels {
-        BYTE brightness = 50, contrast = 50, saturation = 50, red = 50, green = 50, blue = 50;
-        BYTE monoBrightness = 50, monoContrast = 50;
-    };
-    void Set(const Levels& l) {
-        PRIVDEVMODE& p = settings_.pd;
-        p.pdBrightness = l.brightness;
-        p.pdContrast = l.contrast;
-        p.pdSaturation = l.saturation;
-        p.pdRedLevel = l.red;
-        p.pdGreenLevel = l.green;
-        p.pdBlueLevel = l.blue;
-        p.pdMonoBrightness = l.monoBrightness;
-        p.pdMonoContrast = l.monoContrast;
-    }
+    void Set(const Levels& l) { SetLevels(&settings_, l); }
 
     HWND Control(int id) const { return GetDlgItem(dialog_, id); }
 
