@@ -11,6 +11,7 @@
 #include "ctlproto.h"
 #include "layoutpage.h"
 #include "paper.h"
+#include "support/model_records.h"
 #include "support/sheet_harness.h"
 
 namespace tqtest {
@@ -428,6 +429,50 @@ TEST_F(LayoutPageTest, EnlargementLabels) {
         EXPECT_FALSE(v.Enabled(kSheets));
         EXPECT_FALSE(v.Enabled(kPosterPaper));
     });
+    Show();
+}
+
+TEST_F(LayoutPageTest, HelpTopicsByModel) {
+    const struct {
+        int model;
+        bool exportModel;
+        ULONG_PTR topic;
+    } cases[] = {{MODEL_K30, false, 1304},
+                 {MODEL_A30, false, 1304},
+                 {MODEL_C10, false, 2},
+                 {MODEL_C10, true, 1304}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(ModelShortName(k.model));
+        std::unique_ptr<ModelRecord> record = MakeModelRecord(k.model);
+        if (k.exportModel) record->model.mrModelFlags |= 1;
+        sheet_->UseModelRecord(record->model);
+        sheet_->Check([](const SheetView& v) { Notify(v, PSN_HELP); });
+        Show();
+        ASSERT_FALSE(sheet_->helpCalls().empty());
+        EXPECT_EQ(sheet_->helpCalls().back().command, static_cast<UINT>(HELP_CONTEXT));
+        EXPECT_EQ(sheet_->helpCalls().back().data, k.topic);
+    }
+}
+
+// The Default button: the group's defaults, the page marked changed.
+TEST_F(LayoutPageTest, DefaultButtonRestoresTheGroup) {
+    sheet_->Check(NoConflicts)
+        .ChooseData(kPosters, 3)
+        .ChooseData(kPosterPaper, 11)
+        .Check([](const SheetView& v) {
+            EXPECT_EQ(Pd(v).pdPosterMode, 8);
+            EXPECT_EQ(Pd(v).pdPosterPaper, 11);
+            Pd(v).pdPosterOverlapX = Pd(v).pdPosterOverlapY = 7;
+        })
+        .Click(1971)
+        .Check([](const SheetView& v) {
+            EXPECT_EQ(Pd(v).pdPosterMode, 0);
+            EXPECT_EQ(Pd(v).pdPosterOverlapY, 0);
+            EXPECT_EQ(Pd(v).pdPosterOverlapX, 0);
+            EXPECT_NE(Pd(v).pdPosterPaper, 11);
+            EXPECT_EQ(v.SelectionData(kPosters), 0);
+            EXPECT_EQ(v.ChangedPages(), (std::vector<int>{0}));
+        });
     Show();
 }
 
