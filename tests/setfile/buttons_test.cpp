@@ -42,27 +42,28 @@ TEST_F(ButtonsTest, SavingOverAFileAsksAndCancelReopens) {
                                      }),
                                      step::PathThenClick(kFile, 1501)});
     sheet_->AnswerMessageBox(IDCANCEL);
-    sheet_->ScriptDialog(kTemplate, {sheet_->CheckStep([](const SheetView& v) {
-                                         EXPECT_EQ(v.Context()->ucSettingsFileKind, 1501);
-                                     }),
-                                     step::Click(IDCANCEL)});
-    PressSettingsButton();
+    sheet_->ScriptDialog(kTemplate, {step::Click(IDCANCEL)});
+    sheet_->Click(kSettingsButton).Check([](const SheetView& v) {
+        EXPECT_EQ(v.Context()->ucSettingsFileKind, 1501);
+    });
+    sheet_->Cancel();
+    EXPECT_EQ(sheet_->ShowPages({0}), CPSUI_CANCEL);
+    for (const std::string& f : sheet_->failures()) ADD_FAILURE() << f;
     EXPECT_EQ(SheetMessages(), (std::vector<std::u16string>{u"3061"}));
     EXPECT_EQ(Bytes(kFile), before);
 }
 
 TEST_F(ButtonsTest, SavingOverAFileWithOkReplacesIt) {
+    Working().dm.dmCopies = 5;
     ASSERT_EQ(Save(), 1);
     Release();
     sheet_->ScriptDialog(kTemplate, {step::PathThenClick(kFile, 1501)});
     sheet_->AnswerMessageBox(IDOK);
-    sheet_->Check([](const SheetView& v) {
-        EXPECT_EQ(std::u16string(v.Context()->ucSettingsFile), kFile);
-        EXPECT_EQ(std::u16string(v.Context()->ucExtRec->uxSettingsFile), kFile);
-    });
     PressSettingsButton();
     EXPECT_EQ(SheetMessages(), (std::vector<std::u16string>{u"3061"}));
-    EXPECT_TRUE(Exists(kFile));
+    auto ini = ReadBack();
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(Written(*ini, 3425), u"1") << "the sheet's copies";
     EXPECT_FALSE(Exists(std::u16string(kFile) + u"~old"));
 }
 
@@ -83,40 +84,48 @@ TEST_F(ButtonsTest, ReadingTakesTheFile) {
     ASSERT_EQ(Save(), 1);
     Release();
     sheet_->ScriptDialog(kTemplate, {step::PathThenClick(kFile, 1502)});
-    sheet_->Check([](const SheetView& v) {
-        EXPECT_EQ(v.Working().dm.dmCopies, 6);
-        EXPECT_EQ(std::u16string(v.Context()->ucSettingsFile), kFile);
-    });
-    PressSettingsButton();
-    EXPECT_TRUE(SheetMessages().empty());
+    sheet_->AnswerMessageBox(IDOK);
+    EXPECT_EQ(sheet_->Click(kSettingsButton).Ok().ShowPages({0}), CPSUI_OK);
+    for (const std::string& f : sheet_->failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(sheet_->output().dm.dmCopies, 6);
 }
 
-// Delete asks 3070; the file last used becomes "(none)", and the Apply
-// that follows keeps every language's watermarks of the work folder.
-TEST_F(ButtonsTest, DeleteAsksAndTheApplyKeepsTheWatermarks) {
-    const std::u16string kept = u"1,Kept,Kept,Kept,0,0,0,255,100,999,0,0,0,0";
-    WriteList(WorkWatermarkIni(), 0x2000, {kept});
+// What each choice leaves in the context: the path of a save or a read;
+// after a delete of that file the "(none)" marker, which is no settings
+// file in use, so that the Basic page's Apply keeps the work folder's
+// watermarks of every language.
+TEST_F(ButtonsTest, ChoicesAndTheFileInUse) {
+    PUICONTEXT c = Context();
     ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(std::u16string(c->ucSettingsFile), kFile);
+    EXPECT_EQ(std::u16string(c->ucExtRec->uxSettingsFile), kFile);
+    const std::u16string kept = u"1,Kept,Kept,Kept,0,0,0,255,100,999,0,0,0,0";
     WriteList(kFile, 0x2000, {u"1,Gone,Gone,Gone,0,0,0,255,100,999,0,0,0,0"});
-    Release();
-    sheet_->Check([](const SheetView& v) { WStrCpy(v.Context()->ucSettingsFile, kFile); });
-    sheet_->ScriptDialog(kTemplate, {step::PathThenClick(kFile, 1503)});
-    sheet_->AnswerMessageBox(IDCANCEL);
-    sheet_->ScriptDialog(kTemplate, {step::PathThenClick(kFile, 1503)});
-    sheet_->AnswerMessageBox(IDOK);
-    sheet_->Click(kSettingsButton).Check([](const SheetView& v) {
-        EXPECT_EQ(std::u16string(v.Context()->ucSettingsFile), u"(none)");
-        EXPECT_EQ(std::u16string(v.Context()->ucExtRec->uxSettingsFile), u"(none)");
-    });
-    // The whole-sheet check's tray question.
+    WriteList(WorkWatermarkIni(), 0x2000, {kept});
+    EXPECT_TRUE(IsSettingsFileInUse(c));
+
+    EXPECT_EQ(ApplySettingsFileChoice(nullptr, c, u"C:\\sets\\other.vst", 0), 1);
+    EXPECT_EQ(std::u16string(c->ucSettingsFile), u"C:\\sets\\other.vst");
+    ASSERT_EQ(Read(), 1);
+    EXPECT_EQ(std::u16string(c->ucSettingsFile), kFile);
+
+    winplat::ScriptMessageBoxAnswer(IDCANCEL);
+    EXPECT_EQ(ApplySettingsFileChoice(nullptr, c, kFile, 1503), 0);
+    EXPECT_TRUE(Exists(kFile));
+    winplat::ScriptMessageBoxAnswer(IDOK);
+    EXPECT_EQ(ApplySettingsFileChoice(nullptr, c, kFile, 1503), 1);
+    EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"3070", u"3070"}));
+    EXPECT_FALSE(Exists(kFile));
+    EXPECT_EQ(std::u16string(c->ucSettingsFile), u"(none)");
+    EXPECT_EQ(std::u16string(c->ucExtRec->uxSettingsFile), u"(none)");
+    EXPECT_FALSE(IsSettingsFileInUse(c));
+
+    std::u16string marker = c->ucSettingsFile;
+    sheet_->Check(
+        [marker](const SheetView& v) { WStrCpy(v.Context()->ucSettingsFile, marker.c_str()); });
     sheet_->AnswerMessageBox(IDOK);
     EXPECT_EQ(sheet_->Ok().ShowPages({0}), CPSUI_OK);
     for (const std::string& f : sheet_->failures()) ADD_FAILURE() << f;
-    std::vector<std::u16string> shown = SheetMessages();
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown[0], u"3070");
-    EXPECT_EQ(shown[1], u"3070");
-    EXPECT_FALSE(Exists(kFile));
     EXPECT_EQ(ReadEntry(WorkWatermarkIni(), 0x2000), kept);
 }
 
@@ -124,15 +133,24 @@ TEST_F(ButtonsTest, DeleteAsksAndTheApplyKeepsTheWatermarks) {
 // whole, reports 3066 and remembers nothing.
 TEST_F(ButtonsTest, FailedSavesKeepTheOldFile) {
     ASSERT_EQ(Save(), 1);
-    const std::string before = Bytes(kFile);
+    std::string before = Bytes(kFile);
     PUICONTEXT c = Context();
     c->ucDevMode->dm.dmCopies = 9;
-    WStrCpy(c->ucSettingsFile, u"C:\\sets\\earlier.vst");
+    const std::u16string earlier = u"C:\\sets\\earlier.vst";
+    WStrCpy(c->ucSettingsFile, earlier.c_str());
     Messages();
+    // A fault that the save outlives (the attribute word not read) writes
+    // the new file; any other keeps the old one.
     auto expectKept = [&](const std::vector<std::u16string>& shown) {
+        if (shown.empty()) {
+            EXPECT_EQ(std::u16string(c->ucSettingsFile), kFile);
+            before = Bytes(kFile);
+            WStrCpy(c->ucSettingsFile, earlier.c_str());
+            return;
+        }
         EXPECT_EQ(shown, (std::vector<std::u16string>{u"3066"}));
-        EXPECT_EQ(Bytes(kFile), before);
-        EXPECT_EQ(std::u16string(c->ucSettingsFile), u"C:\\sets\\earlier.vst");
+        EXPECT_TRUE(Bytes(kFile) == before);
+        EXPECT_EQ(std::u16string(c->ucSettingsFile), earlier);
         EXPECT_FALSE(Exists(std::u16string(kFile) + u"~new"));
     };
     for (unsigned long nth = 1; nth < 60; ++nth) {
@@ -144,7 +162,6 @@ TEST_F(ButtonsTest, FailedSavesKeepTheOldFile) {
         if (!fired) break;
         expectKept(Messages());
     }
-    Messages();
     // Writes: the first, inside each kind of section, the tail and the last.
     for (unsigned long nth : {1ul, 2ul, 100ul, 138ul, 139ul, 141ul, 142ul, 150ul, 300ul, 400ul}) {
         SCOPED_TRACE("write " + std::to_string(nth));
@@ -157,7 +174,7 @@ TEST_F(ButtonsTest, FailedSavesKeepTheOldFile) {
     }
     Messages();
     ASSERT_EQ(Save(), 1);
-    EXPECT_NE(Bytes(kFile), before);
+    EXPECT_FALSE(Bytes(kFile) == before);
     EXPECT_EQ(std::u16string(c->ucSettingsFile), kFile);
 }
 

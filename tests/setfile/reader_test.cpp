@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "paper.h"
 #include "qualitypresets.h"
 #include "setfile_fixture.h"
 
@@ -50,7 +51,9 @@ TEST_F(ReaderTest, CustomQualityRestoresWhatAStandardModeRecomputes) {
         const DRVDEVMODE& r = Working();
         EXPECT_EQ(r.pd.pdQualityMode, custom ? 128 : 0);
         EXPECT_EQ(r.dm.dmYResolution, custom ? 300 : standard.dm.dmYResolution);
-        if (custom) EXPECT_EQ(r.dm.dmPrintQuality, 300);
+        if (custom) {
+            EXPECT_EQ(r.dm.dmPrintQuality, 300);
+        }
         EXPECT_EQ(r.pd.pdBrightness, custom ? 70 : standard.pd.pdBrightness);
         EXPECT_EQ(r.pd.pdColorBits, custom ? 4 : standard.pd.pdColorBits);
         EXPECT_EQ(r.pd.pdColorDither, custom ? 261u : standard.pd.pdColorDither);

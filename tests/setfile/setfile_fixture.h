@@ -15,6 +15,7 @@
 #include "settingsfile.h"
 #include "sheets.h"
 #include "support/ini_reader.h"
+#include "support/model_records.h"
 #include "support/sheet_harness.h"
 #include "support/watermark_entry.h"
 #include "utils.h"
@@ -88,8 +89,15 @@ protected:
         ASSERT_TRUE(WritePrivateProfileStringW(SettingsSection().c_str(), Name(key).c_str(), value,
                                                path.c_str()));
     }
-    // The texts of the message boxes shown since the last call.
+    // The texts of the message boxes shown since the last call, but the
+    // question Save answers.
     std::vector<std::u16string> Messages() {
+        std::vector<std::u16string> texts = TakeMessages();
+        texts.insert(texts.begin(), seen_.begin(), seen_.end());
+        seen_.clear();
+        return texts;
+    }
+    std::vector<std::u16string> TakeMessages() {
         std::vector<std::u16string> texts;
         for (const winplat::MessageBoxCall& m : winplat::MessageBoxCalls()) texts.push_back(m.text);
         winplat::ClearMessageBoxCalls();
@@ -135,15 +143,25 @@ protected:
         return value;
     }
 
-    // Saved through the Basic page's choice, which shows 3066 on failure.
+    // Saved through the Basic page's choice, which shows 3066 on failure;
+    // the question over an existing file is answered OK.
     int Save(const std::u16string& path = kFile) {
-        return ApplySettingsFileChoice(nullptr, Context(), path.c_str(), 1501);
+        std::vector<std::u16string> before = TakeMessages();
+        seen_.insert(seen_.end(), before.begin(), before.end());
+        bool asks = Exists(path);
+        if (asks) winplat::ScriptMessageBoxAnswer(IDOK);
+        int saved = ApplySettingsFileChoice(nullptr, Context(), path.c_str(), 1501);
+        std::vector<std::u16string> shown = TakeMessages();
+        if (asks && !shown.empty() && shown[0] == u"3061") shown.erase(shown.begin());
+        seen_.insert(seen_.end(), shown.begin(), shown.end());
+        return saved;
     }
     int Read(const std::u16string& path = kFile) {
         return ApplySettingsFileChoice(nullptr, Context(), path.c_str(), 1502);
     }
 
     PUICONTEXT context_ = nullptr;
+    std::vector<std::u16string> seen_;
 };
 
 }  // namespace setfiletest
