@@ -17,6 +17,7 @@
 #include "frame.h"
 #include "pagetable.h"
 #include "basic_dialogs.h"
+#include "etc_dialogs.h"
 #include "preferences.h"
 #include "prepare_root.h"
 #include "sample_print.h"
@@ -375,6 +376,7 @@ int main(int argc, char** argv) {
     if (!ShowUserInterface(report.printer)) return 1;
     if (!tqtools::ShowPrintingPreferences(report.printer)) return 1;
     if (!tqtools::ShowBasicDialogs(report.printer)) return 1;
+    if (!tqtools::ShowEtcDialogs(report.printer)) return 1;
     if (!ShowTemplatePictures()) return 1;
     std::printf("Registry: %s/registry.txt\n", winplat::Root().c_str());
     std::printf("Printer output (WritePrinter): %s\n",

@@ -88,8 +88,9 @@ bool BuildTemplate(LPCPROPSHEETHEADERW h, const std::vector<HPROPSHEETPAGE>& pag
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | DS_CENTER;
     if (hasFont) style |= DS_SETFONT;
     t->Header(style, cx, cy, caption, face, points);
-    t->Item(WC_TABCONTROLW, ID_PSTABCONTROL, WS_VISIBLE | WS_TABSTOP | WS_GROUP, kMargin, kMargin,
-            tabW, tabH, u"");
+    // The pages lie above the tabs, which never draw over them.
+    t->Item(WC_TABCONTROLW, ID_PSTABCONTROL, WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS,
+            kMargin, kMargin, tabW, tabH, u"");
     struct Button {
         WORD id;
         const char16_t* text;

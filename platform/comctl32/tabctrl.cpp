@@ -27,7 +27,27 @@ constexpr int kPadX = 6, kPadY = 3, kFirstX = 2;
 
 TabState* StateOf(Window* w) { return user::ControlState<TabState>(w); }
 
-// The tabs' boxes, left to right, as wide as their texts.
+LONG Share(LONG part, LONG room, LONG total) {
+    return static_cast<LONG>(static_cast<long long>(part) * room / total);
+}
+
+// Tabs wider together than the control are narrowed in proportion, so
+// that every one shows and can be clicked.
+void FitRow(Window* w, std::vector<RECT>* boxes) {
+    if (boxes->empty()) return;
+    RECT client = user::ClientSize(w);
+    LONG room = client.right - 2 * kFirstX, total = boxes->back().right - kFirstX;
+    if (total <= room || room < static_cast<LONG>(boxes->size())) return;
+    LONG before = 0;
+    for (RECT& r : *boxes) {
+        LONG width = r.right - r.left;
+        r.left = kFirstX + Share(before, room, total);
+        before += width;
+        r.right = kFirstX + Share(before, room, total);
+    }
+}
+
+// The tabs' boxes, left to right, as wide as their texts where they fit.
 std::vector<RECT> Layout(Window* w, TabState* st) {
     std::vector<RECT> boxes;
     HDC dc = GetDC(w->handle);
@@ -44,6 +64,7 @@ std::vector<RECT> Layout(Window* w, TabState* st) {
     }
     if (old) SelectObject(dc, old);
     ReleaseDC(w->handle, dc);
+    FitRow(w, &boxes);
     return boxes;
 }
 
@@ -83,8 +104,11 @@ void Paint(Window* w, TabState* st) {
         if (static_cast<int>(i) != st->current) r.top += 2;
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
         FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-        DrawTextW(dc, st->items[i].text.c_str(), static_cast<int>(st->items[i].text.size()), &r,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        // A narrowed tab ends its text in an ellipsis.
+        RECT text = r;
+        InflateRect(&text, -2, 0);
+        DrawTextW(dc, st->items[i].text.c_str(), static_cast<int>(st->items[i].text.size()), &text,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     }
     if (old) SelectObject(dc, old);
     EndPaint(w->handle, &ps);

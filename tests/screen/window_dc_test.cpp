@@ -83,6 +83,35 @@ TEST_F(WindowDcTest, DrawsAtTheClientOriginClippedByParentsNotSiblings) {
     DestroyWindow(top);
 }
 
+// A lower child repainted alone covers the child above it unless it has
+// WS_CLIPSIBLINGS (as a property sheet's tab control under its page).
+TEST_F(WindowDcTest, ClipSiblingsKeepsAChildOffTheSiblingsAboveIt) {
+    Register(u"Plain", Plain);
+    Register(u"Red", RedPainter);
+    Register(u"Blue", ChildPainter);
+    for (bool clip : {false, true}) {
+        SCOPED_TRACE(clip);
+        HWND top = Make(u"Plain", WS_POPUP | WS_VISIBLE, {0, 0, 100, 80});
+        HWND lower =
+            Make(u"Red", WS_CHILD | WS_VISIBLE | (clip ? WS_CLIPSIBLINGS : 0), {0, 0, 80, 60}, top);
+        HWND upper = Make(u"Blue", WS_CHILD | WS_VISIBLE, {20, 20, 60, 50}, top);
+        ASSERT_TRUE(lower && upper);
+        SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        UpdateWindow(top);
+        InvalidateRect(lower, nullptr, FALSE);
+        UpdateWindow(lower);
+        winplat::WindowPicture pic;
+        ASSERT_TRUE(winplat::TakeWindowPicture(top, false, &pic));
+        for (LONG y = 0; y < 60; ++y)
+            for (LONG x = 0; x < 80; ++x) {
+                bool underUpper = x >= 20 && x < 60 && y >= 20 && y < 50;
+                COLORREF want = clip && underUpper ? kChildColour : RGB(255, 0, 0);
+                ASSERT_EQ(pic.At(x, y), want) << x << "," << y;
+            }
+        DestroyWindow(top);
+    }
+}
+
 TEST_F(WindowDcTest, PaintDcIsClippedToTheUpdateBoxAndEraseUsesTheClassBrush) {
     Register(u"Red", RedPainter);
     Register(u"Face", Plain, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));

@@ -9,6 +9,7 @@
 #include "context.h"
 #include "entry.h"
 #include "messages.h"
+#include "pagekit.h"
 #include "paper.h"
 #include "settingsfile.h"
 #include "sheets.h"
@@ -174,20 +175,16 @@ BOOL TakeSettingsFileWatermarks(PUICONTEXT c) {
 
 void ShowBasicSubSheet(HWND hwnd, PUICONTEXT c) {
     if (!c || !c->ucGlobals || !c->ucGlobals->pModelRec) return;
-    // A table of the model's lists of its own, whose title buffers live
-    // while the sub-sheet is shown.
-    PAGETABLE* table = BuildPageTable(c->ucGlobals->pModelRec);
-    auto* pages = table && table->ptBasicCount
-                      ? static_cast<PROPSHEETPAGEW*>(
-                            GlobalAlloc(GPTR, sizeof(PROPSHEETPAGEW) * table->ptBasicCount))
-                      : nullptr;
-    if (pages) {
-        BOOL pushed = PushSnapshot(c);
-        RunSubSheet(hwnd, c, table, pages);
-        if (pushed) PopSnapshot(c);
-        GlobalFree(pages);
-    }
-    FreePageTable(table);
+    // The process's table, whose title buffers outlive the sub-sheet.
+    PAGETABLE* table = PageTable();
+    if (!table || table->ptBasicCount == 0) return;
+    auto* pages = static_cast<PROPSHEETPAGEW*>(
+        GlobalAlloc(GPTR, sizeof(PROPSHEETPAGEW) * table->ptBasicCount));
+    if (!pages) return;
+    BOOL pushed = PushSnapshot(c);
+    RunSubSheet(hwnd, c, table, pages);
+    if (pushed) PopSnapshot(c);
+    GlobalFree(pages);
 }
 
 int ImportSettingsButton(HWND hwnd, PUICONTEXT c) {

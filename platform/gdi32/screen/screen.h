@@ -14,7 +14,8 @@ bool WindowSurface(HWND hwnd, raster::View* view);
 // Where a DC on hwnd's client area (or with window, its whole rectangle)
 // draws in that surface: the origin of its coordinates and the pixels it
 // may touch, cut to paint (client coordinates) when given, and without the
-// children of a WS_CLIPCHILDREN window.
+// children of a WS_CLIPCHILDREN window and the siblings above a
+// WS_CLIPSIBLINGS child.
 bool WindowPlacement(HWND hwnd, bool window, const RECT* paint, POINT* origin,
                      geometry::Region* visible);
 // Drops the surfaces of windows that no longer exist.

@@ -66,6 +66,18 @@ void ExcludeChildren(const user::Window* w, POINT toSurface, geometry::Region* v
     }
 }
 
+// A child with WS_CLIPSIBLINGS never draws over the visible siblings above
+// it (those before it in its parent's list).
+void ExcludeSiblingsAbove(const user::Window* w, POINT toSurface, geometry::Region* visible) {
+    POINT client = user::ClientOrigin(w->parent);
+    for (const user::Window* s : w->parent->children) {
+        if (s == w) break;
+        if (s->dead || !(s->style & WS_VISIBLE) || visible->Empty()) continue;
+        RECT r = Offset(Offset(s->rect, client), toSurface);
+        *visible = visible->Subtract(geometry::Region(RECTL{r.left, r.top, r.right, r.bottom}));
+    }
+}
+
 }  // namespace
 
 bool WindowSurface(HWND hwnd, raster::View* view) {
@@ -124,6 +136,9 @@ bool WindowPlacement(HWND hwnd, bool window, const RECT* paint, POINT* origin,
                    ? geometry::Region()
                    : geometry::Region(RECTL{cut.left, cut.top, cut.right, cut.bottom});
     if (w->style & WS_CLIPCHILDREN) ExcludeChildren(w, toSurface, visible);
+    if ((w->style & (WS_CHILD | WS_CLIPSIBLINGS)) == (WS_CHILD | WS_CLIPSIBLINGS) && w->parent &&
+        !user::IsDesktop(w->parent))
+        ExcludeSiblingsAbove(w, toSurface, visible);
     return true;
 }
 
