@@ -159,8 +159,8 @@ TEST_F(ButtonsTest, FailedSavesKeepTheOldFile) {
         EXPECT_EQ(Save(), 1);
         bool fired = !winplat::HeapFailPending();
         winplat::FailHeapAt(0);
-        if (!fired) break;
         expectKept(Messages());
+        if (!fired) break;
     }
     // Writes: the first, inside each kind of section, the tail and the last.
     for (unsigned long nth : {1ul, 2ul, 100ul, 138ul, 139ul, 141ul, 142ul, 150ul, 300ul, 400ul}) {

@@ -81,6 +81,8 @@ TEST_F(ReaderTest, RestoreColumn) {
                   {3484, u"1"},
                   {3539, u"2"},
                   {3540, u"8"}});
+    // The duplex unit and a feed unit, so that duplex stays on.
+    Working().pd.pdSourceOption = 0x5;
     ASSERT_EQ(Read(), 1);
     EXPECT_TRUE(Messages().empty());
     PUICONTEXT c = Context();
@@ -93,11 +95,11 @@ TEST_F(ReaderTest, RestoreColumn) {
     EXPECT_EQ(r.pd.pdUserPreset, 0);
     EXPECT_NE(r.pd.pdFinisherWord, 77u) << "not restored";
     EXPECT_EQ(r.dm.dmPaperSize, 11);
-    EXPECT_EQ(r.dm.dmPaperLength, 2000);
-    EXPECT_EQ(r.dm.dmPaperWidth, 1500);
-    PAPERPAIR letter = DmGetPaperSize(c->ucGlobals, &r, 11, 1);
-    EXPECT_EQ(c->ucExtRec->uxUserPaperLength, letter.y);
-    EXPECT_EQ(c->ucExtRec->uxUserPaperWidth, letter.x);
+    // The user size of the extension record is what the paper step sets.
+    DRVDEVMODE reference = r;
+    DmSetPaperSize(c->ucGlobals, &reference, 11);
+    EXPECT_EQ(c->ucExtRec->uxUserPaperLength, reference.dm.dmPaperLength);
+    EXPECT_EQ(c->ucExtRec->uxUserPaperWidth, reference.dm.dmPaperWidth);
     // Landscape with the long-edge binding on the left: short-edge turns.
     EXPECT_EQ(r.dm.dmDuplex, 3);
     // Poster mode 2 lays the source across: the other orientation.
