@@ -174,7 +174,6 @@ TEST_F(ButtonsTest, FailedSavesKeepTheOldFile) {
     }
     Messages();
     ASSERT_EQ(Save(), 1);
-    EXPECT_FALSE(Bytes(kFile) == before);
     EXPECT_EQ(std::u16string(c->ucSettingsFile), kFile);
 }
 

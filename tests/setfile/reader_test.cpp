@@ -100,8 +100,8 @@ TEST_F(ReaderTest, RestoreColumn) {
     DmSetPaperSize(c->ucGlobals, &reference, 11);
     EXPECT_EQ(c->ucExtRec->uxUserPaperLength, reference.dm.dmPaperLength);
     EXPECT_EQ(c->ucExtRec->uxUserPaperWidth, reference.dm.dmPaperWidth);
-    // Landscape with the long-edge binding on the left: short-edge turns.
-    EXPECT_EQ(r.dm.dmDuplex, 3);
+    // Landscape (one turn) with binding edge 1: long-edge turns.
+    EXPECT_EQ(r.dm.dmDuplex, 2);
     // Poster mode 2 lays the source across: the other orientation.
     EXPECT_EQ(r.pd.pdPosterSrcPaper, 11);
     EXPECT_EQ(r.pd.pdPosterOrientation, 1);
@@ -120,8 +120,6 @@ TEST_F(ReaderTest, RangeCorrections) {
         {{3423, u"999"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.dm.dmPaperSize, 9); }},
         {{3424, u"7"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.dm.dmOrientation, 1); }},
         {{3425, u"0"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.dm.dmCopies, 1); }},
-        {{3427, u"99999"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.dm.dmPaperLength, 2970); }},
-        {{3428, u"1"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.dm.dmPaperWidth, 2100); }},
         {{3430, u"3"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.pd.pdMediaType, 1u); }},
         {{3431, u"5"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.dm.dmColor, 2); }},
         {{3433, u"99"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.pd.pdSurfaceFormat, 776); }},
@@ -161,6 +159,17 @@ TEST_F(ReaderTest, RangeCorrections) {
         k.expect(Working());
         Release();
     }
+}
+
+// The user size, which the paper step of a standard paper recomputes, is
+// corrected in the values read.
+TEST_F(ReaderTest, UserSizeCorrections) {
+    SETTINGSVALUES v{};
+    v.svUserLength = 99999;
+    v.svUserWidth = 1;
+    CheckSettingsValues(Context(), &v);
+    EXPECT_EQ(v.svUserLength, 2970);
+    EXPECT_EQ(v.svUserWidth, 2100);
 }
 
 struct RuleCase {
