@@ -27,6 +27,13 @@ protected:
         Messages();
     }
     static void Custom(DRVDEVMODE& r) { r.pd.pdQualityMode |= QM_CUSTOM; }
+    // The file saved once, kept aside, and put back edited for each case.
+    void KeepBase() { ASSERT_TRUE(CopyFileW(kFile, kBase, FALSE)); }
+    void EditedBase(const std::vector<Edit>& edits) {
+        ASSERT_TRUE(CopyFileW(kBase, kFile, FALSE));
+        for (const Edit& e : edits) EditKey(e.first, e.second);
+    }
+    static constexpr char16_t kBase[] = u"C:\\sets\\base.vst";
 };
 
 // With a custom quality the resolution and the colour values come back;
@@ -151,9 +158,11 @@ TEST_F(ReaderTest, RangeCorrections) {
         {{3454, u"263"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.pd.pdMonoDither, 259u); }},
         {{3457, u"200"}, [](const DRVDEVMODE& r) { EXPECT_EQ(r.pd.pdMonoContrast, 50); }},
     };
+    BaseFile(Custom);
+    KeepBase();
     for (const RangeCase& k : cases) {
         SCOPED_TRACE(k.edit.first);
-        BaseFile(Custom, {k.edit});
+        EditedBase({k.edit});
         ASSERT_EQ(Read(), 1);
         EXPECT_TRUE(Messages().empty());
         k.expect(Working());
@@ -230,9 +239,11 @@ TEST_F(ReaderTest, ConsistencyRulesAreReported) {
          {{3488, u"1"}, {3495, u"\\\\?\\C:\\forms\\a.frm"}},
          [](const DRVDEVMODE& r) { EXPECT_EQ(r.pd.pdOverlayOn, 0); }},
     };
+    BaseFile();
+    KeepBase();
     for (const RuleCase& k : cases) {
         SCOPED_TRACE(k.name);
-        BaseFile({}, k.edits);
+        EditedBase(k.edits);
         if (k.working) k.working(Working());
         winplat::ScriptMessageBoxAnswer(IDOK);
         ASSERT_EQ(Read(), 1);
