@@ -334,7 +334,7 @@ TEST_F(ReaderTest, WatermarkListOfTheFile) {
     for (auto [index, on] : {std::pair{u"1", 1}, std::pair{u"2", 0}}) {
         SCOPED_TRACE(Narrow(index));
         BaseFile({}, {{3497, u"1"}, {3498, index}});
-        WriteList(kFile, 0, {a, b});
+        WriteList(kFile, Context()->ucLangCode, {a, b});
         ASSERT_EQ(Read(), 1);
         PUICONTEXT c = Context();
         ASSERT_EQ(c->ucWatermarkCount, 2);

@@ -186,8 +186,10 @@ TEST_F(WriterTest, C20DWritesTheC20Name) {
 TEST_F(WriterTest, WatermarkAndPresetSections) {
     const std::u16string other = u"1,Other,Other,Other,0,0,0,255,100,999,0,0,0,0";
     const std::u16string old = u"1,Old,Old,Old,0,0,0,255,100,999,0,0,0,0";
+    const DWORD own = Context()->ucLangCode;
+    Release();
     WriteList(WorkWatermarkIni(), 0x2000, {other});
-    WriteList(WorkWatermarkIni(), 0, {old});
+    WriteList(WorkWatermarkIni(), own, {old});
     PUICONTEXT c = Context();
     ASSERT_EQ(c->ucWatermarkCount, 1);
     c->ucWatermarkList[0] = tqtest::TextWatermark(u"Mine");
@@ -196,10 +198,10 @@ TEST_F(WriterTest, WatermarkAndPresetSections) {
     auto ini = ReadBack();
     ASSERT_TRUE(ini);
     EXPECT_EQ(ini->Value(Section(0x2000, u"Type"), u"0"), other);
-    auto own = ini->Value(Section(0, u"Type"), u"0");
-    ASSERT_TRUE(own);
-    EXPECT_NE(own->find(u"Mine"), std::u16string::npos) << Narrow(*own);
-    EXPECT_EQ(ini->Value(Section(0, u"Num"), u"Num"), std::u16string(u"1"));
+    auto mine = ini->Value(Section(own, u"Type"), u"0");
+    ASSERT_TRUE(mine);
+    EXPECT_NE(mine->find(u"Mine"), std::u16string::npos) << Narrow(*mine);
+    EXPECT_EQ(ini->Value(Section(own, u"Num"), u"Num"), std::u16string(u"1"));
     for (int slot = 0; slot < QUALITYPRESET_COUNT; ++slot)
         EXPECT_NE(ini->Section(std::u16string(sheet_->model()->mrModelName) + u" " + Number(slot)),
                   nullptr)

@@ -14,7 +14,7 @@ constexpr BYTE IsSignedField() {
     static_cast<WORD>(sizeof(char[sizeof(SETTINGSVALUES::v) == sizeof(DRVDEVMODE{}.f) ? 1 : -1]) * \
                       offsetof(DRVDEVMODE, f))
 #define SK_VALUE(v)                                                             \
-    static_cast<BYTE>(sizeof(SETTINGSVALUES::v)),                               \
+    static_cast<WORD>(sizeof(SETTINGSVALUES::v)),                               \
         IsSignedField<std::remove_reference_t<decltype(SETTINGSVALUES{}.v)>>(), \
         static_cast<WORD>(offsetof(SETTINGSVALUES, v))
 #define NUM(n, v, f, r) \

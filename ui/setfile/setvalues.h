@@ -197,7 +197,7 @@ enum SETTINGSRESTORE : BYTE {
 typedef struct _SETTINGSKEY {
     WORD skString;
     BYTE skText;
-    BYTE skWidth;
+    WORD skWidth;
     BYTE skSigned;
     WORD skOffset;
     WORD skField;  // offset in DRVDEVMODE
