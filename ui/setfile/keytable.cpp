@@ -23,7 +23,7 @@ constexpr BYTE IsSignedField() {
     { n, 0, SK_VALUE(v), SK_NOFIELD, r }
 #define TXT(n, v, r)                                                           \
     {                                                                          \
-        n, 1, static_cast<BYTE>(sizeof(SETTINGSVALUES::v) / sizeof(WCHAR)), 0, \
+        n, 1, static_cast<WORD>(sizeof(SETTINGSVALUES::v) / sizeof(WCHAR)), 0, \
             static_cast<WORD>(offsetof(SETTINGSVALUES, v)), SK_NOFIELD, r      \
     }
 
