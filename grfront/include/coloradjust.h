@@ -42,8 +42,10 @@ struct COLORCACHE {
     COLORCACHEENTRY aEntries[COLORCACHE_ENTRIES];
 };
 
-// A new zero-filled cache, or NULL.
-COLORCACHE* CreateColorCache();
+// A new zero-filled cache, or NULL. C linkage: the user interface's preview
+// cache has a constructor of the same name and no arguments, and the tools
+// link both libraries.
+extern "C" COLORCACHE* CreateColorCache();
 // Both accept NULL.
 void ClearColorCache(COLORCACHE* cache);
 void FreeColorCache(COLORCACHE* cache);

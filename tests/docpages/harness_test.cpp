@@ -144,11 +144,14 @@ TEST_F(HarnessTest, OkAndCancelDeliverTheCommittedRecord) {
 
 TEST_F(HarnessTest, CatalogueSheetShowsPagesTheModelListsLack) {
     // Layout (64), Booklet (65) and Stamp (66): in no list of this build.
+    // The Layout page's OK runs the whole-sheet check.
+    AnswerTrayQuestion();
     sheet_->Check([](const SheetView& v) {
         EXPECT_EQ(TabTitles(v), (std::vector<std::u16string>{u"1934", u"1935", u"1936"}));
         EXPECT_EQ(v.PageIndex(), 0);
         EXPECT_NE(v.Context(), nullptr);
     });
+    AnswerTrayQuestion();  // the Booklet page's OK
     EXPECT_EQ(sheet_->SwitchPage(2).Ok().ShowPages({9, 10, 11}), CPSUI_OK);
     EXPECT_TRUE(sheet_->failures().empty());
     EXPECT_EQ(sheet_->pages()->ptDocCount, 8) << "the model's own list is back";

@@ -132,6 +132,8 @@ TEST_F(QualityPageTest, StoringAUserPresetWritesOnlyASlotOfTheBlock) {
     } cases[] = {{2, 2}, {0x87, 7}, {8, -1}, {0x1234, -1}, {-1, -1}};
     MarkPresetsStep();
     for (const Case& k : cases) {
+        // The sub-sheet pages' Apply asks the whole-sheet check's tray question.
+        sheet_->AnswerMessageBox(IDOK);
         ScriptSubSheet({winplat::step::Click(IDOK)});
         sheet_->Check([this, k](const SheetView& v) {
             std::string what = "pdUserPreset " + std::to_string(k.userPreset);

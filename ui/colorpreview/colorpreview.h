@@ -38,3 +38,9 @@ void ConvertPaletteGrey(PUICONTEXT context, const DRVDEVMODE* settings, UINT bit
 
 BOOL BlitPreview(HDC target, const RECT* targetRect, HBITMAP bitmap, const RECT* sourceRect);
 void DrawColorPreview(HWND page, PUICONTEXT context, int controlId, int resourceId);
+
+// The Image page's cache in ucColorPreview: OpenColorPreview frees a cache
+// left there and makes a new one (FALSE when none could be made);
+// CloseColorPreview frees it and clears the field. NULL is ignored.
+BOOL OpenColorPreview(PUICONTEXT context);
+void CloseColorPreview(PUICONTEXT context);

@@ -88,6 +88,18 @@ const FORMATTEXT kScalingFormats[] = {
     {1330, "%d,%d"},
 };
 
+// The Booklet page's gutter range: millimetres, tenths of an inch.
+const FORMATTEXT kBookletFormats[] = {
+    {47, "%d,%d"},
+    {48, "%d,%d,%d,%d"},
+};
+
+// The Layout page's enlargement labels and overlap ranges: millimetres,
+// tenths of an inch.
+const FORMATTEXT kLayoutFormats[] = {
+    {10, "%d"}, {11, "%d"}, {19, "%d,%d"}, {20, "%d,%d,%d,%d"}, {22, "%d,%d"}, {23, "%d,%d,%d,%d"},
+};
+
 struct FORMATTABLE {
     const FORMATTEXT* rows;
     int count;
@@ -99,6 +111,8 @@ constexpr FORMATTABLE kFormatTables[] = {
     {kUserSizeFormats, sizeof kUserSizeFormats / sizeof kUserSizeFormats[0]},
     {kWatermarkFormats, sizeof kWatermarkFormats / sizeof kWatermarkFormats[0]},
     {kScalingFormats, sizeof kScalingFormats / sizeof kScalingFormats[0]},
+    {kBookletFormats, sizeof kBookletFormats / sizeof kBookletFormats[0]},
+    {kLayoutFormats, sizeof kLayoutFormats / sizeof kLayoutFormats[0]},
 };
 
 constexpr int CountFormats() {
