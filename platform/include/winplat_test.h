@@ -179,6 +179,9 @@ WINPLAT_TESTAPI void ClearProcesses();
 // System identity.
 WINPLAT_TESTAPI void SetVersion(DWORD major, DWORD minor, DWORD build, WORD suiteMask,
                                 BYTE productType);
+// The service-pack text GetVersionExW gives (szCSDVersion, at most 127
+// characters) and wServicePackMajor.
+WINPLAT_TESTAPI void SetServicePack(const std::u16string& text, WORD major);
 WINPLAT_TESTAPI void SetTerminalServices(bool on);
 WINPLAT_TESTAPI void SetLocale(LCID lcid, int country);
 // The ANSI code page (GetACP, CP_ACP). 932 and 1252 convert as themselves;

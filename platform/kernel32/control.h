@@ -26,6 +26,8 @@ size_t FileHandlesOpen();
 
 // System identity.
 void IdentityVersion(DWORD major, DWORD minor, DWORD build, WORD suiteMask, BYTE productType);
+// The service-pack text (cut to 127 characters) and its major number.
+void IdentityServicePack(const std::u16string& text, WORD major);
 void IdentityTerminalServices(bool on);
 void IdentityLocale(LCID lcid, int country);
 void IdentityCodePage(UINT acp);

@@ -1,5 +1,6 @@
 // The system version: Windows XP (5.1 build 2600, Service Pack 2) unless a
 // test sets another, and VerifyVersionInfoW against it.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -103,6 +104,15 @@ void IdentityVersion(DWORD major, DWORD minor, DWORD build, WORD suiteMask, BYTE
     v.info.dwBuildNumber = build;
     v.info.wSuiteMask = suiteMask;
     v.info.wProductType = productType;
+}
+
+void IdentityServicePack(const std::u16string& text, WORD major) {
+    Version& v = TheVersion();
+    std::lock_guard<std::mutex> guard(v.lock);
+    size_t n = std::min<size_t>(text.size(), 127);
+    std::char_traits<char16_t>::copy(v.info.szCSDVersion, text.data(), n);
+    v.info.szCSDVersion[n] = 0;
+    v.info.wServicePackMajor = major;
 }
 
 void IdentityTerminalServices(bool on) {

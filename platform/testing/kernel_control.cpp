@@ -46,6 +46,10 @@ namespace winplat {
 void SetVersion(DWORD major, DWORD minor, DWORD build, WORD suiteMask, BYTE productType) {
     k32::IdentityVersion(major, minor, build, suiteMask, productType);
 }
+
+void SetServicePack(const std::u16string& text, WORD major) {
+    k32::IdentityServicePack(text, major);
+}
 void SetTerminalServices(bool on) { k32::IdentityTerminalServices(on); }
 void SetLocale(LCID lcid, int country) { k32::IdentityLocale(lcid, country); }
 void SetComputerName(const std::u16string& name) { k32::IdentityComputerName(name); }

@@ -94,6 +94,23 @@ TEST_F(SystemTest, GetVersionExBySize) {
     EXPECT_EQ(ex.wProductType, VER_NT_SERVER);
 }
 
+// The service-pack text is kept as set, cut to the record's 127 characters.
+TEST_F(SystemTest, GetVersionExGivesTheServicePackSet) {
+    OSVERSIONINFOW plain{};
+    plain.dwOSVersionInfoSize = sizeof plain;
+    for (const std::u16string& text :
+         {std::u16string(u"Service Pack 1a"), std::u16string(), std::u16string(200, u'x')}) {
+        winplat::SetServicePack(text, 1);
+        ASSERT_TRUE(GetVersionExW(&plain));
+        EXPECT_EQ(std::u16string(plain.szCSDVersion), text.substr(0, 127));
+    }
+    OSVERSIONINFOEXW ex{};
+    ex.dwOSVersionInfoSize = sizeof ex;
+    ASSERT_TRUE(GetVersionExW(reinterpret_cast<LPOSVERSIONINFOW>(&ex)));
+    EXPECT_EQ(ex.wServicePackMajor, 1);
+    winplat::SetServicePack(u"Service Pack 2", 2);
+}
+
 TEST_F(SystemTest, VerifyVersionInfoAgainstXpServicePack2) {
     struct Case {
         const char* name;

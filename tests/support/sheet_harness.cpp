@@ -23,7 +23,7 @@ constexpr char16_t kDriverDir[] = u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x8
 constexpr char16_t kSystemDir[] = u"C:\\WINDOWS\\system32\\";
 constexpr char16_t kLanguageFile[] = u"tqlangchk.dll";
 constexpr const char* kModules[] = {"tqctls.dll", "tqwmark.dll"};
-constexpr const char* kDataFiles[] = {"zntg40.ini", "zntu40.ini", "tqcore05.ini"};
+constexpr const char* kDataFiles[] = {"zntg40.ini", "zntu40.ini", "tqcore05.ini", "zntu40.txt"};
 constexpr DWORD kUnset = 0xdeadbeef;
 
 // The harness whose sheet is open; one sheet at a time per process.

@@ -146,12 +146,8 @@ int InstallDefaults(PDRVGLOBALS core, LPCWSTR printerName, HANDLE printer) {
     if (!context) return 0;
     InstallDeviceName(printerName, context->ucDevMode->dm.dmDeviceName);
     WStrCpy(context->ucPrinterName, context->ucDevMode->dm.dmDeviceName);
-    WCHAR keslc[CONF_PATH_CHARS], vst[MAX_PATH];
-    if (KeslcPath(core, keslc)) {
-        GetPrivateProfileStringW(context->ucPrinterName, TEXT("DefaultVST"), TEXT(""), vst,
-                                 MAX_PATH, keslc);
-        if (IsDefaultVstPath(vst)) ReadSettingsFile(context, vst);
-    }
+    // keslc.ini's default settings file, read once.
+    ReadSettingsFile(nullptr, context, nullptr);
     ApplyInstallUserCode(printer, context);
     int stored = SetDefaultDevMode(printer, context);
     ReleaseUiContext(context);

@@ -8,6 +8,4 @@
 #include "records.h"
 #include "uicontext.h"
 
-// A settings file read into the context's working record at installation:
-// 1 when it was applied.
-int ReadSettingsFile(PUICONTEXT context, LPCWSTR path);
+#include "settingsfile.h"

@@ -21,3 +21,13 @@ BOOL IsSettingsFileInUse(PUICONTEXT context);
 // the order they are merged.
 #define SETFILE_LANGUAGES 10
 extern const DWORD SettingsFileLanguages[SETFILE_LANGUAGES];
+
+// Writes the sheet's settings into a new file beside path and puts it in
+// path's place once every write succeeded: 1, or 0 with the old file kept.
+int WriteSettingsFile(HWND owner, PUICONTEXT context, LPCWSTR path);
+// Reads a settings file into the sheet: 1, or 0 with nothing taken over.
+// A NULL path reads keslc.ini's default settings file at installation.
+int ReadSettingsFile(HWND owner, PUICONTEXT context, LPCWSTR path);
+// Appends the shipped settings text (domestic models): 1 when appended or
+// on export models, else 0.
+int AppendSettingsTail(HWND owner, PUICONTEXT context, LPCWSTR path);
