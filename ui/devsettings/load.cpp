@@ -5,7 +5,7 @@
 #include "devsettings.h"
 #include "paper.h"
 #include "overlaypage.h"
-#include "pending.h"
+#include "records.h"
 #include "qualitypresets.h"
 #include "statefiles.h"
 #include "utils.h"

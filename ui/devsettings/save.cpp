@@ -5,7 +5,7 @@
 #include "devdata.h"
 #include "devsettings.h"
 #include "overlaypage.h"
-#include "pending.h"
+#include "records.h"
 #include "qualitypresets.h"
 #include "statefiles.h"
 #include "utils.h"

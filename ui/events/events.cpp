@@ -8,7 +8,7 @@
 
 #include "frame.h"
 #include "langini.h"
-#include "pending.h"
+#include "records.h"
 #include "utils.h"
 #include "wmlist.h"
 

@@ -8,7 +8,7 @@
 #include "devsettings.h"
 #include "events.h"
 #include "frame.h"
-#include "pending.h"
+#include "settingsfile.h"
 #include "qualitypresets.h"
 #include "utils.h"
 

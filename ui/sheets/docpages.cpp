@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "frame.h"
-#include "pending.h"
+#include "records.h"
 #include "sheets.h"
 #include "utils.h"
 #include "wmlist.h"
