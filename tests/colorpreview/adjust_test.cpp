@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(ColorCacheTest, EntriesAreDirectMappedByColourModulo1999) {
-    PCOLORCACHEENTRY cache = CreateColorCache();
+    PPREVIEWCACHEENTRY cache = CreateColorCache();
     ASSERT_NE(cache, nullptr);
     for (int i = 0; i < COLOR_CACHE_ENTRIES; ++i) ASSERT_EQ(cache[i].used, 0) << i;
     DWORD v = 0xdeadbeef;
@@ -143,11 +143,11 @@ TEST_F(ColorCacheTest, OpeningAgainReplacesTheCacheWithoutLeaking) {
     UICONTEXT context{};
     ASSERT_TRUE(OpenColorPreview(&context));
     ASSERT_NE(context.ucColorPreview, nullptr);
-    StoreColorCache(static_cast<PCOLORCACHEENTRY>(context.ucColorPreview), 9, 9);
+    StoreColorCache(static_cast<PPREVIEWCACHEENTRY>(context.ucColorPreview), 9, 9);
     ASSERT_TRUE(OpenColorPreview(&context));
     EXPECT_EQ(winplat::LiveHeapBlocks(), live_ + 1) << "the first cache freed";
     DWORD v;
-    EXPECT_EQ(LookupColorCache(static_cast<PCOLORCACHEENTRY>(context.ucColorPreview), 9, &v), 0)
+    EXPECT_EQ(LookupColorCache(static_cast<PPREVIEWCACHEENTRY>(context.ucColorPreview), 9, &v), 0)
         << "a fresh cache";
     CloseColorPreview(&context);
     EXPECT_EQ(context.ucColorPreview, nullptr);
@@ -164,7 +164,7 @@ TEST_F(ColorCacheTest, PaletteConversionFillsAndUsesTheCache) {
     auto settings = Settings({.brightness = 100, .monoBrightness = 100});
     UICONTEXT context{};
     ASSERT_TRUE(OpenColorPreview(&context));
-    auto* cache = static_cast<PCOLORCACHEENTRY>(context.ucColorPreview);
+    auto* cache = static_cast<PPREVIEWCACHEENTRY>(context.ucColorPreview);
     // Two entries of one colour, two of one slot, and an entry whose cached
     // value stands in for its conversion.
     const DWORD in[4] = {Rgb(128, 128, 128), Rgb(10, 20, 30), Rgb(217, 27, 30), Rgb(1, 1, 1)};

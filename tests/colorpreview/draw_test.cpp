@@ -186,7 +186,7 @@ TEST_F(DrawPreviewTest, ShowsTheConvertedColoursInEachControl) {
     };
     for (const auto& c : cases) {
         Set(c.levels);
-        ClearColorCache(static_cast<PCOLORCACHEENTRY>(context_.ucColorPreview));
+        ClearColorCache(static_cast<PPREVIEWCACHEENTRY>(context_.ucColorPreview));
         Repaint(c.control);
         Draw(c.control, c.resource);
         winplat::WindowPicture pic = Shown(c.control);
@@ -206,7 +206,7 @@ TEST_F(DrawPreviewTest, EqualSlotColoursStayRightAcrossRepaintsAndWithoutCache) 
         EXPECT_TRUE(ShowsPicture(Shown(IDC_COLOR_PREVIEW), want)) << pass;
     }
     DWORD v;
-    auto* cache = static_cast<PCOLORCACHEENTRY>(context_.ucColorPreview);
+    auto* cache = static_cast<PPREVIEWCACHEENTRY>(context_.ucColorPreview);
     EXPECT_EQ(LookupColorCache(cache, 217 | 27 << 8 | 30 << 16, &v), 1);
     EXPECT_EQ(v, DWORD(255 | 76 << 8 | 79 << 16));
     CloseColorPreview(&context_);
@@ -319,7 +319,7 @@ TEST_F(ShippedPicturesTest, SamplePicturesDrawWholeInTheirControls) {
         const auto* rows = reinterpret_cast<const BYTE*>(table + 256);
 
         Resize(id, 200, 144);
-        ClearColorCache(static_cast<PCOLORCACHEENTRY>(context_.ucColorPreview));
+        ClearColorCache(static_cast<PPREVIEWCACHEENTRY>(context_.ucColorPreview));
         Draw(id, resource);
         winplat::WindowPicture pic = Shown(id);
         ASSERT_EQ(pic.cx, 200);

@@ -57,7 +57,7 @@ TEST_F(SubSheetTest, OkKeepsTheChangesCancelDropsThemAndTheCacheGoesEitherWay) {
 }
 
 TEST_F(SubSheetTest, ACacheLeftFromBeforeIsReleasedWhenTheImagePageMakesItsOwn) {
-    PCOLORCACHEENTRY leftOver = nullptr;
+    PPREVIEWCACHEENTRY leftOver = nullptr;
     ScriptSubSheet({sheet_->CheckStep([&](const SheetView& v) {
                         EXPECT_NE(v.Context()->ucColorPreview, nullptr);
                         EXPECT_NE(v.Context()->ucColorPreview, leftOver);

@@ -58,7 +58,7 @@ bool AllNeutral(const DRVDEVMODE* s) {
 template <typename Convert>
 void ConvertPalette(PUICONTEXT context, UINT bits, const RGBQUAD* in, RGBQUAD* out,
                     Convert convert) {
-    auto* cache = context ? static_cast<PCOLORCACHEENTRY>(context->ucColorPreview) : nullptr;
+    auto* cache = context ? static_cast<PPREVIEWCACHEENTRY>(context->ucColorPreview) : nullptr;
     DWORD entries = bits < 32 ? DWORD(1) << bits : 0;
     for (DWORD i = 0; i < entries; ++i) {
         DWORD key = DWORD(in[i].rgbRed) | DWORD(in[i].rgbGreen) << 8 | DWORD(in[i].rgbBlue) << 16;

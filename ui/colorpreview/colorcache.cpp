@@ -4,15 +4,15 @@
 
 #include "colorpreview.h"
 
-PCOLORCACHEENTRY CreateColorCache(void) {
-    HGLOBAL block = GlobalAlloc(GHND, sizeof(COLORCACHEENTRY) * COLOR_CACHE_ENTRIES);
+PPREVIEWCACHEENTRY CreateColorCache(void) {
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(PREVIEWCACHEENTRY) * COLOR_CACHE_ENTRIES);
     if (!block) return nullptr;
-    auto* cache = static_cast<PCOLORCACHEENTRY>(GlobalLock(block));
+    auto* cache = static_cast<PPREVIEWCACHEENTRY>(GlobalLock(block));
     if (!cache) GlobalFree(block);
     return cache;
 }
 
-void FreeColorCache(PCOLORCACHEENTRY cache) {
+void FreeColorCache(PPREVIEWCACHEENTRY cache) {
     if (!cache) return;
     HGLOBAL block = GlobalHandle(cache);
     if (!block) return;
@@ -20,19 +20,19 @@ void FreeColorCache(PCOLORCACHEENTRY cache) {
     GlobalFree(block);
 }
 
-void ClearColorCache(PCOLORCACHEENTRY cache) {
-    if (cache) std::memset(cache, 0, sizeof(COLORCACHEENTRY) * COLOR_CACHE_ENTRIES);
+void ClearColorCache(PPREVIEWCACHEENTRY cache) {
+    if (cache) std::memset(cache, 0, sizeof(PREVIEWCACHEENTRY) * COLOR_CACHE_ENTRIES);
 }
 
-int LookupColorCache(const COLORCACHEENTRY* cache, DWORD colour, DWORD* value) {
+int LookupColorCache(const PREVIEWCACHEENTRY* cache, DWORD colour, DWORD* value) {
     if (!cache) return 0;
-    const COLORCACHEENTRY& e = cache[colour % COLOR_CACHE_ENTRIES];
+    const PREVIEWCACHEENTRY& e = cache[colour % COLOR_CACHE_ENTRIES];
     if (e.used != 1 || e.key != colour) return 0;
     if (value) *value = e.value;
     return 1;
 }
 
-int StoreColorCache(PCOLORCACHEENTRY cache, DWORD colour, DWORD value) {
+int StoreColorCache(PPREVIEWCACHEENTRY cache, DWORD colour, DWORD value) {
     if (!cache) return 0;
     cache[colour % COLOR_CACHE_ENTRIES] = {1, colour, value};
     return 1;
@@ -48,6 +48,6 @@ BOOL OpenColorPreview(PUICONTEXT context) {
 
 void CloseColorPreview(PUICONTEXT context) {
     if (!context) return;
-    FreeColorCache(static_cast<PCOLORCACHEENTRY>(context->ucColorPreview));
+    FreeColorCache(static_cast<PPREVIEWCACHEENTRY>(context->ucColorPreview));
     context->ucColorPreview = nullptr;
 }

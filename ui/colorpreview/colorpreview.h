@@ -16,17 +16,17 @@
 #define IDC_COLOR_PREVIEW 1102
 #define IDC_MONO_PREVIEW 1152
 
-typedef struct _COLORCACHEENTRY {
+typedef struct _PREVIEWCACHEENTRY {
     WORD used;
     DWORD key;
     DWORD value;
-} COLORCACHEENTRY, *PCOLORCACHEENTRY;
+} PREVIEWCACHEENTRY, *PPREVIEWCACHEENTRY;
 
-PCOLORCACHEENTRY CreateColorCache(void);
-void FreeColorCache(PCOLORCACHEENTRY cache);
-void ClearColorCache(PCOLORCACHEENTRY cache);
-int LookupColorCache(const COLORCACHEENTRY* cache, DWORD colour, DWORD* value);
-int StoreColorCache(PCOLORCACHEENTRY cache, DWORD colour, DWORD value);
+PPREVIEWCACHEENTRY CreateColorCache(void);
+void FreeColorCache(PPREVIEWCACHEENTRY cache);
+void ClearColorCache(PPREVIEWCACHEENTRY cache);
+int LookupColorCache(const PREVIEWCACHEENTRY* cache, DWORD colour, DWORD* value);
+int StoreColorCache(PPREVIEWCACHEENTRY cache, DWORD colour, DWORD value);
 
 DWORD AdjustColor(const DRVDEVMODE* settings, DWORD colour);
 DWORD AdjustGrey(const DRVDEVMODE* settings, DWORD colour);

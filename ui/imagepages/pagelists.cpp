@@ -149,7 +149,7 @@ void ResetPreviewList(HWND hwnd, int id) {
 }
 
 void RedrawPreview(HWND hwnd, PUICONTEXT context, int ctrlId, int resourceId) {
-    ClearColorCache(static_cast<PCOLORCACHEENTRY>(context->ucColorPreview));
+    ClearColorCache(static_cast<PPREVIEWCACHEENTRY>(context->ucColorPreview));
     DrawColorPreview(hwnd, context, ctrlId, resourceId);
 }
 
