@@ -2,7 +2,7 @@
 // in millimetres or tenths of an inch.
 #include "bookletpages.h"
 #include "ctlproto.h"
-#include "langformat.h"
+#include "pagekit.h"
 #include "output.h"
 #include "utils.h"
 
@@ -17,9 +17,7 @@ enum : int {
 constexpr UINT kMmRangeText = 47;
 constexpr UINT kInchRangeText = 48;
 constexpr int kSpinText = 32;
-constexpr int kLabelChars = 128;
 constexpr int kTypedChars = 7;
-constexpr int kTenths = 10;
 constexpr int kByteMax = 255;
 // The model's gutter limits: two maxima, two minima; the first of each.
 constexpr int kMaxIndex = 0, kMinIndex = 2;
@@ -29,25 +27,8 @@ LRESULT Spin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void WriteRangeLabel(HWND hwnd, PUICONTEXT context, bool inch, int minimum, int maximum) {
-    LANGARG args[4];
-    int count;
-    if (inch) {
-        args[0] = LangNumber(minimum / kTenths);
-        args[1] = LangNumber(minimum % kTenths);
-        args[2] = LangNumber(maximum / kTenths);
-        args[3] = LangNumber(maximum % kTenths);
-        count = 4;
-    } else {
-        args[0] = LangNumber(minimum);
-        args[1] = LangNumber(maximum);
-        count = 2;
-    }
-    UINT number = (inch ? kInchRangeText : kMmRangeText) | context->ucLangCode;
-    WCHAR format[LANG_TEXT_CHARS], text[kLabelChars];
-    WStrNCpy(format, LoadLangText(context->ucLangModule, number), LANG_TEXT_CHARS - 1);
-    format[LANG_TEXT_CHARS - 1] = 0;
-    FormatLangText(text, kLabelChars, format, args, count);
-    SetDlgItemTextW(hwnd, kGutterRange, text);
+    SetRangeLabel(hwnd, kGutterRange, context, kMmRangeText, kInchRangeText, inch, minimum,
+                  maximum);
 }
 
 int ClampToShort(int value) { return value < -32768 ? -32768 : value > 32767 ? 32767 : value; }

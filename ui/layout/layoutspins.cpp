@@ -2,7 +2,7 @@
 // overlap of the poster sheets, each with its edit, in millimetres or in
 // inches, and the overlap ranges' labels.
 #include "ctlproto.h"
-#include "langformat.h"
+#include "pagekit.h"
 #include "layoutpage.h"
 #include "utils.h"
 
@@ -10,8 +10,6 @@ namespace {
 
 constexpr int kSpinText = 32;
 constexpr int kTypedChars = 7;
-constexpr int kLabelChars = 128;
-constexpr int kTenths = 10;
 
 // The stored field a spin box shows.
 enum SPINFIELD { SF_LENGTH, SF_WIDTH, SF_OVERLAPY, SF_OVERLAPX };
@@ -119,28 +117,9 @@ void SetSpinValue(HWND hwnd, PUICONTEXT c, const SPINROW& row) {
     WriteEditFromSpin(hwnd, row);
 }
 
-// Millimetre formats take (minimum, maximum), inch formats the tenths
-// split into whole and fraction.
 void WriteRangeLabel(HWND hwnd, PUICONTEXT c, const SPINROW& row, int minimum, int maximum) {
-    bool inch = PosterInInches(c);
-    LANGARG args[4];
-    int count;
-    if (inch) {
-        args[0] = LangNumber(minimum / kTenths);
-        args[1] = LangNumber(minimum % kTenths);
-        args[2] = LangNumber(maximum / kTenths);
-        args[3] = LangNumber(maximum % kTenths);
-        count = 4;
-    } else {
-        args[0] = LangNumber(minimum);
-        args[1] = LangNumber(maximum);
-        count = 2;
-    }
-    WCHAR text[kLabelChars];
-    LPCWSTR format =
-        LoadLangText(c->ucLangModule, (inch ? row.inchText : row.mmText) | c->ucLangCode);
-    FormatLangText(text, kLabelChars, format, args, count);
-    SetDlgItemTextW(hwnd, row.rangeLabel, text);
+    SetRangeLabel(hwnd, row.rangeLabel, c, row.mmText, row.inchText, PosterInInches(c), minimum,
+                  maximum);
 }
 
 void FillSpin(HWND hwnd, PUICONTEXT c, const SPINROW& row) {

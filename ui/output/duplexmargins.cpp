@@ -2,7 +2,7 @@
 // and range labels, in millimetres or tenths of an inch.
 #include "ctlproto.h"
 #include "duplexpage.h"
-#include "langformat.h"
+#include "pagekit.h"
 #include "messages.h"
 #include "output.h"
 #include "utils.h"
@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int kSpinText = 32;
-constexpr int kLabelChars = 128;
-constexpr int kTenths = 10;
 
 // One margin's controls and its place in the model's four-byte sets
 // (maximum of margin 1, of margin 2, minimum of margin 1, of margin 2).
@@ -43,25 +41,7 @@ bool DomesticLayout(PUICONTEXT context) {
 
 void WriteRangeLabel(HWND hwnd, PUICONTEXT context, const MARGINCTLS& m, bool inch, int minimum,
                      int maximum) {
-    LANGARG args[4];
-    int count = 0;
-    if (inch) {
-        args[0] = LangNumber(minimum / kTenths);
-        args[1] = LangNumber(minimum % kTenths);
-        args[2] = LangNumber(maximum / kTenths);
-        args[3] = LangNumber(maximum % kTenths);
-        count = 4;
-    } else {
-        args[0] = LangNumber(minimum);
-        args[1] = LangNumber(maximum);
-        count = 2;
-    }
-    UINT number = (inch ? m.inchLabel : m.mmLabel) | context->ucLangCode;
-    WCHAR format[LANG_TEXT_CHARS], text[kLabelChars];
-    WStrNCpy(format, LoadLangText(context->ucLangModule, number), LANG_TEXT_CHARS - 1);
-    format[LANG_TEXT_CHARS - 1] = 0;
-    FormatLangText(text, kLabelChars, format, args, count);
-    SetDlgItemTextW(hwnd, static_cast<int>(m.label), text);
+    SetRangeLabel(hwnd, m.label, context, m.mmLabel, m.inchLabel, inch, minimum, maximum);
 }
 
 // The spin box's value written into its edit, as the spin formats it.

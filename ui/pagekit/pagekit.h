@@ -112,6 +112,10 @@ extern const CONTROLTEXTROW ControlTextTable[CONTROLTEXT_ROWS];
 
 // The template's texts from the table, then the per-model overrides.
 void SetControlTexts(PUICONTEXT context, HWND hwnd, DWORD templateId);
+// The range label of a spin box: the millimetre format takes (minimum,
+// maximum), the inch format the tenths split into whole and fraction.
+void SetRangeLabel(HWND hwnd, UINT labelId, PUICONTEXT context, UINT mmText, UINT inchText,
+                   BOOL inch, int minimum, int maximum);
 // WM_CTLCOLORSTATIC of a read-only edit: the button colours and
 // ucStaticBrush; 0 for every other message.
 INT_PTR PageCtlColor(PUICONTEXT context, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
