@@ -5,6 +5,7 @@
 #include <string>
 
 #include "basic_fixture.h"
+#include "support/watermark_entry.h"
 #include "settingsfile.h"
 #include "utils.h"
 
@@ -15,15 +16,9 @@ namespace step = winplat::step;
 
 class SettingsFileTest : public BasicFixture {
 protected:
-    std::u16string WatermarkIni() {
-        WCHAR path[UC_PATH_CHARS];
-        GetWorkFolder(nullptr, path, UC_PATH_CHARS);
-        return std::u16string(path) + sheet_->model()->mrWatermarkIni;
-    }
+    std::u16string WatermarkIni() { return tqtest::WorkWatermarkIni(*sheet_->model()); }
     static std::u16string Section(DWORD language, const char16_t* kind) {
-        WCHAR name[16];
-        LanCodeToName(name, language);
-        return std::u16string(u"Watermark ") + kind + u" " + name;
+        return tqtest::WatermarkSection(language, kind);
     }
     // One entry of a language's list in an INI file.
     static void WriteList(const std::u16string& ini, DWORD language, const std::u16string& entry) {

@@ -112,15 +112,9 @@ protected:
     }
 
     // The work folder's watermark INI and one language's list in an INI.
-    std::u16string WorkWatermarkIni() {
-        WCHAR path[UC_PATH_CHARS];
-        GetWorkFolder(nullptr, path, UC_PATH_CHARS);
-        return std::u16string(path) + sheet_->model()->mrWatermarkIni;
-    }
+    std::u16string WorkWatermarkIni() { return tqtest::WorkWatermarkIni(*sheet_->model()); }
     static std::u16string Section(DWORD language, const char16_t* kind) {
-        WCHAR name[16];
-        LanCodeToName(name, language);
-        return std::u16string(u"Watermark ") + kind + u" " + name;
+        return tqtest::WatermarkSection(language, kind);
     }
     static std::u16string Number(long n) {
         std::string text = std::to_string(n);
