@@ -49,9 +49,7 @@ PAGETABLE* BuildPageTable(const MODELREC* model);
 // Frees every array, every title buffer and the table; NULL is ignored.
 void FreePageTable(PAGETABLE* table);
 
-// The procedure of the pages not built yet: keeps the page's lParam (the
-// sheet's context) in DWLP_USER and answers every notification with 0.
+// A bare page procedure: keeps the page's lParam (the sheet's context) in
+// DWLP_USER and answers every notification with 0, so that a sheet shows
+// pages without any page's own work.
 INT_PTR CALLBACK PagePlaceholderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// The procedure of the dialogs not built yet: keeps lParam in DWLP_USER and
-// ends with 1 at OK, 0 at Cancel.
-INT_PTR CALLBACK DialogPlaceholderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
